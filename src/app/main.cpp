@@ -1,0 +1,3 @@
+#include "app/scheduler.h"
+
+int main() { return tallomar::main(); }

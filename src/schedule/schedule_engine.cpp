@@ -1,0 +1,229 @@
+#include "schedule/schedule_engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace tallomar {
+namespace {
+
+// Weeks further than this from today would leave the calendar's years 1-9999.
+constexpr std::int64_t kMaxWeekOffset = 1'000'000;
+
+// Consumes 1 to `max_digits` ASCII digits; nothing when there are none.
+std::optional<int> take_digits(std::u32string_view& text, std::size_t min_digits, std::size_t max_digits) {
+    std::size_t n = 0;
+    int value = 0;
+    while (n < max_digits && n < text.size() && text[n] >= U'0' && text[n] <= U'9') {
+        value = value * 10 + static_cast<int>(text[n] - U'0');
+        ++n;
+    }
+    if (n < min_digits) return std::nullopt;
+    text.remove_prefix(n);
+    return value;
+}
+
+bool take_char(std::u32string_view& text, char32_t c) {
+    if (text.empty() || text[0] != c) return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+bool take_spaces(std::u32string_view& text) {
+    std::size_t n = 0;
+    while (n < text.size() && is_unicode_space(text[n])) ++n;
+    text.remove_prefix(n);
+    return n > 0;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+ScheduleEngine::ScheduleEngine(Clock clock, std::ostream& warnings) : clock_(std::move(clock)), warnings_(warnings) {}
+
+std::pair<DateTime, DateTime> ScheduleEngine::get_current_week(std::int64_t week_offset) {
+    const DateTime now = clock_();
+    const DateTime first = DateTime::of(1, 1, 1);
+    const DateTime last = DateTime::of(9999, 12, 31, 23, 59, 59);
+    if (std::llabs(week_offset) > kMaxWeekOffset) throw ScheduleError("The week lies outside the years 1 to 9999.");
+    const DateTime monday = now.date().add_days(-now.weekday() + 7 * week_offset);
+    const DateTime sunday_end = monday.add_days(6).at_time(23, 59, 59);
+    if (monday < first || sunday_end > last) throw ScheduleError("The week lies outside the years 1 to 9999.");
+    week_start = monday;
+    week_end = sunday_end;
+    return {monday, sunday_end};
+}
+
+std::vector<int> ScheduleEngine::decode_days(std::string_view mask) {
+    static constexpr int kWeekdayOfPosition[7] = {6, 0, 1, 2, 3, 4, 5};
+    const std::u32string chars = to_code_points(mask);
+    std::vector<int> days;
+    if (chars.size() != 7) return days;
+    for (std::size_t i = 0; i < 7; ++i)
+        if (chars[i] == U'1') days.push_back(kWeekdayOfPosition[i]);
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+std::vector<int> ScheduleEngine::decode_hours(std::string_view mask) {
+    const std::u32string chars = to_code_points(mask);
+    std::vector<int> hours;
+    for (std::size_t i = 0; i < chars.size() && i < 24; ++i)
+        if (chars[i] == U'1') hours.push_back(static_cast<int>(i));
+    return hours;
+}
+
+std::vector<std::int64_t> ScheduleEngine::decode_minutes(std::string_view text, std::vector<std::string>* ignored) {
+    if (text.empty()) return {0};
+    std::vector<std::int64_t> minutes;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string piece = trim(text.substr(start, comma - start));
+        start = comma + 1;
+        if (piece.empty()) continue;
+        if (auto number = parse_whole_number(piece)) minutes.push_back(*number);
+        else if (ignored) ignored->push_back(piece);
+    }
+    return minutes;
+}
+
+std::optional<DateTime> ScheduleEngine::parse_event_datetime(std::string_view text) {
+    const std::u32string chars = to_code_points(trim(text));
+    std::u32string_view rest(chars);
+    const auto year = take_digits(rest, 4, 4);
+    if (!year || !take_char(rest, U'-')) return std::nullopt;
+    const auto month = take_digits(rest, 1, 2);
+    if (!month || !take_char(rest, U'-')) return std::nullopt;
+    const auto day = take_digits(rest, 1, 2);
+    if (!day) return std::nullopt;
+    if (rest.empty()) return DateTime::from_fields(*year, *month, *day);
+
+    if (!take_spaces(rest)) return std::nullopt;
+    const auto hour = take_digits(rest, 1, 2);
+    if (!hour || !take_char(rest, U':')) return std::nullopt;
+    const auto minute = take_digits(rest, 1, 2);
+    if (!minute) return std::nullopt;
+    int second = 0;
+    if (!rest.empty()) {
+        if (!take_char(rest, U':')) return std::nullopt;
+        const auto seconds = take_digits(rest, 1, 2);
+        if (!seconds || !rest.empty()) return std::nullopt;
+        second = *seconds;
+    }
+    return DateTime::from_fields(*year, *month, *day, *hour, *minute, second);
+}
+
+std::vector<LaunchTime> ScheduleEngine::_event_times(const Event& event, std::vector<std::string>* ignored) const {
+    std::vector<LaunchTime> times;
+    if (event.time_type != 1) {
+        if (auto parsed = parse_event_datetime(event.datetime))
+            times.push_back({parsed->hour(), parsed->minute(), parsed->second()});
+        return times;
+    }
+    const std::vector<int> hours = decode_hours(event.hours);
+    if (hours.empty()) return times;
+
+    std::vector<std::string> not_numbers;
+    const std::vector<std::int64_t> minutes = decode_minutes(event.minutes, &not_numbers);
+    std::vector<int> valid_minutes;
+    for (const std::string& piece : not_numbers)
+        if (ignored) ignored->push_back("minute " + quoted(piece));
+    for (std::int64_t minute : minutes) {
+        if (minute >= 0 && minute <= 59) valid_minutes.push_back(static_cast<int>(minute));
+        else if (ignored) ignored->push_back("minute " + quoted(std::to_string(minute)));
+    }
+    const std::int64_t seconds = decode_seconds(event.seconds);
+    if (seconds < 0 || seconds > 59) {
+        if (ignored) {
+            const std::string* raw = event.raw_data.find("Seconds");
+            ignored->push_back("second " + quoted(raw ? *raw : std::to_string(seconds)));
+        }
+        return times;
+    }
+    for (int hour : hours)
+        for (int minute : valid_minutes) times.push_back({hour, minute, static_cast<int>(seconds)});
+    return times;
+}
+
+std::vector<DateTime> ScheduleEngine::_dated_event_days(const Event& event) const {
+    std::vector<DateTime> days;
+    const auto parsed = parse_event_datetime(event.datetime);
+    if (!parsed || !week_start || !week_end) return days;
+    std::vector<DateTime> candidates;
+    if (!event.every_year) {
+        candidates.push_back(*parsed);
+    } else {
+        for (int year : {week_start->year(), week_end->year()}) {
+            const auto candidate = DateTime::from_fields(year, parsed->month(), parsed->day(), parsed->hour(),
+                                                         parsed->minute(), parsed->second());
+            if (candidate && (candidates.empty() || *candidate != candidates.back())) candidates.push_back(*candidate);
+        }
+    }
+    for (const DateTime& candidate : candidates) {
+        const DateTime date = candidate.date();
+        if (date >= week_start->date() && date <= week_end->date()) days.push_back(date);
+    }
+    return days;
+}
+
+std::vector<DateTime> ScheduleEngine::_day_mask_days(const Event& event) const {
+    std::vector<DateTime> days;
+    if (!week_start) return days;
+    std::optional<DateTime> first_day;
+    if (event.use_date && !event.every_year) {
+        if (auto parsed = parse_event_datetime(event.datetime)) first_day = parsed->date();
+    }
+    for (int weekday : decode_days(event.days)) {
+        const DateTime day = week_start->add_days(weekday);
+        if (!first_day || day >= *first_day) days.push_back(day);
+    }
+    return days;
+}
+
+RunTimeList ScheduleEngine::_generate_event(const EventPtr& event) const {
+    RunTimeList runtimes;
+    if (!event->enabled) return runtimes;
+
+    std::vector<std::string> ignored;
+    const std::vector<LaunchTime> times = _event_times(*event, &ignored);
+    if (!ignored.empty()) {
+        std::string line = "Warning: event ID " + quoted(event->id) + ", TaskName " + quoted(event->name) +
+                           ": ignored ";
+        for (std::size_t i = 0; i < ignored.size(); ++i) line += (i ? ", " : "") + ignored[i];
+        warnings_ << line << "; starts built from these values are skipped.\n";
+    }
+    if (times.empty()) return runtimes;
+
+    std::vector<DateTime> days;
+    if (event->use_days_of_week) days = _day_mask_days(*event);
+    else if (event->use_date) days = _dated_event_days(*event);
+
+    for (const DateTime& day : days) {
+        for (const LaunchTime& time : times) {
+            const DateTime start = day.at_time(time.hour, time.minute, time.second);
+            runtimes.push_back(std::make_shared<RunTime>(event, start, start));
+        }
+    }
+    return runtimes;
+}
+
+RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_offset) {
+    const auto [start, end] = get_current_week(week_offset);
+    (void)start;
+    RunTimeList runtimes;
+    for (const EventPtr& event : events) {
+        RunTimeList of_event = _generate_event(event);
+        runtimes.insert(runtimes.end(), of_event.begin(), of_event.end());
+    }
+    std::stable_sort(runtimes.begin(), runtimes.end(),
+                     [](const RunTimePtr& a, const RunTimePtr& b) { return a->start < b->start; });
+    for (std::size_t i = 0; i < runtimes.size(); ++i)
+        runtimes[i]->end = i + 1 < runtimes.size() ? runtimes[i + 1]->start : end;
+    return runtimes;
+}
+
+}  // namespace tallomar

@@ -1,0 +1,68 @@
+// Expands scheduler events into the run times of one calendar week.
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "source/models.h"
+#include "util/date_time.h"
+
+namespace tallomar {
+
+// A start within a day.
+struct LaunchTime {
+    int hour;
+    int minute;
+    int second;
+    bool operator==(const LaunchTime&) const = default;
+};
+
+class ScheduleEngine {
+public:
+    // `clock` gives "now"; lines about ignored timing values go to `warnings`.
+    explicit ScheduleEngine(Clock clock = system_clock(), std::ostream& warnings = std::cerr);
+
+    // Monday 00:00:00 to Sunday 23:59:59 of the week that holds today, moved by
+    // whole weeks; also stored in week_start and week_end.
+    std::pair<DateTime, DateTime> get_current_week(std::int64_t week_offset = 0);
+
+    // Weekday numbers (0 = Monday) of a 7-character mask that starts on Sunday.
+    static std::vector<int> decode_days(std::string_view mask);
+    // Hours selected by the first 24 characters of the mask.
+    static std::vector<int> decode_hours(std::string_view mask);
+    // Minutes in the order written; an empty text gives minute 0.  Pieces that
+    // are not whole numbers are left out and, when asked, collected in `ignored`.
+    static std::vector<std::int64_t> decode_minutes(std::string_view text,
+                                                    std::vector<std::string>* ignored = nullptr);
+    static std::int64_t decode_seconds(std::int64_t seconds) { return seconds; }
+    // "%Y-%m-%d %H:%M:%S", "%Y-%m-%d %H:%M" or "%Y-%m-%d"; nothing otherwise.
+    static std::optional<DateTime> parse_event_datetime(std::string_view text);
+
+    // Launch times of an event; values that cannot make a start (minutes that
+    // are not whole numbers, minutes or seconds outside 0-59) are left out and,
+    // when asked, described in `ignored`.
+    std::vector<LaunchTime> _event_times(const Event& event, std::vector<std::string>* ignored = nullptr) const;
+    // Dates (at midnight) of the stored week on which the event runs.
+    std::vector<DateTime> _dated_event_days(const Event& event) const;
+    // The run times of one event, each ending at its own start.
+    RunTimeList _generate_event(const EventPtr& event) const;
+
+    // The week's run times, sorted by start (stable), ends set.
+    RunTimeList generate(const EventList& events, std::int64_t week_offset = 0);
+
+    std::optional<DateTime> week_start;
+    std::optional<DateTime> week_end;
+
+private:
+    std::vector<DateTime> _day_mask_days(const Event& event) const;
+
+    Clock clock_;
+    std::ostream& warnings_;
+};
+
+}  // namespace tallomar

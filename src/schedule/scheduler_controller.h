@@ -1,0 +1,34 @@
+// Holds the loaded events and the shown week; hands out analysed run-time lists.
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+
+#include "schedule/schedule_engine.h"
+#include "source/models.h"
+
+namespace tallomar {
+
+class SchedulerController {
+public:
+    // The report goes to `report`, lines about ignored timing values to `warnings`.
+    explicit SchedulerController(EventList events, Clock clock = system_clock(), std::ostream& report = std::cout,
+                                 std::ostream& warnings = std::cerr);
+
+    RunTimeList get_runtimes();
+    RunTimeList current_week();
+    RunTimeList previous_week();
+    RunTimeList next_week();
+    RunTimeList refresh();
+    std::int64_t get_week_offset() const { return week_offset; }
+
+    // Never replaced or reloaded.
+    const EventList events;
+    std::int64_t week_offset = 0;
+    ScheduleEngine engine;
+
+private:
+    std::ostream& report_;
+};
+
+}  // namespace tallomar

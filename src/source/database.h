@@ -1,0 +1,36 @@
+// Turns the scheduler file's sections into Event records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/config.h"
+#include "source/models.h"
+
+namespace tallomar {
+
+// True exactly when the trimmed value is "1".
+bool to_bool(std::string_view value);
+
+// The trimmed value as a whole decimal number (optional sign, ASCII digits);
+// `default_value` for anything else.
+std::int64_t to_int(std::string_view value, std::int64_t default_value = 0);
+
+class Database {
+public:
+    // Takes the scheduler file's path from the setting admin_sdl.
+    explicit Database(const Settings& settings);
+
+    // One event per section, in file order; reads the file anew at every call.
+    // Throws ConfigurationError "No Admin.sdl path configured." for an empty
+    // path, FileNotFoundError with the path, or FileError.
+    EventList load_events() const;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace tallomar

@@ -1,0 +1,55 @@
+// The program's typed errors.  Each carries the message shown to the user and
+// names its kind in words, so a caller can report "Kind: message" on one line.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tallomar {
+
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    virtual const char* kind() const noexcept = 0;
+};
+
+// A setting is missing or unusable, or a settings file cannot be understood.
+class ConfigurationError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Configuration error"; }
+};
+
+// Nothing exists at a path; the message is the path itself.
+class FileNotFoundError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "File not found"; }
+};
+
+// The operating system refused a file operation; the message names the path
+// and carries the system's own text.
+class FileError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "File error"; }
+};
+
+// The public selection file cannot be understood.
+class SelectionFileError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Selection file error"; }
+};
+
+// A week cannot be computed.
+class ScheduleError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Schedule error"; }
+};
+
+// "Kind: message" for the program's errors, "Error: message" for any other.
+std::string describe_error(const std::exception& error);
+
+}  // namespace tallomar

@@ -1,0 +1,202 @@
+#include "util/text.h"
+
+#include <limits>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace tallomar {
+namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when the
+// first byte does not begin one (ranges as in the Unicode standard, table 3-7).
+std::size_t well_formed_length(std::string_view s, char32_t* code_point) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = byte(0);
+    if (b0 < 0x80) {
+        *code_point = b0;
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() < length) return 0;
+    const unsigned char b1 = byte(1);
+    if (b1 < lo || b1 > hi) return 0;
+    char32_t c = b0 & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    c = (c << 6) | (b1 & 0x3F);
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (byte(i) & 0x3F);
+    }
+    *code_point = c;
+    return length;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string sanitize_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        char32_t c = 0;
+        const std::size_t length = well_formed_length(bytes, &c);
+        if (length > 0) out.append(bytes.substr(0, length));
+        bytes.remove_prefix(length > 0 ? length : 1);
+    }
+    return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    while (!bytes.empty()) {
+        char32_t c = 0;
+        const std::size_t length = well_formed_length(bytes, &c);
+        if (length == 0) return false;
+        bytes.remove_prefix(length);
+    }
+    return true;
+}
+
+std::string_view skip_utf8_bom(std::string_view text) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+    return text;
+}
+
+std::u32string to_code_points(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        char32_t c = 0;
+        const std::size_t length = well_formed_length(text, &c);
+        if (length == 0) {
+            text.remove_prefix(1);  // not reached for well-formed input
+            continue;
+        }
+        out += c;
+        text.remove_prefix(length);
+    }
+    return out;
+}
+
+std::string from_code_points(std::u32string_view code_points) {
+    std::string out;
+    out.reserve(code_points.size());
+    for (char32_t c : code_points) append_utf8(out, c);
+    return out;
+}
+
+bool is_unicode_space(char32_t c) {
+    if ((c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20)) return true;
+    if (c < 0x85) return false;
+    if (c == 0x85 || c == 0xA0 || c == 0x1680) return true;
+    if (c >= 0x2000 && c <= 0x200A) return true;
+    return c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::string trim(std::string_view text) {
+    // Find the byte range of the first and last non-space code points.
+    std::size_t begin = text.size();
+    std::size_t end = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t c = 0;
+        std::size_t length = well_formed_length(text.substr(pos), &c);
+        if (length == 0) {
+            length = 1;
+            c = 0xFFFD;  // a stray byte counts as text, not as space
+        }
+        if (!is_unicode_space(c)) {
+            if (begin == text.size()) begin = pos;
+            end = pos + length;
+        }
+        pos += length;
+    }
+    return begin < end ? std::string(text.substr(begin, end - begin)) : std::string();
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            lines.push_back(text.substr(start, i - start));
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::string unicode_lower(std::string_view text) {
+    icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    unicode.toLower(icu::Locale::getRoot());
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
+}
+
+std::optional<std::int64_t> parse_whole_number(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t magnitude = 0;  // accumulated negatively when negative, so INT64_MIN fits
+    bool saturated = false;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        if (saturated) continue;
+        const int digit = ch - '0';
+        if (!negative) {
+            if (magnitude > (kMax - digit) / 10) saturated = true;
+            else magnitude = magnitude * 10 + digit;
+        } else {
+            constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+            if (magnitude < (kMin + digit) / 10) saturated = true;
+            else magnitude = magnitude * 10 - digit;
+        }
+    }
+    if (saturated) return negative ? std::numeric_limits<std::int64_t>::min() : kMax;
+    return magnitude;
+}
+
+}  // namespace tallomar

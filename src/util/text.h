@@ -1,0 +1,50 @@
+// Text helpers on UTF-8 strings: cleaning, trimming, splitting, counting and
+// Unicode lower-casing.  Every function takes and returns well-formed UTF-8
+// unless it says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallomar {
+
+// Drops every byte that is not part of a well-formed UTF-8 sequence (no
+// overlong forms, no surrogates, nothing above U+10FFFF), one byte at a time,
+// so a well-formed character right after a bad byte is kept.
+std::string sanitize_utf8(std::string_view bytes);
+
+// True when the text is well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+// Removes a UTF-8 byte-order mark at the very start, if there is one.
+std::string_view skip_utf8_bom(std::string_view text);
+
+// The code points of well-formed UTF-8 text.
+std::u32string to_code_points(std::string_view text);
+std::string from_code_points(std::u32string_view code_points);
+
+// Unicode white space as str.strip() knows it: the ASCII spaces and controls
+// U+0009-U+000D and U+001C-U+001F, U+0085, U+00A0, U+1680, U+2000-U+200A,
+// U+2028, U+2029, U+202F, U+205F and U+3000.
+bool is_unicode_space(char32_t c);
+
+// The text without Unicode white space at both ends.
+std::string trim(std::string_view text);
+
+// Splits at line feed, carriage return, and carriage return + line feed.
+// A final line break does not start another (empty) line.
+std::vector<std::string_view> split_lines(std::string_view text);
+
+// Full Unicode lower-case mapping of the root locale (final sigma, dotted
+// capital I and the like handled as Unicode says).
+std::string unicode_lower(std::string_view text);
+
+// A whole decimal number: optional sign, ASCII digits only (at least one),
+// any number of leading zeros.  Nothing for other text.  Numbers beyond the
+// 64-bit range saturate at its ends, so they stay out of any valid range.
+std::optional<std::int64_t> parse_whole_number(std::string_view text);
+
+}  // namespace tallomar
