@@ -1,0 +1,51 @@
+// Detects public program blocks: an event started again about every hour
+// forms one block; blocks of an event that meet at midnight are joined.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "public/public_calendar_config.h"
+#include "source/models.h"
+#include "util/date_time.h"
+
+namespace tallomar {
+
+struct PublicProgramBlock {
+    std::string event_id;
+    std::string public_name;
+    std::string description;
+    std::string color;
+    DateTime start;
+    DateTime end;  // exclusive
+    std::int64_t occurrence_count = 0;
+
+    // Whole minutes from start to end, rounded down.
+    std::int64_t duration_minutes() const;
+    bool operator==(const PublicProgramBlock&) const = default;
+};
+
+class PublicCalendarEngine {
+public:
+    explicit PublicCalendarEngine(int repeat_minutes = 60, int tolerance_minutes = 10);
+
+    // Blocks of the selected events, in start order; the run times may come in
+    // any order.  Neither argument is changed.
+    std::vector<PublicProgramBlock> detect(const RunTimeList& runtimes, const PublicCalendarConfig& config) const;
+
+    // One row per block: event_id, public_name, description, color, day, date,
+    // start, end, end_date, duration_minutes, occurrence_count.
+    using Row = std::vector<std::pair<std::string, std::string>>;
+    static std::vector<Row> to_rows(const std::vector<PublicProgramBlock>& blocks);
+
+    std::vector<RunTimeList> _build_chains(const RunTimeList& sorted_runtimes) const;
+    PublicProgramBlock _chain_to_block(const RunTimeList& chain, const PublicCalendarEntry& entry) const;
+    static std::vector<PublicProgramBlock> _merge_midnight_blocks(const std::vector<PublicProgramBlock>& blocks);
+
+    const int repeat_minutes;
+    const int tolerance_minutes;
+};
+
+}  // namespace tallomar
