@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "public/public_calendar_config.h"
 #include "source/models.h"
@@ -35,10 +36,10 @@ public:
     // any order.  Neither argument is changed.
     std::vector<PublicProgramBlock> detect(const RunTimeList& runtimes, const PublicCalendarConfig& config) const;
 
-    // One row per block: event_id, public_name, description, color, day, date,
-    // start, end, end_date, duration_minutes, occurrence_count.
-    using Row = std::vector<std::pair<std::string, std::string>>;
-    static std::vector<Row> to_rows(const std::vector<PublicProgramBlock>& blocks);
+    // One object per block with the keys event_id, public_name, description,
+    // color, day, date, start, end, end_date (texts), duration_minutes and
+    // occurrence_count (integers), in this order.
+    static std::vector<nlohmann::ordered_json> to_rows(const std::vector<PublicProgramBlock>& blocks);
 
     std::vector<RunTimeList> _build_chains(const RunTimeList& sorted_runtimes) const;
     PublicProgramBlock _chain_to_block(const RunTimeList& chain, const PublicCalendarEntry& entry) const;
