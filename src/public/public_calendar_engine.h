@@ -24,7 +24,10 @@ struct PublicProgramBlock {
     std::int64_t occurrence_count = 0;
 
     // Whole minutes from start to end, rounded down.
-    std::int64_t duration_minutes() const;
+    std::int64_t duration_minutes() const {
+        const std::int64_t seconds = end.seconds_since(start);
+        return seconds >= 0 ? seconds / 60 : -((-seconds + 59) / 60);
+    }
     bool operator==(const PublicProgramBlock&) const = default;
 };
 
