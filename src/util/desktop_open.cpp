@@ -1,6 +1,5 @@
 #include "util/desktop_open.h"
 
-#include <cctype>
 #include <system_error>
 #include <vector>
 
@@ -8,9 +7,10 @@
 #include "util/file_io.h"
 
 #ifdef _WIN32
+// windows.h first: the other two build on it.
+#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,8 +22,10 @@ extern char** environ;
 namespace tallomar {
 namespace {
 
+// ASCII letters and digits, "-", ".", "_", "~" and "/", whatever the locale.
 bool is_kept_in_url(unsigned char c) {
-    return std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~' || c == '/';
 }
 
 std::string percent_encoded(std::string_view bytes) {
@@ -32,7 +34,7 @@ std::string percent_encoded(std::string_view bytes) {
     out.reserve(bytes.size());
     for (const char byte : bytes) {
         const auto c = static_cast<unsigned char>(byte);
-        if (c < 0x80 && is_kept_in_url(c)) {
+        if (is_kept_in_url(c)) {
             out += byte;
         } else {
             out += '%';
@@ -44,7 +46,8 @@ std::string percent_encoded(std::string_view bytes) {
 }
 
 bool starts_with_drive(std::string_view path) {
-    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) != 0 && path[1] == ':';
+    const char letter = path.empty() ? '\0' : path[0];
+    return path.size() >= 2 && ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) && path[1] == ':';
 }
 
 }  // namespace
@@ -66,11 +69,11 @@ DesktopOpener& system_desktop_opener() {
 
 void SystemDesktopOpener::open(const std::string& target) {
     const std::wstring wide = to_path(target).wstring();
-    // Shell extensions that handle the default action may rely on COM.
+    // The default verb (no verb given); shell extensions that carry it out may rely on COM.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SetLastError(ERROR_SUCCESS);
     const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     const DWORD error = GetLastError();
     if (SUCCEEDED(com)) CoUninitialize();
     if (result <= 32) {

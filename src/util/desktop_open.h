@@ -20,7 +20,8 @@ public:
     virtual ~DesktopOpener() = default;
     // Starts the desktop's handler for `target` (a URL or a folder path, UTF-8)
     // and returns without waiting for it.  Throws FileError naming the program
-    // and carrying the system's text when the handler cannot be started.
+    // (on Windows the target) and carrying the system's text when the handler
+    // cannot be started.
     virtual void open(const std::string& target) = 0;
 };
 
