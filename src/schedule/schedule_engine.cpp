@@ -1,7 +1,6 @@
 #include "schedule/schedule_engine.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "util/errors.h"
 #include "util/text.h"
@@ -48,7 +47,7 @@ std::pair<DateTime, DateTime> ScheduleEngine::get_current_week(std::int64_t week
     const DateTime now = clock_();
     const DateTime first = DateTime::of(1, 1, 1);
     const DateTime last = DateTime::of(9999, 12, 31, 23, 59, 59);
-    if (std::llabs(week_offset) > kMaxWeekOffset) throw ScheduleError("The week lies outside the years 1 to 9999.");
+    if (week_offset > kMaxWeekOffset || week_offset < -kMaxWeekOffset) throw ScheduleError("The week lies outside the years 1 to 9999.");
     const DateTime monday = now.date().add_days(-now.weekday() + 7 * week_offset);
     const DateTime sunday_end = monday.add_days(6).at_time(23, 59, 59);
     if (monday < first || sunday_end > last) throw ScheduleError("The week lies outside the years 1 to 9999.");
@@ -76,18 +75,25 @@ std::vector<int> ScheduleEngine::decode_hours(std::string_view mask) {
     return hours;
 }
 
-std::vector<std::int64_t> ScheduleEngine::decode_minutes(std::string_view text, std::vector<std::string>* ignored) {
-    if (text.empty()) return {0};
-    std::vector<std::int64_t> minutes;
+std::vector<MinutePiece> ScheduleEngine::_minute_pieces(std::string_view text) {
+    if (text.empty()) return {{"0", 0}};
+    std::vector<MinutePiece> pieces;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::string piece = trim(text.substr(start, comma - start));
+        std::string piece = trim(text.substr(start, comma - start));
         start = comma + 1;
         if (piece.empty()) continue;
-        if (auto number = parse_whole_number(piece)) minutes.push_back(*number);
-        else if (ignored) ignored->push_back(piece);
+        const auto number = parse_whole_number(piece);
+        pieces.push_back({std::move(piece), number});
     }
+    return pieces;
+}
+
+std::vector<std::int64_t> ScheduleEngine::decode_minutes(std::string_view text) {
+    std::vector<std::int64_t> minutes;
+    for (const MinutePiece& piece : _minute_pieces(text))
+        if (piece.number) minutes.push_back(*piece.number);
     return minutes;
 }
 
@@ -127,14 +133,10 @@ std::vector<LaunchTime> ScheduleEngine::_event_times(const Event& event, std::ve
     const std::vector<int> hours = decode_hours(event.hours);
     if (hours.empty()) return times;
 
-    std::vector<std::string> not_numbers;
-    const std::vector<std::int64_t> minutes = decode_minutes(event.minutes, &not_numbers);
-    std::vector<int> valid_minutes;
-    for (const std::string& piece : not_numbers)
-        if (ignored) ignored->push_back("minute " + quoted(piece));
-    for (std::int64_t minute : minutes) {
-        if (minute >= 0 && minute <= 59) valid_minutes.push_back(static_cast<int>(minute));
-        else if (ignored) ignored->push_back("minute " + quoted(std::to_string(minute)));
+    std::vector<int> minutes;
+    for (const MinutePiece& piece : _minute_pieces(event.minutes)) {
+        if (piece.number && *piece.number >= 0 && *piece.number <= 59) minutes.push_back(static_cast<int>(*piece.number));
+        else if (ignored) ignored->push_back("minute " + quoted(piece.text));
     }
     const std::int64_t seconds = decode_seconds(event.seconds);
     if (seconds < 0 || seconds > 59) {
@@ -145,7 +147,7 @@ std::vector<LaunchTime> ScheduleEngine::_event_times(const Event& event, std::ve
         return times;
     }
     for (int hour : hours)
-        for (int minute : valid_minutes) times.push_back({hour, minute, static_cast<int>(seconds)});
+        for (int minute : minutes) times.push_back({hour, minute, static_cast<int>(seconds)});
     return times;
 }
 
@@ -184,23 +186,22 @@ std::vector<DateTime> ScheduleEngine::_day_mask_days(const Event& event) const {
     return days;
 }
 
+void ScheduleEngine::_warn_skipped(const Event& event, const std::vector<std::string>& ignored) const {
+    std::string line = "Warning: event ID " + quoted(event.id) + ", TaskName " + quoted(event.name) + ": ignored ";
+    for (std::size_t i = 0; i < ignored.size(); ++i) line += (i ? ", " : "") + ignored[i];
+    warnings_ << line << "; starts built from these values are skipped.\n";
+}
+
 RunTimeList ScheduleEngine::_generate_event(const EventPtr& event) const {
     RunTimeList runtimes;
     if (!event->enabled) return runtimes;
 
     std::vector<std::string> ignored;
     const std::vector<LaunchTime> times = _event_times(*event, &ignored);
-    if (!ignored.empty()) {
-        std::string line = "Warning: event ID " + quoted(event->id) + ", TaskName " + quoted(event->name) +
-                           ": ignored ";
-        for (std::size_t i = 0; i < ignored.size(); ++i) line += (i ? ", " : "") + ignored[i];
-        warnings_ << line << "; starts built from these values are skipped.\n";
-    }
-    if (times.empty()) return runtimes;
-
     std::vector<DateTime> days;
     if (event->use_days_of_week) days = _day_mask_days(*event);
     else if (event->use_date) days = _dated_event_days(*event);
+    if (!ignored.empty() && !days.empty()) _warn_skipped(*event, ignored);
 
     for (const DateTime& day : days) {
         for (const LaunchTime& time : times) {

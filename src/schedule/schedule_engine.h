@@ -15,6 +15,12 @@
 namespace tallomar {
 
 // A start within a day.
+// One comma-separated piece of a minutes text, with its number if it is one.
+struct MinutePiece {
+    std::string text;
+    std::optional<std::int64_t> number;
+};
+
 struct LaunchTime {
     int hour;
     int minute;
@@ -36,16 +42,15 @@ public:
     // Hours selected by the first 24 characters of the mask.
     static std::vector<int> decode_hours(std::string_view mask);
     // Minutes in the order written; an empty text gives minute 0.  Pieces that
-    // are not whole numbers are left out and, when asked, collected in `ignored`.
-    static std::vector<std::int64_t> decode_minutes(std::string_view text,
-                                                    std::vector<std::string>* ignored = nullptr);
+    // are not whole numbers are left out.
+    static std::vector<std::int64_t> decode_minutes(std::string_view text);
     static std::int64_t decode_seconds(std::int64_t seconds) { return seconds; }
     // "%Y-%m-%d %H:%M:%S", "%Y-%m-%d %H:%M" or "%Y-%m-%d"; nothing otherwise.
     static std::optional<DateTime> parse_event_datetime(std::string_view text);
 
     // Launch times of an event; values that cannot make a start (minutes that
     // are not whole numbers, minutes or seconds outside 0-59) are left out and,
-    // when asked, described in `ignored`.
+    // when asked, described in `ignored` as written in the file.
     std::vector<LaunchTime> _event_times(const Event& event, std::vector<std::string>* ignored = nullptr) const;
     // Dates (at midnight) of the stored week on which the event runs.
     std::vector<DateTime> _dated_event_days(const Event& event) const;
@@ -59,6 +64,8 @@ public:
     std::optional<DateTime> week_end;
 
 private:
+    static std::vector<MinutePiece> _minute_pieces(std::string_view text);
+    void _warn_skipped(const Event& event, const std::vector<std::string>& ignored) const;
     std::vector<DateTime> _day_mask_days(const Event& event) const;
 
     Clock clock_;

@@ -1,10 +1,30 @@
 #include "util/errors.h"
 
 namespace tallomar {
+namespace {
+
+// Control characters (a line break in a configured path, say) written as
+// escapes, so the report stays on one line.
+std::string one_line(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (byte < 0x20 || byte == 0x7F) out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+        else out += c;
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string describe_error(const std::exception& error) {
-    if (const auto* own = dynamic_cast<const Error*>(&error)) return std::string(own->kind()) + ": " + own->what();
-    return std::string("Error: ") + error.what();
+    if (const auto* own = dynamic_cast<const Error*>(&error)) return one_line(std::string(own->kind()) + ": " + own->what());
+    return one_line(std::string("Error: ") + error.what());
 }
 
 }  // namespace tallomar

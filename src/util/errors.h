@@ -49,7 +49,8 @@ public:
     const char* kind() const noexcept override { return "Schedule error"; }
 };
 
-// "Kind: message" for the program's errors, "Error: message" for any other.
+// "Kind: message" for the program's errors, "Error: message" for any other,
+// on one line: control characters in the message are written as escapes.
 std::string describe_error(const std::exception& error);
 
 }  // namespace tallomar

@@ -42,6 +42,8 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& target) {
 }  // namespace
 
 std::filesystem::path to_path(std::string_view utf8) {
+    // The system would read such a path only up to the NUL: a different file.
+    if (utf8.find('\0') != std::string_view::npos) throw FileError(std::string(utf8) + ": the path holds a NUL character");
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
@@ -52,8 +54,7 @@ std::string path_text(const std::filesystem::path& path) {
 
 bool path_exists(std::string_view path) {
     std::error_code ignored;
-    const auto status = std::filesystem::symlink_status(to_path(path), ignored);
-    return std::filesystem::exists(status);
+    return std::filesystem::exists(std::filesystem::status(to_path(path), ignored));
 }
 
 #ifdef _WIN32
@@ -99,8 +100,7 @@ std::filesystem::path home_directory() {
 #else
 
 std::string read_file(std::string_view path) {
-    const std::string native(path);
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(to_path(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw_system_error(path, errno);
     std::string content;
     char buffer[65536];
@@ -120,7 +120,17 @@ std::string read_file(std::string_view path) {
 }
 
 void write_file_atomic(std::string_view path, std::string_view content) {
-    const std::filesystem::path target = to_path(path);
+    // A symbolic link stays a link: its target file is replaced.  The new file
+    // keeps the permissions of the one it replaces.
+    std::error_code ignored;
+    std::filesystem::path target = to_path(path);
+    if (std::filesystem::is_symlink(target, ignored)) {
+        const auto resolved = std::filesystem::weakly_canonical(target, ignored);
+        if (!ignored) target = resolved;
+    }
+    struct stat existing {};
+    const bool replaces = ::stat(target.c_str(), &existing) == 0;
+
     const std::string temporary = temporary_sibling(target).string();
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) throw_system_error(path, errno);
@@ -138,6 +148,7 @@ void write_file_atomic(std::string_view path, std::string_view content) {
         }
         done += static_cast<std::size_t>(n);
     }
+    if (replaces && ::fchmod(fd, existing.st_mode & 07777) != 0) fail(errno);
     if (::fsync(fd) != 0 && errno != EINVAL) fail(errno);
     if (::close(fd) != 0) {
         const int error_number = errno;

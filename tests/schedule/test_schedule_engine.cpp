@@ -88,13 +88,11 @@ TEST(DecodeHours, UsesTheFirstTwentyFourCharacters) {
 }
 
 TEST(DecodeMinutes, KeepsTheWrittenOrder) {
-    std::vector<std::string> ignored;
     EXPECT_EQ(ScheduleEngine::decode_minutes(""), (std::vector<std::int64_t>{0}));
     EXPECT_EQ(ScheduleEngine::decode_minutes("45, 15"), (std::vector<std::int64_t>{45, 15}));
     EXPECT_EQ(ScheduleEngine::decode_minutes("0,0,,  7 ,"), (std::vector<std::int64_t>{0, 0, 7}));
     EXPECT_TRUE(ScheduleEngine::decode_minutes(",").empty());
-    EXPECT_EQ(ScheduleEngine::decode_minutes("5, x5, 1.5, -3, 75", &ignored), (std::vector<std::int64_t>{5, -3, 75}));
-    EXPECT_EQ(ignored, (std::vector<std::string>{"x5", "1.5"}));
+    EXPECT_EQ(ScheduleEngine::decode_minutes("5, x5, 1.5, -3, 75"), (std::vector<std::int64_t>{5, -3, 75}));
 }
 
 TEST(ParseEventDatetime, AcceptsThreeFormsOfExistingDateTimes) {
@@ -167,7 +165,7 @@ TEST_F(EngineTest, DaysFollowTheDateAndMaskFlags) {
         {make(true, false, false, "2026-01-08"), {}},
         {make(true, false, true, "2019-01-08"), {"2025-01-08 06:00:00"}},
         {make(true, false, true, "2019-01-13"), {}},
-        {make(true, true, false, "2025-01-08"), from_wednesday},
+        {make(true, true, false, "2025-01-08 21:00"), from_wednesday},
         {make(true, true, false, "2025-01-20"), {}},
         {make(true, true, false, "garbage"), weekdays},
         {make(true, true, true, "2025-01-20"), weekdays},
@@ -273,12 +271,11 @@ TEST_F(EngineTest, InvalidMinutesAndSecondsAreSkippedWithOneWarningPerEvent) {
     seconds.name = "Jingle";
     seconds.seconds = 60;
     seconds.raw_data.set("Seconds", "60");
-    Event no_hours = hourly_event("9", "", "x");  // nothing would be built from the bad minute
-    const RunTimeList runtimes = generate({minutes, seconds, no_hours});
+    const RunTimeList runtimes = generate({minutes, seconds});
     EXPECT_EQ(starts_of(runtimes), (std::vector<std::string>{"2025-01-06 06:05:00"}));
     EXPECT_EQ(warnings.str(),
               "Warning: event ID \"7\", TaskName \"Morning Show\": ignored minute \"x5\", minute \"75\", "
-              "minute \"-1\", minute \"9223372036854775807\"; starts built from these values are skipped.\n"
+              "minute \"-1\", minute \"18446744073709551675\"; starts built from these values are skipped.\n"
               "Warning: event ID \"8\", TaskName \"Jingle\": ignored second \"60\"; starts built from these "
               "values are skipped.\n");
 
@@ -286,6 +283,46 @@ TEST_F(EngineTest, InvalidMinutesAndSecondsAreSkippedWithOneWarningPerEvent) {
     generate({minutes});
     const std::string again = warnings.str();
     EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 1) << "once per computation";
+}
+
+TEST_F(EngineTest, NoWarningWhenNoStartOfTheWeekWasSkipped) {
+    Event disabled = hourly_event("1", hours_mask({6}), "x");
+    disabled.enabled = false;
+    const Event no_hours = hourly_event("2", "", "x");
+    const Event no_days = hourly_event("3", hours_mask({6}), "x", "0000000");
+    Event not_this_week = dated_event("4", "2030-01-01");
+    not_this_week.use_date = true;
+    not_this_week.time_type = 1;
+    not_this_week.hours = hours_mask({6});
+    not_this_week.minutes = "99";
+    EXPECT_TRUE(generate({disabled, no_hours, no_days, not_this_week}).empty());
+    EXPECT_EQ(warnings.str(), "");
+}
+
+TEST_F(EngineTest, EqualStartsKeepFileOrderInLongLists) {
+    // Enough run times for the sort to leave its small-input path: 26 events
+    // whose starts coincide, listed against their start order.
+    std::vector<Event> events;
+    for (int i = 0; i < 26; ++i) {
+        events.push_back(hourly_event(std::string(1, static_cast<char>('a' + i)),
+                                      hours_mask({i % 2 == 0 ? 9 : 6}), "0", "0100000"));
+    }
+    EventList list;
+    for (const Event& event : events) list.push_back(share(event));
+    const RunTimeList runtimes = engine.generate(list);
+    std::string order;
+    for (const auto& runtime : runtimes) order += runtime->event->id;
+    EXPECT_EQ(order, "bdfhjlnprtvxzacegikmoqsuwy");
+}
+
+TEST_F(EngineTest, TheClockIsReadAtEveryCall) {
+    DateTime now = DateTime::of(2025, 1, 12, 23, 59, 59);
+    std::ostringstream sink;
+    ScheduleEngine at([&now] { return now; }, sink);
+    const EventList events{share(hourly_event("1", hours_mask({6})))};
+    EXPECT_EQ(at.generate(events).front()->start.to_string(), "2025-01-06 06:00:00");
+    now = now.add_seconds(1);  // Monday 00:00:00
+    EXPECT_EQ(at.generate(events).front()->start.to_string(), "2025-01-13 06:00:00");
 }
 
 TEST_F(EngineTest, EachCallMakesNewRecords) {
