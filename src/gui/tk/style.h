@@ -1,0 +1,37 @@
+// The themed widgets' styles (ttk::style).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "gui/tk/interpreter.h"
+#include "gui/tk/widget.h"
+
+namespace tallomar::tk {
+
+// A state map: state specification ("active", "!disabled pressed") and the
+// value used while it matches, tested in order.
+using StateMap = std::vector<std::pair<std::string, Obj>>;
+
+class Style {
+public:
+    explicit Style(Interpreter& interp) : interp_(&interp) {}
+
+    // Selects a base theme ("clam"); throws ToolkitError when there is none of that name.
+    void theme_use(std::string_view theme) const;
+    std::string theme_in_use() const;
+    void configure(std::string_view style, const Options& options) const;
+    // The option's value as configured for the style ("" when not set).
+    Obj lookup(std::string_view style, std::string_view option) const;
+    // Replaces the style's whole map of this option.
+    void map(std::string_view style, std::string_view option, const StateMap& states) const;
+    // The style's map of this option, as set.
+    StateMap map_of(std::string_view style, std::string_view option) const;
+
+private:
+    Interpreter* interp_;
+};
+
+}  // namespace tallomar::tk
