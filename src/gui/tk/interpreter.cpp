@@ -143,15 +143,15 @@ void Interpreter::run_timer(ClientData data) noexcept {
     if (it == owner.timers_.end()) return;
     const std::unique_ptr<Timer> timer = std::move(it->second);
     owner.timers_.erase(it);
+    // Reported at once rather than through Tcl's queue of background errors,
+    // which waits for the loop to be idle.
     try {
         timer->callback();
-        return;
     } catch (const std::exception& error) {
-        set_error_result(owner.interp_, describe_error(error));
+        owner.report_background_error(describe_error(error));
     } catch (...) {
-        set_error_result(owner.interp_, "Error: unknown exception");
+        owner.report_background_error("Error: unknown exception");
     }
-    Tcl_BackgroundException(owner.interp_, TCL_ERROR);
 }
 
 void Interpreter::option_add(std::string_view pattern, const Obj& value) { call({"option", "add", pattern, value}); }

@@ -54,7 +54,7 @@ public:
     // A name no earlier call returned: the prefix and a running number.
     std::string unique_name(std::string_view prefix);
 
-    // Runs `callback` once after `milliseconds`; errors are background errors.
+    // Runs `callback` once after `milliseconds`; its errors go to the error stream.
     TimerId after(int milliseconds, Callback callback);
     // Cancels a pending call; an id that already ran, or was cancelled, is ignored.
     void after_cancel(TimerId id);

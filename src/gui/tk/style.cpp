@@ -12,8 +12,9 @@ void Style::configure(std::string_view style, const Options& options) const {
     interp_->call(words);
 }
 
-Obj Style::lookup(std::string_view style, std::string_view option) const {
-    return interp_->call({"ttk::style", "lookup", style, option});
+Obj Style::lookup(std::string_view style, std::string_view option, std::string_view state) const {
+    if (state.empty()) return interp_->call({"ttk::style", "lookup", style, option});
+    return interp_->call({"ttk::style", "lookup", style, option, state});
 }
 
 void Style::map(std::string_view style, std::string_view option, const StateMap& states) const {

@@ -23,8 +23,9 @@ public:
     void theme_use(std::string_view theme) const;
     std::string theme_in_use() const;
     void configure(std::string_view style, const Options& options) const;
-    // The option's value as configured for the style ("" when not set).
-    Obj lookup(std::string_view style, std::string_view option) const;
+    // The option's value for the style in the given state ("" for none), as
+    // the widgets see it: the style's map and settings, then its parents'.
+    Obj lookup(std::string_view style, std::string_view option, std::string_view state = "") const;
     // Replaces the style's whole map of this option.
     void map(std::string_view style, std::string_view option, const StateMap& states) const;
     // The style's map of this option, as set.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -110,9 +111,24 @@ TEST(Interpreter, BackgroundErrorsGoToTheErrorStreamAndTheLoopGoesOn) {
     });
     interp.main_loop();
     EXPECT_TRUE(later_ran);
-    EXPECT_EQ(errors.str(),
-              "Error in window callback: File error: settings.json: Is a directory\n"
-              "Error in window callback: Schedule error: The week lies outside the years 1 to 9999.\n");
+    // Tcl reports the button's error once the loop is idle, the timer's error
+    // comes at once: the order depends on the machine's speed.
+    const std::string reported = errors.str();
+    EXPECT_NE(reported.find("Error in window callback: File error: settings.json: Is a directory\n"), std::string::npos);
+    EXPECT_NE(reported.find("Error in window callback: Schedule error: The week lies outside the years 1 to 9999.\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 2) << reported;
+}
+
+TEST(Interpreter, ErrorOfTheLastCallbackIsReportedAfterTheWindowCloses) {
+    std::ostringstream errors;
+    Interpreter interp(errors);
+    interp.after(0, [&] {
+        interp.call({"destroy", "."});
+        throw ConfigurationError("late");
+    });
+    interp.main_loop();
+    EXPECT_EQ(errors.str(), "Error in window callback: Configuration error: late\n");
 }
 
 TEST(Interpreter, DelayedCallsRunOnceAndCanBeCancelled) {
