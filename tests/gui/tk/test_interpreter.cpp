@@ -107,7 +107,8 @@ TEST(Interpreter, BackgroundErrorsGoToTheErrorStreamAndTheLoopGoesOn) {
         later_ran = true;
         // No "Application Error" dialog was opened.
         EXPECT_EQ(interp.call({"winfo", "children", "."}).text(), ".b");
-        interp.call({"destroy", "."});
+        // Behind any error report still waiting for the loop to be idle.
+        interp.call({"after", "idle", Obj::list({"destroy", "."})});
     });
     interp.main_loop();
     EXPECT_TRUE(later_ran);
