@@ -12,7 +12,8 @@ namespace {
 
 using namespace tallomar;
 
-// An event started every hour at two minutes of every day.
+// An event started every hour of every day at a minute and second of its own,
+// so starts rarely share a second (as in a real schedule).
 EventList hourly_events(std::size_t count) {
     EventList events;
     for (std::size_t i = 0; i < count; ++i) {
@@ -24,7 +25,8 @@ EventList hourly_events(std::size_t count) {
         event->days = "1111111";
         event->time_type = 1;
         event->hours = "111111111111111111111111";
-        event->minutes = std::to_string(i % 60) + ", 30";
+        event->minutes = std::to_string(i % 60);
+        event->seconds = static_cast<std::int64_t>(i / 60 % 60);
         events.push_back(event);
     }
     return events;

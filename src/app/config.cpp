@@ -2,6 +2,7 @@
 
 #include "util/errors.h"
 #include "util/file_io.h"
+#include "util/json_error.h"
 #include "util/text.h"
 
 #ifdef _WIN32
@@ -12,15 +13,6 @@ namespace tallomar {
 namespace {
 
 constexpr const char* kDefaultTheme = "radio_zelmora";
-
-// "line 3, column 5: syntax error ..." out of the JSON library's message.
-std::string parse_error_detail(const nlohmann::json::parse_error& error) {
-    const std::string text = error.what();
-    const auto at = text.find("at line ");
-    if (at != std::string::npos) return text.substr(at + 3);
-    const auto bracket = text.find("] ");
-    return bracket != std::string::npos ? text.substr(bracket + 2) : text;
-}
 
 #ifdef _WIN32
 // The user's Documents folder from the shell, or nothing.
@@ -55,7 +47,7 @@ Settings load_settings(const std::string& path) {
     try {
         settings = Settings::parse(skip_utf8_bom(bytes));
     } catch (const nlohmann::json::parse_error& error) {
-        throw ConfigurationError(path + ": invalid JSON at " + parse_error_detail(error));
+        throw ConfigurationError(invalid_json_message(path, error));
     }
     if (!settings.is_object()) throw ConfigurationError(path + ": the top level is not a JSON object");
     for (const char* key : {"admin_sdl", "theme", "export_directory"}) {

@@ -55,23 +55,34 @@ public:
     explicit PublicCalendarConfig(std::string filename = PUBLIC_CALENDAR_FILE);
 
     // Empties the map and fills it from the file; without a file the map stays
-    // empty.  Throws SelectionFileError naming the file and the problem.
+    // empty.  Throws SelectionFileError naming the file and the problem (not
+    // UTF-8, not JSON, not an object, "programs" not an array, an item not an
+    // object), FileError when the file cannot be read.  After a failure the
+    // map is empty.
     void load();
-    // Writes the whole map, replacing the file atomically; throws FileError.
+    // Writes the whole map, replacing the file atomically, so a failed write
+    // leaves the previous file as it was; throws FileError with the system's
+    // text.  The map is not changed.
     void save() const;
     void set_entry(const PublicCalendarEntry& entry);
     void remove_entry(const std::string& event_id);
-    // The stored entry (disabled ones included), or nullptr.
+    // The stored entry (disabled ones included), or nullptr; valid until the
+    // map is next changed.
     const PublicCalendarEntry* get_entry(const std::string& event_id) const;
     bool is_selected(const std::string& event_id) const;
     std::set<std::string> selected_ids() const;
+    // One candidate per event id (the first event of an id wins; events
+    // without an id give none), sorted by lower-cased internal name, then id,
+    // both by code point.
     std::vector<EventCandidate> build_event_candidates(const EventList& events) const;
 
     std::string filename;
     PublicEntryMap entries;
 };
 
-// The text save() writes, with "\n" line breaks.
+// The text save() writes, with "\n" line breaks: entries sorted by lower-cased
+// public name, 2-space indent, non-ASCII text as UTF-8.  Throws
+// SelectionFileError if an entry holds text that is not valid UTF-8.
 std::string public_calendar_text(const PublicCalendarConfig& config);
 
 }  // namespace tallomar

@@ -44,8 +44,16 @@ public:
     // occurrence_count (integers), in this order.
     static std::vector<nlohmann::ordered_json> to_rows(const std::vector<PublicProgramBlock>& blocks);
 
+    // Steps of detect().
+    // Splits one event's run times of one date, sorted by start, into chains:
+    // a start joins the chain when it follows the chain's last start by
+    // repeat +- tolerance minutes, bounds included, seconds counted.
     std::vector<RunTimeList> _build_chains(const RunTimeList& sorted_runtimes) const;
+    // The block of a non-empty chain: from its first start to its last start
+    // plus the last step (repeat_minutes for a single run time).
     PublicProgramBlock _chain_to_block(const RunTimeList& chain, const PublicCalendarEntry& entry) const;
+    // Joins each block, in start order, with the next one when that is of the
+    // same event and starts exactly where it ends.
     static std::vector<PublicProgramBlock> _merge_midnight_blocks(const std::vector<PublicProgramBlock>& blocks);
 
     const int repeat_minutes;

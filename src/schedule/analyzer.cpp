@@ -1,6 +1,8 @@
 #include "schedule/analyzer.h"
 
-#include <map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tallomar {
 namespace {
@@ -19,23 +21,34 @@ RunTimeList& Analyzer::analyze() {
 
 void Analyzer::detect_conflicts() {
     out_ << "Checking for conflicts...\n";
-    std::map<DateTime, std::vector<RunTime*>> groups;
-    for (const RunTimePtr& runtime : runtimes_) {
-        runtime->conflict = false;
-        runtime->conflict_count = 0;
-        runtime->conflict_events.clear();
-        groups[runtime->start].push_back(runtime.get());
+    // Group by start: (start, position) keys in ascending order put each group's
+    // members together, in list order.
+    std::vector<std::pair<DateTime, std::size_t>> order;
+    order.reserve(runtimes_.size());
+    for (std::size_t i = 0; i < runtimes_.size(); ++i) {
+        RunTime& runtime = *runtimes_[i];
+        runtime.conflict = false;
+        runtime.conflict_count = 0;
+        runtime.conflict_events.clear();
+        order.emplace_back(runtime.start, i);
     }
+    std::sort(order.begin(), order.end());
+
     std::int64_t conflicts = 0;
-    for (const auto& [start, members] : groups) {
-        if (members.size() < 2) continue;
-        for (RunTime* member : members) {
-            member->conflict = true;
-            member->conflict_count = static_cast<std::int64_t>(members.size());
-            for (const RunTime* other : members)
-                if (other != member) member->conflict_events.push_back(other);
-            ++conflicts;
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first + 1;
+        while (last < order.size() && order[last].first == order[first].first) ++last;
+        if (last - first > 1) {
+            for (std::size_t i = first; i < last; ++i) {
+                RunTime& member = *runtimes_[order[i].second];
+                member.conflict = true;
+                member.conflict_count = static_cast<std::int64_t>(last - first);
+                for (std::size_t j = first; j < last; ++j)
+                    if (j != i) member.conflict_events.push_back(runtimes_[order[j].second].get());
+                ++conflicts;
+            }
         }
+        first = last;
     }
     out_ << "\nConflicts found: " << conflicts << "\n";
 }

@@ -219,11 +219,17 @@ RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_
         RunTimeList of_event = _generate_event(event);
         runtimes.insert(runtimes.end(), of_event.begin(), of_event.end());
     }
-    std::stable_sort(runtimes.begin(), runtimes.end(),
-                     [](const RunTimePtr& a, const RunTimePtr& b) { return a->start < b->start; });
-    for (std::size_t i = 0; i < runtimes.size(); ++i)
-        runtimes[i]->end = i + 1 < runtimes.size() ? runtimes[i + 1]->start : end;
-    return runtimes;
+    // Sort compact (start, position) keys rather than the records themselves:
+    // equal starts keep their generation order through the position.
+    std::vector<std::pair<DateTime, std::size_t>> order;
+    order.reserve(runtimes.size());
+    for (std::size_t i = 0; i < runtimes.size(); ++i) order.emplace_back(runtimes[i]->start, i);
+    std::sort(order.begin(), order.end());
+    RunTimeList sorted;
+    sorted.reserve(runtimes.size());
+    for (const auto& [when, position] : order) sorted.push_back(std::move(runtimes[position]));
+    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i]->end = i + 1 < sorted.size() ? sorted[i + 1]->start : end;
+    return sorted;
 }
 
 }  // namespace tallomar

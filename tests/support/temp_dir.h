@@ -41,3 +41,21 @@ private:
 std::string read_bytes(const std::filesystem::path& path);
 
 }  // namespace tallomar::testing
+
+namespace tallomar::testing {
+
+// Limits the size of files this process may write, so writes beyond it fail
+// (with EFBIG) even for root; restores the previous limit afterwards.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(unsigned long bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    unsigned long previous_soft_;
+    void (*previous_handler_)(int);
+};
+
+}  // namespace tallomar::testing

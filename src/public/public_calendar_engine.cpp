@@ -1,0 +1,133 @@
+#include "public/public_calendar_engine.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace tallomar {
+namespace {
+
+constexpr std::int64_t kSecondsPerMinute = 60;
+
+// The run times of one event on one calendar date.
+struct RunTimeGroup {
+    std::string event_id;
+    RunTimeList runtimes;
+};
+
+// Run times of the selected events grouped by (event id, date of start), in
+// the order the groups are first met.
+std::vector<RunTimeGroup> group_by_event_and_date(const RunTimeList& runtimes, const std::set<std::string>& ids) {
+    std::vector<RunTimeGroup> groups;
+    std::map<std::pair<std::string, DateTime>, std::size_t> index;
+    for (const RunTimePtr& runtime : runtimes) {
+        if (!runtime || !runtime->event || !ids.contains(runtime->event->id)) continue;
+        const auto key = std::make_pair(runtime->event->id, runtime->start.date());
+        const auto [it, inserted] = index.emplace(key, groups.size());
+        if (inserted) groups.push_back({runtime->event->id, {}});
+        groups[it->second].runtimes.push_back(runtime);
+    }
+    return groups;
+}
+
+bool starts_earlier(const RunTimePtr& a, const RunTimePtr& b) { return a->start < b->start; }
+
+}  // namespace
+
+PublicCalendarEngine::PublicCalendarEngine(int repeat_minutes, int tolerance_minutes)
+    : repeat_minutes(repeat_minutes), tolerance_minutes(tolerance_minutes) {}
+
+std::vector<PublicProgramBlock> PublicCalendarEngine::detect(const RunTimeList& runtimes,
+                                                             const PublicCalendarConfig& config) const {
+    const std::set<std::string> ids = config.selected_ids();
+    if (runtimes.empty() || ids.empty()) return {};
+    std::vector<PublicProgramBlock> blocks;
+    for (RunTimeGroup& group : group_by_event_and_date(runtimes, ids)) {
+        std::stable_sort(group.runtimes.begin(), group.runtimes.end(), starts_earlier);
+        const std::vector<RunTimeList> chains = _build_chains(group.runtimes);
+        const PublicCalendarEntry* entry = config.get_entry(group.event_id);
+        if (!entry) continue;
+        for (const RunTimeList& chain : chains) blocks.push_back(_chain_to_block(chain, *entry));
+    }
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const PublicProgramBlock& a, const PublicProgramBlock& b) { return a.start < b.start; });
+    return _merge_midnight_blocks(blocks);
+}
+
+std::vector<RunTimeList> PublicCalendarEngine::_build_chains(const RunTimeList& sorted_runtimes) const {
+    std::vector<RunTimeList> chains;
+    if (sorted_runtimes.empty()) return chains;
+    const std::int64_t min_gap = (std::int64_t{repeat_minutes} - tolerance_minutes) * kSecondsPerMinute;
+    const std::int64_t max_gap = (std::int64_t{repeat_minutes} + tolerance_minutes) * kSecondsPerMinute;
+    RunTimeList current{sorted_runtimes.front()};
+    for (std::size_t i = 1; i < sorted_runtimes.size(); ++i) {
+        const RunTimePtr& runtime = sorted_runtimes[i];
+        const std::int64_t gap = runtime->start.seconds_since(current.back()->start);
+        if (gap >= min_gap && gap <= max_gap) {
+            current.push_back(runtime);
+        } else {
+            chains.push_back(std::move(current));
+            current = RunTimeList{runtime};
+        }
+    }
+    chains.push_back(std::move(current));
+    return chains;
+}
+
+PublicProgramBlock PublicCalendarEngine::_chain_to_block(const RunTimeList& chain,
+                                                         const PublicCalendarEntry& entry) const {
+    const DateTime& last_start = chain.back()->start;
+    const std::int64_t last_step = chain.size() >= 2 ? last_start.seconds_since(chain[chain.size() - 2]->start)
+                                                     : std::int64_t{repeat_minutes} * kSecondsPerMinute;
+    return PublicProgramBlock{entry.event_id,
+                              entry.public_name,
+                              entry.description,
+                              entry.color,
+                              chain.front()->start,
+                              last_start.add_seconds(last_step),
+                              static_cast<std::int64_t>(chain.size())};
+}
+
+std::vector<PublicProgramBlock> PublicCalendarEngine::_merge_midnight_blocks(
+    const std::vector<PublicProgramBlock>& blocks) {
+    std::vector<PublicProgramBlock> merged;
+    if (blocks.empty()) return merged;
+    PublicProgramBlock current = blocks.front();
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        const PublicProgramBlock& next = blocks[i];
+        if (next.event_id == current.event_id && next.start == current.end) {
+            current = PublicProgramBlock{current.event_id, current.public_name,
+                                         current.description, current.color,
+                                         current.start, next.end,
+                                         current.occurrence_count + next.occurrence_count};
+        } else {
+            merged.push_back(std::move(current));
+            current = next;
+        }
+    }
+    merged.push_back(std::move(current));
+    return merged;
+}
+
+std::vector<nlohmann::ordered_json> PublicCalendarEngine::to_rows(const std::vector<PublicProgramBlock>& blocks) {
+    std::vector<nlohmann::ordered_json> rows;
+    rows.reserve(blocks.size());
+    for (const PublicProgramBlock& block : blocks) {
+        nlohmann::ordered_json row = nlohmann::ordered_json::object();
+        row["event_id"] = block.event_id;
+        row["public_name"] = block.public_name;
+        row["description"] = block.description;
+        row["color"] = block.color;
+        row["day"] = english_day_name(block.start.weekday());
+        row["date"] = block.start.iso_date();
+        row["start"] = block.start.hh_mm();
+        row["end"] = block.end.hh_mm();
+        row["end_date"] = block.end.iso_date();
+        row["duration_minutes"] = block.duration_minutes();
+        row["occurrence_count"] = block.occurrence_count;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace tallomar

@@ -1,0 +1,129 @@
+#include "public/website_generator.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app/config.h"
+#include "schedule/scheduler_controller.h"
+#include "source/database.h"
+#include "util/errors.h"
+#include "util/file_io.h"
+
+namespace tallomar {
+namespace {
+
+ProgramEntry entry_of(const PublicProgramBlock& block, const DateTime& start, const DateTime& end,
+                      std::string start_time, std::string end_time) {
+    return ProgramEntry{block.event_id,          block.public_name, block.description,
+                        block.color,             start.iso(),       end.iso(),
+                        english_day_name(start.weekday()), std::move(start_time), std::move(end_time)};
+}
+
+// "Jan 6"
+std::string month_and_day(const DateTime& t) {
+    return english_month_abbreviation(t.month()) + " " + std::to_string(t.day());
+}
+
+// The folder index.html goes into, tilde expanded.
+std::string output_folder(const Settings& settings, const std::optional<std::string>& output_directory) {
+    std::string folder;
+    if (output_directory && !output_directory->empty()) {
+        folder = *output_directory;
+    } else {
+        folder = setting_text(settings, "export_directory");
+        if (folder.empty()) folder = get_default_export_directory();
+    }
+    return expand_user(folder);
+}
+
+void create_folder(const std::string& folder) {
+    const std::filesystem::path path = to_path(folder);
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) throw FileError(folder + ": " + error.message());
+    if (!std::filesystem::is_directory(path, error))
+        throw FileError(folder + ": " + std::make_error_code(std::errc::not_a_directory).message());
+}
+
+// Asks the desktop to show the page; whether it could is not reported.
+void open_in_browser(DesktopOpener& opener, const std::string& file) {
+    try {
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(to_path(file), error);
+        if (error) return;
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+        opener.open(file_url(error ? absolute : resolved));
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+bool PublicCalendarWebsiteGenerator::_is_visible(const PublicProgramBlock& block) {
+    const std::int64_t minutes = block.duration_minutes();
+    return minutes > 0 && minutes < MAX_VISIBLE_BLOCK_MINUTES;
+}
+
+std::vector<ProgramEntry> PublicCalendarWebsiteGenerator::_program_entries(
+    const std::vector<PublicProgramBlock>& blocks) {
+    std::vector<ProgramEntry> entries;
+    for (const PublicProgramBlock& block : blocks) {
+        if (!_is_visible(block)) continue;
+        if (block.start.same_date(block.end)) {
+            entries.push_back(entry_of(block, block.start, block.end, block.start.hh_mm(), block.end.hh_mm()));
+            continue;
+        }
+        const DateTime midnight = block.start.date().add_days(1);
+        entries.push_back(entry_of(block, block.start, midnight, block.start.hh_mm(), "24:00"));
+        if (block.end > midnight) entries.push_back(entry_of(block, midnight, block.end, "00:00", block.end.hh_mm()));
+    }
+    return entries;
+}
+
+std::string PublicCalendarWebsiteGenerator::_week_label(const std::vector<PublicProgramBlock>& blocks) {
+    std::optional<DateTime> first_start;
+    std::optional<DateTime> last_end;
+    for (const PublicProgramBlock& block : blocks) {
+        if (!_is_visible(block)) continue;
+        if (!first_start || block.start < *first_start) first_start = block.start;
+        if (!last_end || block.end > *last_end) last_end = block.end;
+    }
+    if (!first_start) return NO_PROGRAMS_LABEL;
+    return month_and_day(*first_start) + " \u2013 " + month_and_day(*last_end) + ", " +
+           std::to_string(last_end->year());
+}
+
+std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
+                                                     const std::optional<std::string>& output_directory) const {
+    const Settings settings = load_settings();
+    EventList events = Database(settings).load_events();
+    SchedulerController controller(std::move(events), surroundings_.clock, *surroundings_.report,
+                                   *surroundings_.warnings);
+    const RunTimeList runtimes = controller.refresh();
+    PublicCalendarConfig selection(config_filename);
+    selection.load();
+    const std::vector<PublicProgramBlock> blocks = PublicCalendarEngine().detect(runtimes, selection);
+    const std::string page = _document(_program_entries(blocks), _week_label(blocks));
+
+    const std::string folder = output_folder(settings, output_directory);
+    create_folder(folder);
+    const std::string file = path_text(to_path(folder) / WEBSITE_FILE);
+    write_file_atomic(file, platform_line_ends(page));
+    if (open_browser) open_in_browser(*surroundings_.opener, file);
+    return file;
+}
+
+int PublicCalendarWebsiteGenerator::main() {
+    try {
+        const std::string path = PublicCalendarWebsiteGenerator().generate();
+        std::cout << "Generated: " << path << std::endl;
+        return 0;
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << describe_error(error) << std::endl;
+        return 1;
+    }
+}
+
+}  // namespace tallomar

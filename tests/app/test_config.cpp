@@ -1,0 +1,125 @@
+#include "app/config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/temp_dir.h"
+#include "util/errors.h"
+
+namespace tallomar {
+namespace {
+
+class ConfigTest : public ::testing::Test {
+protected:
+    testing::TempDir dir;
+    testing::ScopedWorkingDirectory cwd{dir.path()};
+
+    std::string keys(const Settings& settings) {
+        std::string out;
+        for (const auto& [key, value] : settings.items()) out += key + ";";
+        return out;
+    }
+};
+
+TEST_F(ConfigTest, WithoutAFileDefaultsAreReturnedAndNothingIsWritten) {
+    const Settings settings = load_settings();
+    EXPECT_EQ(settings.dump(), R"({"admin_sdl":"","theme":"radio_zelmora","export_directory":""})");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json"));
+}
+
+TEST_F(ConfigTest, LoaderAppendsMissingKeysAndKeepsEverythingElse) {
+    dir.write("settings.json", "\xEF\xBB\xBF{\"extra\": {\"n\": [1, 2.5]}, \"admin_sdl\": \"a.sdl\", \"theme\": \"\"}");
+    const Settings settings = load_settings();
+    EXPECT_EQ(keys(settings), "extra;admin_sdl;theme;export_directory;");
+    EXPECT_EQ(settings["theme"], "");  // present values stay, even empty ones
+    EXPECT_EQ(settings["export_directory"], "");
+
+    dir.write("settings.json", R"({"theme": "no_such_theme", "export_directory": "x"})");
+    const Settings other = load_settings();
+    EXPECT_EQ(keys(other), "theme;export_directory;");
+    EXPECT_EQ(other["theme"], "no_such_theme");
+}
+
+TEST_F(ConfigTest, SavesTheExactLayout) {
+    dir.write("settings.json", R"({"admin_sdl": "C:\\Radio\\Admin.sdl"})");
+    save_settings(load_settings());
+    EXPECT_EQ(dir.read("settings.json"),
+              "{\n"
+              "    \"admin_sdl\": \"C:\\\\Radio\\\\Admin.sdl\",\n"
+              "    \"theme\": \"radio_zelmora\",\n"
+              "    \"export_directory\": \"\"\n"
+              "}");
+}
+
+TEST_F(ConfigTest, EscapesEverythingOutsidePrintableAscii) {
+    Settings settings = Settings::object();
+    settings["admin_sdl"] = "/home/\xC3\xA9mile/\xF0\x9F\x93\xBB \"q\"\t\x01\x7F";
+    settings["nested"] = {{"list", Settings::array({1, Settings::object(), Settings::array()})}};
+    save_settings(settings);
+    EXPECT_EQ(dir.read("settings.json"),
+              "{\n"
+              "    \"admin_sdl\": \"/home/\\u00e9mile/\\ud83d\\udcfb \\\"q\\\"\\t\\u0001\\u007f\",\n"
+              "    \"nested\": {\n"
+              "        \"list\": [\n"
+              "            1,\n"
+              "            {},\n"
+              "            []\n"
+              "        ]\n"
+              "    }\n"
+              "}");
+    EXPECT_EQ(load_settings()["admin_sdl"], settings["admin_sdl"]);
+
+    save_settings(Settings::object());
+    EXPECT_EQ(dir.read("settings.json"), "{}");
+}
+
+TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
+    const struct {
+        const char* content;
+        const char* message;
+    } cases[] = {
+        {"{\n  \"admin_sdl\": \"x\",\n}",
+         "settings.json: invalid JSON at line 3, column 1: syntax error while parsing object key - unexpected '}'; "
+         "expected string literal"},
+        {"", "settings.json: invalid JSON at line 1, column 1: syntax error while parsing value - unexpected end of "
+             "input; expected '[', '{', or a literal"},
+        {"[1, 2]", "settings.json: the top level is not a JSON object"},
+        {"{\"theme\": 5}", "settings.json: the value of \"theme\" is not a string"},
+        {"{\"admin_sdl\": null}", "settings.json: the value of \"admin_sdl\" is not a string"},
+        {"{\"export_directory\": [\"a\"]}", "settings.json: the value of \"export_directory\" is not a string"},
+    };
+    for (const auto& c : cases) {
+        dir.write("settings.json", c.content);
+        try {
+            load_settings();
+            ADD_FAILURE() << "no error for " << c.content;
+        } catch (const ConfigurationError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+TEST_F(ConfigTest, AFailedSaveLeavesThePreviousFileIntact) {
+    const std::string previous = "{\n    \"admin_sdl\": \"keep me\"\n}";
+    dir.write("settings.json", previous);
+    Settings settings = load_settings();
+    settings["admin_sdl"] = std::string(4096, 'x');
+    {
+        testing::ScopedFileSizeLimit limit(1024);
+        EXPECT_THROW(save_settings(settings), FileError);
+    }
+    EXPECT_EQ(dir.read("settings.json"), previous);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "temporary file left";
+}
+
+TEST(DefaultExportDirectory, IsBelowTheHomeFoldersDocuments) {
+    const char* old_home = std::getenv("HOME");
+    const std::string saved = old_home ? old_home : "";
+    ::setenv("HOME", "/home/operator", 1);
+    EXPECT_EQ(get_default_export_directory(), "/home/operator/Documents/Tallomar/Export");
+    ::setenv("HOME", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace tallomar

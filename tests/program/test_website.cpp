@@ -1,0 +1,252 @@
+// build/tallomar-website as a user runs it: in a working folder with its
+// settings, scheduler file and selection, at a fixed time (faketime), with a
+// recording xdg-open first on PATH.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "public/website_generator.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "util/desktop_open.h"
+
+namespace tallomar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessResult;
+using testing::TempDir;
+
+const std::string kProgram = std::string(TALLOMAR_BINARY_DIR) + "/tallomar-website";
+
+// Evening: Monday 20:00-22:00 hourly.  Night: Monday 22:00 and 23:00, Tuesday
+// 00:00-04:00 (one block across midnight; its Monday 22:00 start shares the
+// second with Evening's).  Late: Sunday 23:30 alone, into the next Monday.
+// Rotation: every hour of every day, never shown.
+constexpr const char* kSchedule = R"([event1]
+ID=evening
+TaskName=Evening
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000000000001110
+TimeType=1
+[event2]
+ID=night
+TaskName=Night
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000000000000011
+TimeType=1
+[event3]
+ID=night
+TaskName=Night
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0010000
+Hours=111110000000000000000000
+TimeType=1
+[event4]
+ID=late
+TaskName=Late
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=1000000
+Hours=000000000000000000000001
+Minutes=30
+TimeType=1
+[event5]
+ID=rotation
+TaskName=Rotation
+EnabledEvent=0
+UseDaysOfWeek=1
+Days=1111111
+Hours=111111111111111111111111
+TimeType=1
+)";
+
+constexpr const char* kSelection = R"({"version": 1, "programs": [
+  {"event_id": "evening", "public_name": "Evening & Friends", "description": "", "color": "#8C8C8C"},
+  {"event_id": "night", "public_name": "Нощен джаз", "description": "Smooth\nand \"slow\"", "color": "#224466"},
+  {"event_id": "late", "public_name": "</script><script>alert(1)</script>", "description": "<!--<script>"},
+  {"event_id": "rotation", "public_name": "Rotation"}
+]})";
+
+std::string report(int conflicts) {
+    const std::string rule = "=============================================\n";
+    return "\n" + rule + "Schedule Analyzer\n" + rule + "Checking for conflicts...\n\nConflicts found: " +
+           std::to_string(conflicts) + "\n" + rule + "Analysis finished\n" + rule + "\n";
+}
+
+ProgramEntry card(const char* id, const char* title, const char* description, const char* color, const char* start,
+                  const char* end, const char* day, const char* start_time, const char* end_time) {
+    return ProgramEntry{id, title, description, color, start, end, day, start_time, end_time};
+}
+
+// The page of the week of Monday 6 January 2025.
+std::string expected_page() {
+    const char* night = "Нощен джаз";
+    const char* night_text = "Smooth\nand \"slow\"";
+    const char* hostile = "</script><script>alert(1)</script>";
+    const std::vector<ProgramEntry> entries = {
+        card("evening", "Evening & Friends", "", "#8C8C8C", "2025-01-06T20:00:00", "2025-01-06T23:00:00", "Monday",
+             "20:00", "23:00"),
+        card("night", night, night_text, "#224466", "2025-01-06T22:00:00", "2025-01-07T00:00:00", "Monday", "22:00",
+             "24:00"),
+        card("night", night, night_text, "#224466", "2025-01-07T00:00:00", "2025-01-07T05:00:00", "Tuesday",
+             "00:00", "05:00"),
+        card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-12T23:30:00", "2025-01-13T00:00:00", "Sunday",
+             "23:30", "24:00"),
+        card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-13T00:00:00", "2025-01-13T00:30:00", "Monday",
+             "00:00", "00:30"),
+    };
+    return PublicCalendarWebsiteGenerator()._document(entries, "Jan 6 \u2013 Jan 13, 2025");
+}
+
+class WebsiteProgram : public ::testing::Test {
+protected:
+    WebsiteProgram() {
+        dir.write("work/Admin.sdl", kSchedule);
+        dir.write("work/public_calendar.json", kSelection);
+        dir.write("home/.keep", "");
+        dir.write("bin/xdg-open",
+                  "#!/bin/sh\n"
+                  "log=\"$(dirname \"$0\")/xdg-open.log\"\n"
+                  "printf '%s\\n' \"$#\" \"$@\" > \"$log.part\"\n"
+                  "mv \"$log.part\" \"$log\"\n");
+        fs::permissions(dir.path() / "bin" / "xdg-open", fs::perms::owner_all);
+    }
+
+    void settings(const std::string& json) { dir.write("work/settings.json", json); }
+
+    ProcessResult run(const std::string& when = "2025-01-08 12:00:00") {
+        const char* path = std::getenv("PATH");
+        return testing::run_process(
+            {"faketime", when, kProgram},
+            {dir.path() / "work",
+             {{"TZ", "UTC"},
+              {"HOME", home()},
+              {"PATH", (dir.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}}});
+    }
+
+    std::string home() const { return (dir.path() / "home").string(); }
+
+    // The arguments xdg-open was started with (count first), once it has run.
+    std::optional<std::string> opened(bool wait = true) const {
+        const fs::path log = dir.path() / "bin" / "xdg-open.log";
+        for (int i = 0; i < (wait ? 200 : 1); ++i) {
+            if (fs::exists(log)) return testing::read_bytes(log);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::nullopt;
+    }
+
+    std::string url_of(const fs::path& file) const { return file_url(fs::canonical(file)); }
+
+    TempDir dir;
+};
+
+TEST_F(WebsiteProgram, WritesThePagePrintsItsPathAndOpensItsUrl) {
+    const std::string folder = "pages/it's \"on\" #1 100%";
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "pages/it's \"on\" #1 100%"})");
+    const ProcessResult result = run();
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, report(2) + "Generated: " + folder + "/index.html\n");
+    const fs::path file = dir.path() / "work" / folder / "index.html";
+    EXPECT_EQ(testing::read_bytes(file), expected_page());
+    const std::string url = url_of(file);
+    EXPECT_NE(url.find("/pages/it%27s%20%22on%22%20%231%20100%25/index.html"), std::string::npos) << url;
+    EXPECT_EQ(opened(), "1\n" + url + "\n");
+}
+
+TEST_F(WebsiteProgram, AlwaysCoversTheWeekOfTodayAndReplacesTheEarlierPage) {
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    ASSERT_EQ(run().exit_status, 0);
+    ASSERT_EQ(run("2025-01-16 23:59:00").exit_status, 0);
+    const std::string page = dir.read("work/site/index.html");
+    EXPECT_NE(page.find("<div class=\"week-label\">Jan 13 \u2013 Jan 20, 2025</div>"), std::string::npos);
+    EXPECT_NE(page.find("\"start\": \"2025-01-19T23:30:00\""), std::string::npos);
+    EXPECT_EQ(page.find("2025-01-06"), std::string::npos);
+}
+
+TEST_F(WebsiteProgram, FolderComesFromTheSettingOrDefaultsBelowHome) {
+    struct Case {
+        std::string settings;
+        std::string path;  // as printed; relative ones below the working folder
+    };
+    const std::vector<Case> cases = {
+        {R"({"admin_sdl": "Admin.sdl"})", home() + "/Documents/Tallomar/Export/index.html"},
+        {R"({"admin_sdl": "Admin.sdl", "export_directory": ""})", home() + "/Documents/Tallomar/Export/index.html"},
+        {R"({"admin_sdl": "Admin.sdl", "export_directory": "~/public site"})", home() + "/public site/index.html"},
+        {R"({"admin_sdl": "Admin.sdl", "export_directory": "a/b/c"})", "a/b/c/index.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        fs::remove(dir.path() / "bin" / "xdg-open.log");
+        settings(c.settings);
+        const ProcessResult result = run();
+        EXPECT_EQ(result.exit_status, 0) << result.err;
+        EXPECT_EQ(result.out, report(2) + "Generated: " + c.path + "\n");
+        const fs::path file = c.path[0] == '/' ? fs::path(c.path) : dir.path() / "work" / c.path;
+        EXPECT_EQ(testing::read_bytes(file), expected_page());
+        EXPECT_EQ(opened(), "1\n" + url_of(file) + "\n");
+    }
+}
+
+TEST_F(WebsiteProgram, FailuresPrintOneLineWriteNothingAndOpenNothing) {
+    struct Case {
+        const char* name;
+        std::string settings;  // empty: no settings file
+        std::string out;
+        std::string err;  // the whole line, or its start when it ends in "…"
+    };
+    const std::string ok_settings = R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})";
+    const std::vector<Case> cases = {
+        {"no settings file", "", "", "Configuration error: No Admin.sdl path configured."},
+        {"empty admin_sdl", R"({"admin_sdl": "", "export_directory": "site"})", "",
+         "Configuration error: No Admin.sdl path configured."},
+        {"missing scheduler file", R"({"admin_sdl": "gone.sdl", "export_directory": "site"})", "",
+         "File not found: gone.sdl"},
+        {"settings not JSON", "{\"admin_sdl\": ", "", "Configuration error: settings.json: invalid JSON at …"},
+        {"selection not JSON", ok_settings, report(2), "Selection file error: …"},
+        {"file in the way of the folder", R"({"admin_sdl": "Admin.sdl", "export_directory": "taken/site"})",
+         report(2), "File error: taken/site: Not a directory"},
+        {"folder in the way of the file", R"({"admin_sdl": "Admin.sdl", "export_directory": "blocked"})", report(2),
+         "File error: blocked/index.html: Is a directory"},
+    };
+    dir.write("work/taken", "a file");
+    fs::create_directories(dir.path() / "work" / "blocked" / "index.html");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir.path() / "work" / "settings.json");
+        if (!c.settings.empty()) settings(c.settings);
+        dir.write("work/public_calendar.json", std::string(c.name) == "selection not JSON" ? "{\"programs\": [" : kSelection);
+        const ProcessResult result = run();
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.out, c.out);
+        const std::string ellipsis = "…";
+        if (c.err.ends_with(ellipsis)) {
+            const std::string start = c.err.substr(0, c.err.size() - ellipsis.size());
+            EXPECT_EQ(result.err.substr(0, start.size()), start) << result.err;
+        } else {
+            EXPECT_EQ(result.err, c.err + "\n");
+        }
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_FALSE(fs::exists(dir.path() / "work" / "site"));
+        EXPECT_EQ(opened(false), std::nullopt);
+    }
+    EXPECT_EQ(dir.read("work/taken"), "a file");
+    EXPECT_TRUE(fs::is_empty(dir.path() / "work" / "blocked" / "index.html"));
+}
+
+}  // namespace
+}  // namespace tallomar

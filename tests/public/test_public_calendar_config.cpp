@@ -1,0 +1,409 @@
+#include "public/public_calendar_config.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/public_printers.h"
+#include "support/temp_dir.h"
+#include "util/errors.h"
+#include "util/file_io.h"
+
+namespace tallomar {
+namespace {
+
+using testing::TempDir;
+
+EventPtr make_event(const std::string& id, const std::string& name, const std::string& group = "") {
+    Event event;
+    event.id = id;
+    event.name = name;
+    event.group = group;
+    return std::make_shared<const Event>(event);
+}
+
+std::vector<std::string> public_names(const PublicCalendarConfig& config) {
+    std::vector<std::string> names;
+    for (const auto& entry : config.entries.values()) names.push_back(entry.public_name);
+    return names;
+}
+
+std::vector<std::string> ids_in_text(const std::string& text) {
+    std::vector<std::string> ids;
+    const std::string key = "\"event_id\": \"";
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        const auto begin = at + key.size();
+        ids.push_back(text.substr(begin, text.find('"', begin) - begin));
+    }
+    return ids;
+}
+
+// A selection file holding `programs` (JSON array text) under "programs".
+PublicCalendarConfig load_programs(const TempDir& dir, const std::string& programs) {
+    PublicCalendarConfig config(dir.write("public_calendar.json", "{\"programs\": " + programs + "}"));
+    config.load();
+    return config;
+}
+
+// ---- written form -------------------------------------------------------------
+
+TEST(PublicCalendarText, EmptySelectionWritesAnEmptyProgramsArray) {
+    EXPECT_EQ(public_calendar_text(PublicCalendarConfig()), "{\n  \"version\": 1,\n  \"programs\": []\n}");
+}
+
+TEST(PublicCalendarText, WritesTheExactLayoutWithOnlyTheListedEscapes) {
+    PublicCalendarConfig config;
+    config.set_entry(
+        {"7", "Ночной эфир", "quote \" backslash \\ solidus / \b\f\n\r\t \x01\x1f \x7f é €", "#112233", false});
+    config.set_entry({"12", "Morning", ""});
+    const std::string expected =
+        "{\n"
+        "  \"version\": 1,\n"
+        "  \"programs\": [\n"
+        "    {\n"
+        "      \"event_id\": \"12\",\n"
+        "      \"public_name\": \"Morning\",\n"
+        "      \"description\": \"\",\n"
+        "      \"color\": \"#4EA3FF\",\n"
+        "      \"enabled\": true\n"
+        "    },\n"
+        "    {\n"
+        "      \"event_id\": \"7\",\n"
+        "      \"public_name\": \"Ночной эфир\",\n"
+        "      \"description\": \"quote \\\" backslash \\\\ solidus / \\b\\f\\n\\r\\t \\u0001\\u001f \x7f é €\",\n"
+        "      \"color\": \"#112233\",\n"
+        "      \"enabled\": false\n"
+        "    }\n"
+        "  ]\n"
+        "}";
+    EXPECT_EQ(public_calendar_text(config), expected);
+}
+
+TEST(PublicCalendarText, SortsByLowerCasedPublicNameByCodePointStably) {
+    PublicCalendarConfig config;
+    // Inserted in this order; "Alpha" and "alpha" tie and keep it.
+    config.set_entry({"1", "beta"});
+    config.set_entry({"2", "Émile"});
+    config.set_entry({"3", "Alpha"});
+    config.set_entry({"4", "Zulu"});
+    config.set_entry({"5", "alpha"});
+    // "é" (U+00E9) comes after every ASCII letter.
+    EXPECT_EQ(ids_in_text(public_calendar_text(config)), (std::vector<std::string>{"3", "5", "1", "4", "2"}));
+    // The map itself keeps insertion order.
+    EXPECT_EQ(public_names(config), (std::vector<std::string>{"beta", "Émile", "Alpha", "Zulu", "alpha"}));
+}
+
+TEST(PublicCalendarText, ReplacedEntryKeepsItsPlaceForTies) {
+    PublicCalendarConfig config;
+    config.set_entry({"1", "news"});
+    config.set_entry({"2", "NEWS"});
+    config.set_entry({"1", "News", "updated"});
+    EXPECT_EQ(ids_in_text(public_calendar_text(config)), (std::vector<std::string>{"1", "2"}));
+}
+
+// ---- save ---------------------------------------------------------------------
+
+TEST(PublicCalendarSave, WritesTheTextWithPlatformLineEndsAndReadsBackUnchanged) {
+    TempDir dir;
+    PublicCalendarConfig config(dir.file("public_calendar.json"));
+    config.set_entry({"5", "Ночной эфир", "Музыка\nдо утра", "#A0B0C0", true});
+    config.set_entry({"6", "Jazz", "", "#000000", false});
+    config.save();
+
+    const std::string bytes = dir.read("public_calendar.json");
+    EXPECT_EQ(bytes, platform_line_ends(public_calendar_text(config)));
+    EXPECT_NE(bytes.find("Ночной эфир"), std::string::npos) << "Cyrillic must be written as itself";
+    EXPECT_EQ(bytes.find("\\u"), std::string::npos);
+    EXPECT_EQ(bytes.back(), '}');
+
+    PublicCalendarConfig reread(config.filename);
+    reread.load();
+    // Read back in file order: sorted by public name.
+    EXPECT_EQ(reread.entries.values(),
+              (std::vector<PublicCalendarEntry>{*config.get_entry("6"), *config.get_entry("5")}));
+}
+
+TEST(PublicCalendarSave, LoadingAndSavingUnchangedNormalisesTheFile) {
+    TempDir dir;
+    const std::string path = dir.write("public_calendar.json",
+                                       "{\"version\": 3, \"programs\": ["
+                                       "{\"event_id\": \" 2 \", \"public_name\": \"  zulu \", \"color\": \" \"},"
+                                       "{\"event_id\": \"1\", \"public_name\": \"Alpha\", \"description\": \" d \","
+                                       " \"color\": \"#010203\", \"enabled\": 0, \"extra\": 1}]}");
+    PublicCalendarConfig config(path);
+    config.load();
+    config.save();
+    EXPECT_EQ(dir.read("public_calendar.json"), platform_line_ends("{\n"
+                                                                   "  \"version\": 1,\n"
+                                                                   "  \"programs\": [\n"
+                                                                   "    {\n"
+                                                                   "      \"event_id\": \"1\",\n"
+                                                                   "      \"public_name\": \"Alpha\",\n"
+                                                                   "      \"description\": \"d\",\n"
+                                                                   "      \"color\": \"#010203\",\n"
+                                                                   "      \"enabled\": false\n"
+                                                                   "    },\n"
+                                                                   "    {\n"
+                                                                   "      \"event_id\": \"2\",\n"
+                                                                   "      \"public_name\": \"zulu\",\n"
+                                                                   "      \"description\": \"\",\n"
+                                                                   "      \"color\": \"#4EA3FF\",\n"
+                                                                   "      \"enabled\": true\n"
+                                                                   "    }\n"
+                                                                   "  ]\n"
+                                                                   "}"));
+}
+
+TEST(PublicCalendarSave, FailedWriteKeepsThePreviousFileAndTheMap) {
+    TempDir dir;
+    // The longest name the file system allows: the old file can exist, but the
+    // temporary file next to it cannot be created, whoever runs the test.
+    const std::string path = dir.file(std::string(255 - 5, 'p') + ".json");
+    const std::string before = "{\"programs\": [{\"event_id\": \"1\", \"public_name\": \"Old\"}]}";
+    dir.write(std::filesystem::path(path).filename().string(), before);
+    PublicCalendarConfig config(path);
+    config.load();
+
+    config.set_entry({"2", "New"});
+    const auto entries_before = config.entries.values();
+    try {
+        config.save();
+        FAIL() << "save should fail";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("File name too long"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(testing::read_bytes(path), before);
+    EXPECT_EQ(config.entries.values(), entries_before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}), 1)
+        << "no temporary file left";
+}
+
+TEST(PublicCalendarSave, FolderInTheWayFailsWithTheSystemMessage) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "public_calendar.json");
+    PublicCalendarConfig config(dir.file("public_calendar.json"));
+    config.set_entry({"1", "News"});
+    try {
+        config.save();
+        FAIL() << "save should fail";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), config.filename + ": Is a directory");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(config.filename));
+    EXPECT_EQ(config.entries.size(), 1u);
+}
+
+TEST(PublicCalendarSave, ReadOnlyFolderFailsAndKeepsThePreviousFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    TempDir dir;
+    PublicCalendarConfig config(dir.file("public_calendar.json"));
+    config.set_entry({"1", "Old"});
+    config.save();
+    const std::string before = dir.read("public_calendar.json");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    config.set_entry({"2", "New"});
+    EXPECT_THROW(config.save(), FileError);
+    EXPECT_EQ(dir.read("public_calendar.json"), before);
+}
+
+// ---- load ---------------------------------------------------------------------
+
+struct ReadCase {
+    const char* label;
+    const char* item;  // JSON text of one element of "programs"
+    std::vector<PublicCalendarEntry> expected;
+};
+
+TEST(PublicCalendarLoad, ReadsItemsByTheReadingRules) {
+    const std::vector<ReadCase> cases = {
+        {"all fields",
+         R"({"event_id": "1", "public_name": "N", "description": "D", "color": "#000000", "enabled": true})",
+         {{"1", "N", "D", "#000000", true}}},
+        {"missing fields default", R"({"event_id": "1"})", {{"1", "", "", "#4EA3FF", true}}},
+        {"values trimmed",
+         "{\"event_id\": \" 42 \", \"public_name\": \"\\u00a0 Jazz\\u3000\", \"description\": \" a\\nb \\n\"}",
+         {{"42", "Jazz", "a\nb", "#4EA3FF", true}}},
+        {"blank colour defaults", R"({"event_id": "1", "color": "   "})", {{"1", "", "", "#4EA3FF", true}}},
+        {"whole number id", R"({"event_id": 42})", {{"42", "", "", "#4EA3FF", true}}},
+        {"other values as compact JSON",
+         R"({"event_id": "1", "public_name": 1.5, "description": [1, "a"], "color": true})",
+         {{"1", "1.5", "[1,\"a\"]", "true", true}}},
+        {"empty id dropped", R"({"event_id": "", "public_name": "N"})", {}},
+        {"blank id dropped", R"({"event_id": "  ", "public_name": "N"})", {}},
+        {"missing id dropped", R"({"public_name": "N"})", {}},
+        {"enabled string false", R"({"event_id": "1", "enabled": "false"})", {{"1", "", "", "#4EA3FF", true}}},
+        {"enabled false", R"({"event_id": "1", "enabled": false})", {{"1", "", "", "#4EA3FF", false}}},
+        {"enabled 0", R"({"event_id": "1", "enabled": 0})", {{"1", "", "", "#4EA3FF", false}}},
+        {"enabled 0.0", R"({"event_id": "1", "enabled": 0.0})", {{"1", "", "", "#4EA3FF", false}}},
+        {"enabled null", R"({"event_id": "1", "enabled": null})", {{"1", "", "", "#4EA3FF", false}}},
+        {"enabled empty string", R"({"event_id": "1", "enabled": ""})", {{"1", "", "", "#4EA3FF", false}}},
+        {"enabled empty array", R"({"event_id": "1", "enabled": []})", {{"1", "", "", "#4EA3FF", false}}},
+        {"enabled empty object", R"({"event_id": "1", "enabled": {}})", {{"1", "", "", "#4EA3FF", false}}},
+        {"enabled 2", R"({"event_id": "1", "enabled": 2})", {{"1", "", "", "#4EA3FF", true}}},
+        {"enabled -0.5", R"({"event_id": "1", "enabled": -0.5})", {{"1", "", "", "#4EA3FF", true}}},
+        {"enabled [0]", R"({"event_id": "1", "enabled": [0]})", {{"1", "", "", "#4EA3FF", true}}},
+        {"enabled {a:0}", R"({"event_id": "1", "enabled": {"a": 0}})", {{"1", "", "", "#4EA3FF", true}}},
+        {"enabled string 0", R"({"event_id": "1", "enabled": "0"})", {{"1", "", "", "#4EA3FF", true}}},
+    };
+    TempDir dir;
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const PublicCalendarConfig config = load_programs(dir, std::string("[") + c.item + "]");
+        EXPECT_EQ(config.entries.values(), c.expected);
+    }
+}
+
+TEST(PublicCalendarLoad, LaterDuplicateWinsInTheFirstOnesPlace) {
+    TempDir dir;
+    const PublicCalendarConfig config = load_programs(dir, R"([
+        {"event_id": "1", "public_name": "first"},
+        {"event_id": "2", "public_name": "two"},
+        {"event_id": " 1", "public_name": "second", "enabled": false}])");
+    EXPECT_EQ(config.entries.values(),
+              (std::vector<PublicCalendarEntry>{{"1", "second", "", "#4EA3FF", false}, {"2", "two"}}));
+}
+
+TEST(PublicCalendarLoad, AcceptsAnyObjectAndAByteOrderMark) {
+    TempDir dir;
+    PublicCalendarConfig config(dir.file("public_calendar.json"));
+    const std::vector<std::pair<std::string, std::size_t>> files = {
+        {"{}", 0},
+        {R"({"version": 99, "other": [1]})", 0},
+        {R"({"programs": []})", 0},
+        {"\xEF\xBB\xBF{\"programs\": [{\"event_id\": \"1\"}]}", 1},
+        {"\r\n{\"programs\": [{\"event_id\": \"1\"}, {\"event_id\": \"2\"}]}\r\n", 2},
+    };
+    for (const auto& [content, count] : files) {
+        SCOPED_TRACE(content);
+        dir.write("public_calendar.json", content);
+        config.load();
+        EXPECT_EQ(config.entries.size(), count);
+    }
+}
+
+TEST(PublicCalendarLoad, MissingFileEmptiesTheMap) {
+    TempDir dir;
+    PublicCalendarConfig config(dir.file("public_calendar.json"));
+    config.set_entry({"1", "News"});
+    config.load();
+    EXPECT_TRUE(config.entries.empty());
+}
+
+TEST(PublicCalendarLoad, DefaultFileIsInTheWorkingDirectory) {
+    TempDir dir;
+    testing::ScopedWorkingDirectory cwd(dir.path());
+    dir.write("public_calendar.json", R"({"programs": [{"event_id": "9", "public_name": "Here"}]})");
+    PublicCalendarConfig config;
+    EXPECT_EQ(config.filename, "public_calendar.json");
+    config.load();
+    EXPECT_EQ(public_names(config), std::vector<std::string>{"Here"});
+}
+
+struct BadFileCase {
+    const char* label;
+    std::string content;
+    std::string message;  // after "{path}: "
+};
+
+TEST(PublicCalendarLoad, BadFilesFailNamingTheFileAndTheProblem) {
+    const std::vector<BadFileCase> cases = {
+        {"not UTF-8", "{\"programs\": [{\"event_id\": \"\xFF\"}]}", "the file is not valid UTF-8 text"},
+        {"empty", "", "invalid JSON at line 1, column 1: syntax error while parsing value"},
+        {"truncated", "{\"programs\": [", "invalid JSON at line 1, column 15: syntax error while parsing value"},
+        {"error on line 3", "{\n  \"programs\": [\n    }\n]}", "invalid JSON at line 3, column 5: syntax error"},
+        {"top level array", "[]", "the top level is not a JSON object"},
+        {"top level string", "\"text\"", "the top level is not a JSON object"},
+        {"programs an object", R"({"programs": {}})", "the value of \"programs\" is not a JSON array"},
+        {"programs null", R"({"programs": null})", "the value of \"programs\" is not a JSON array"},
+        {"item not an object", R"({"programs": [{"event_id": "1"}, "2"]})",
+         "item 2 of \"programs\" is not a JSON object"},
+    };
+    TempDir dir;
+    for (const BadFileCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        PublicCalendarConfig config(dir.write("public_calendar.json", c.content));
+        config.set_entry({"old", "Old"});
+        try {
+            config.load();
+            ADD_FAILURE() << "load should fail";
+        } catch (const SelectionFileError& error) {
+            const std::string expected = config.filename + ": " + c.message;
+            EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected) << error.what();
+        }
+        EXPECT_TRUE(config.entries.empty());
+    }
+}
+
+TEST(PublicCalendarLoad, UnreadablePathFailsWithTheSystemMessage) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "public_calendar.json");
+    PublicCalendarConfig config(dir.file("public_calendar.json"));
+    EXPECT_THROW(config.load(), FileError);
+}
+
+// ---- entries ------------------------------------------------------------------
+
+TEST(PublicCalendarConfig, DisabledEntriesAreStoredButNotSelected) {
+    PublicCalendarConfig config;
+    config.set_entry({"1", "On"});
+    config.set_entry({"2", "Off", "", DEFAULT_PUBLIC_COLOR, false});
+    config.set_entry({"3", "Gone"});
+    config.remove_entry("3");
+    config.remove_entry("never there");
+
+    EXPECT_EQ(config.selected_ids(), std::set<std::string>{"1"});
+    EXPECT_TRUE(config.is_selected("1"));
+    EXPECT_FALSE(config.is_selected("2"));
+    EXPECT_FALSE(config.is_selected("3"));
+    ASSERT_NE(config.get_entry("2"), nullptr);
+    EXPECT_EQ(config.get_entry("2")->public_name, "Off");
+    EXPECT_EQ(config.get_entry("3"), nullptr);
+
+    config.set_entry({"1", "Renamed", "", DEFAULT_PUBLIC_COLOR, false});
+    EXPECT_TRUE(config.selected_ids().empty());
+    EXPECT_EQ(public_names(config), (std::vector<std::string>{"Renamed", "Off"}));
+}
+
+// ---- candidates ---------------------------------------------------------------
+
+TEST(PublicCalendarCandidates, OneCandidatePerIdWithTheEntrysDetails) {
+    PublicCalendarConfig config;
+    config.set_entry({"4", "Night Jazz", "Late", "#101010", false});
+    config.set_entry({"5", "", "", "#202020"});
+    config.set_entry({"6", "Renamed Show", "Saved", "#303030"});
+    config.set_entry({"99", "No such event"});
+    const EventList events = {
+        make_event("4", "jazz", "Music"),
+        make_event("", "no id"),
+        make_event("5", "Empty public name"),
+        make_event("4", "Jazz duplicate", "Other"),
+        make_event("6", "New Internal Name", "Talk"),
+        make_event("7", "Beta", "News"),
+        nullptr,
+    };
+    const std::vector<EventCandidate> expected = {
+        {"7", "Beta", "News", false, "Beta", "", "#4EA3FF"},
+        {"5", "Empty public name", "", true, "", "", "#202020"},
+        {"4", "jazz", "Music", false, "Night Jazz", "Late", "#101010"},
+        {"6", "New Internal Name", "Talk", true, "Renamed Show", "Saved", "#303030"},
+    };
+    EXPECT_EQ(config.build_event_candidates(events), expected);
+}
+
+TEST(PublicCalendarCandidates, SortedByLowerCasedNameThenIdByCodePoint) {
+    const PublicCalendarConfig config;
+    const EventList events = {
+        make_event("9", "news"), make_event("10", "News"), make_event("1", "Ärzte"),
+        make_event("2", "zebra"), make_event("3", "ALPHA"),
+    };
+    std::vector<std::string> order;
+    for (const auto& candidate : config.build_event_candidates(events)) order.push_back(candidate.event_id);
+    EXPECT_EQ(order, (std::vector<std::string>{"3", "10", "9", "2", "1"}));
+}
+
+}  // namespace
+}  // namespace tallomar

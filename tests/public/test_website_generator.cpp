@@ -1,0 +1,299 @@
+// Program entries, the week label, and generate() on files in a temporary folder.
+#include "public/website_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "util/errors.h"
+#include "util/file_io.h"
+
+namespace tallomar {
+namespace {
+
+using testing::ScopedWorkingDirectory;
+using testing::TempDir;
+
+DateTime at(int day, int hour, int minute = 0, int second = 0, int month = 1, int year = 2025) {
+    return DateTime::of(year, month, day, hour, minute, second);
+}
+
+PublicProgramBlock block(DateTime start, DateTime end, std::string id = "7") {
+    return PublicProgramBlock{id, "Jazz " + id, "Smooth " + id, "#112233", start, end, 1};
+}
+
+// Entry of event "7" with its texts, written as the page carries it.
+ProgramEntry card(const char* start, const char* end, const char* day, const char* start_time, const char* end_time,
+                  std::string id = "7") {
+    return ProgramEntry{id, "Jazz " + id, "Smooth " + id, "#112233", start, end, day, start_time, end_time};
+}
+
+struct EntriesCase {
+    const char* name;
+    std::vector<PublicProgramBlock> blocks;
+    std::vector<ProgramEntry> entries;
+    std::string label;
+};
+
+class ProgramEntries : public ::testing::TestWithParam<EntriesCase> {};
+
+TEST_P(ProgramEntries, FollowTheBlocksSplitAtMidnightAndGiveTheLabel) {
+    const EntriesCase& c = GetParam();
+    EXPECT_EQ(PublicCalendarWebsiteGenerator::_program_entries(c.blocks), c.entries);
+    EXPECT_EQ(PublicCalendarWebsiteGenerator::_week_label(c.blocks), c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, ProgramEntries,
+    ::testing::Values(
+        EntriesCase{"SameDay",
+                    {block(at(6, 20), at(6, 23))},
+                    {card("2025-01-06T20:00:00", "2025-01-06T23:00:00", "Monday", "20:00", "23:00")},
+                    "Jan 6 \u2013 Jan 6, 2025"},
+        EntriesCase{"CrossingMidnight",
+                    {block(at(6, 22), at(7, 5))},
+                    {card("2025-01-06T22:00:00", "2025-01-07T00:00:00", "Monday", "22:00", "24:00"),
+                     card("2025-01-07T00:00:00", "2025-01-07T05:00:00", "Tuesday", "00:00", "05:00")},
+                    "Jan 6 \u2013 Jan 7, 2025"},
+        EntriesCase{"EndingAtMidnight",
+                    {block(at(6, 20), at(7, 0))},
+                    {card("2025-01-06T20:00:00", "2025-01-07T00:00:00", "Monday", "20:00", "24:00")},
+                    "Jan 6 \u2013 Jan 7, 2025"},
+        EntriesCase{"TwoEventsInBlockOrder",
+                    {block(at(6, 20), at(6, 23), "1"), block(at(6, 22), at(7, 5), "2")},
+                    {card("2025-01-06T20:00:00", "2025-01-06T23:00:00", "Monday", "20:00", "23:00", "1"),
+                     card("2025-01-06T22:00:00", "2025-01-07T00:00:00", "Monday", "22:00", "24:00", "2"),
+                     card("2025-01-07T00:00:00", "2025-01-07T05:00:00", "Tuesday", "00:00", "05:00", "2")},
+                    "Jan 6 \u2013 Jan 7, 2025"},
+        EntriesCase{"SundayLateIntoNextMonday",
+                    {block(at(12, 23, 30), at(13, 0, 30))},
+                    {card("2025-01-12T23:30:00", "2025-01-13T00:00:00", "Sunday", "23:30", "24:00"),
+                     card("2025-01-13T00:00:00", "2025-01-13T00:30:00", "Monday", "00:00", "00:30")},
+                    "Jan 12 \u2013 Jan 13, 2025"},
+        EntriesCase{"WholeWeekEndingNextMonday",
+                    {block(at(6, 9), at(6, 10)), block(at(12, 22), at(13, 0))},
+                    {card("2025-01-06T09:00:00", "2025-01-06T10:00:00", "Monday", "09:00", "10:00"),
+                     card("2025-01-12T22:00:00", "2025-01-13T00:00:00", "Sunday", "22:00", "24:00")},
+                    "Jan 6 \u2013 Jan 13, 2025"},
+        EntriesCase{"AcrossNewYear",
+                    {block(at(29, 20, 0, 0, 12, 2025), at(29, 21, 0, 0, 12, 2025)),
+                     block(at(4, 18, 0, 0, 1, 2026), at(4, 19, 0, 0, 1, 2026))},
+                    {card("2025-12-29T20:00:00", "2025-12-29T21:00:00", "Monday", "20:00", "21:00"),
+                     card("2026-01-04T18:00:00", "2026-01-04T19:00:00", "Sunday", "18:00", "19:00")},
+                    "Dec 29 \u2013 Jan 4, 2026"},
+        EntriesCase{"SecondsKeptInDateTimesNotInTimes",
+                    {block(at(8, 20, 0, 30), at(8, 21, 5, 59))},
+                    {card("2025-01-08T20:00:30", "2025-01-08T21:05:59", "Wednesday", "20:00", "21:05")},
+                    "Jan 8 \u2013 Jan 8, 2025"},
+        EntriesCase{"LatestEndNeedNotBeTheLastBlock",
+                    {block(at(7, 6), at(7, 23), "1"), block(at(7, 9), at(7, 10), "2")},
+                    {card("2025-01-07T06:00:00", "2025-01-07T23:00:00", "Tuesday", "06:00", "23:00", "1"),
+                     card("2025-01-07T09:00:00", "2025-01-07T10:00:00", "Tuesday", "09:00", "10:00", "2")},
+                    "Jan 7 \u2013 Jan 7, 2025"},
+        EntriesCase{"SeventeenHoursShownEighteenNot",
+                    {block(at(6, 6), at(6, 23), "1"), block(at(7, 6), at(8, 0), "2"), block(at(9, 6), at(9, 23, 59, 59), "3")},
+                    {card("2025-01-06T06:00:00", "2025-01-06T23:00:00", "Monday", "06:00", "23:00", "1"),
+                     card("2025-01-09T06:00:00", "2025-01-09T23:59:59", "Thursday", "06:00", "23:59", "3")},
+                    "Jan 6 \u2013 Jan 9, 2025"},
+        EntriesCase{"HiddenBlocksDoNotWidenTheLabel",
+                    {block(at(6, 0), at(13, 0), "1"), block(at(8, 10), at(8, 11), "2"),
+                     block(at(12, 23, 59, 30), at(13, 0, 0, 29), "3")},
+                    {card("2025-01-08T10:00:00", "2025-01-08T11:00:00", "Wednesday", "10:00", "11:00", "2")},
+                    "Jan 8 \u2013 Jan 8, 2025"},
+        EntriesCase{"NothingVisible",
+                    {block(at(6, 0), at(13, 0)), block(at(8, 6), at(9, 0)), block(at(8, 10), at(8, 10)),
+                     block(at(8, 10), at(8, 9))},
+                    {},
+                    "No programs selected"},
+        EntriesCase{"NoBlocks", {}, {}, "No programs selected"}),
+    [](const ::testing::TestParamInfo<EntriesCase>& info) { return std::string(info.param.name); });
+
+// Records what it is asked to open.
+class RecordingOpener : public DesktopOpener {
+public:
+    void open(const std::string& target) override { targets.push_back(target); }
+    std::vector<std::string> targets;
+};
+
+// One event started Monday 22:00 and 23:00 and Tuesday 00:00 to 04:00 (a block
+// across midnight), one every full hour around the clock (never shown), and a
+// third started Sunday 23:30 that nobody selected.
+constexpr const char* kSchedule = R"([event1]
+ID=night
+TaskName=Night Jazz internal
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000000000000011
+Minutes=0
+TimeType=1
+[event2]
+ID=night
+TaskName=Night Jazz internal
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0010000
+Hours=111110000000000000000000
+Minutes=0
+TimeType=1
+[event3]
+ID=always
+TaskName=Rotation
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=1111111
+Hours=111111111111111111111111
+Minutes=0
+TimeType=1
+[event4]
+ID=late
+TaskName=Late
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=1000000
+Hours=000000000000000000000001
+Minutes=30
+TimeType=1
+)";
+
+constexpr const char* kSelection = R"({"version": 1, "programs": [
+  {"event_id": "night", "public_name": "Нощен джаз </script>", "description": "Cool & calm", "color": "#224466"},
+  {"event_id": "always", "public_name": "Rotation"}
+]})";
+
+class Generate : public ::testing::Test {
+public:
+    Generate() : cwd_(dir.path()) {
+        dir.write("Admin.sdl", kSchedule);
+        dir.write("public_calendar.json", kSelection);
+        write_settings("site");
+    }
+
+    void write_settings(const std::string& export_directory, const std::string& admin_sdl = "Admin.sdl") {
+        dir.write("settings.json", "{\"admin_sdl\": \"" + admin_sdl + "\", \"export_directory\": \"" +
+                                       export_directory + "\"}");
+    }
+
+    PublicCalendarWebsiteGenerator generator() {
+        return PublicCalendarWebsiteGenerator("Radio Zelmora", "Tagline", "public_calendar.json", "Europe/Sofia",
+                                              {[] { return DateTime::of(2025, 1, 8, 12); }, &report, &warnings,
+                                               &opener});
+    }
+
+    std::string expected_page() {
+        const std::vector<ProgramEntry> entries = {
+            {"night", "Нощен джаз </script>", "Cool & calm", "#224466", "2025-01-06T22:00:00",
+             "2025-01-07T00:00:00", "Monday", "22:00", "24:00"},
+            {"night", "Нощен джаз </script>", "Cool & calm", "#224466", "2025-01-07T00:00:00",
+             "2025-01-07T05:00:00", "Tuesday", "00:00", "05:00"},
+        };
+        return platform_line_ends(generator()._document(entries, "Jan 6 \u2013 Jan 7, 2025"));
+    }
+
+    TempDir dir;
+    ScopedWorkingDirectory cwd_;
+    std::ostringstream report;
+    std::ostringstream warnings;
+    RecordingOpener opener;
+};
+
+TEST_F(Generate, WritesThePageOfTheCurrentWeekAndOpensItsFileUrl) {
+    EXPECT_EQ(generator().generate(), "site/index.html");
+    EXPECT_EQ(dir.read("site/index.html"), expected_page());
+    const std::filesystem::path real = std::filesystem::canonical(dir.path()) / "site" / "index.html";
+    EXPECT_EQ(opener.targets, std::vector<std::string>{file_url(real)});
+    EXPECT_NE(report.str().find("Schedule Analyzer"), std::string::npos);
+}
+
+TEST_F(Generate, OutputFolderArgumentWinsAndIsCreatedWithItsParents) {
+    EXPECT_EQ(generator().generate(false, std::string("out/a b/c")), "out/a b/c/index.html");
+    EXPECT_EQ(dir.read("out/a b/c/index.html"), expected_page());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "site"));
+    EXPECT_TRUE(opener.targets.empty());
+    // An empty argument leaves the choice to the setting.
+    EXPECT_EQ(generator().generate(false, std::string()), "site/index.html");
+}
+
+TEST_F(Generate, BrowserGetsTheResolvedPathOfALinkedFolder) {
+    std::filesystem::create_directories(dir.path() / "real # folder");
+    std::filesystem::create_directory_symlink(dir.path() / "real # folder", dir.path() / "link");
+    EXPECT_EQ(generator().generate(true, std::string("link")), "link/index.html");
+    const std::filesystem::path real = std::filesystem::canonical(dir.path()) / "real # folder" / "index.html";
+    ASSERT_EQ(opener.targets.size(), 1u);
+    EXPECT_EQ(opener.targets[0], file_url(real));
+    EXPECT_NE(opener.targets[0].find("/real%20%23%20folder/index.html"), std::string::npos);
+}
+
+TEST_F(Generate, SecondRunReplacesTheWholeFile) {
+    dir.write("site/index.html", std::string(200000, 'x'));
+    generator().generate(false);
+    EXPECT_EQ(dir.read("site/index.html"), expected_page());
+}
+
+TEST_F(Generate, WithoutAVisibleBlockThePageSaysNoProgramsSelected) {
+    dir.write("public_calendar.json", R"({"programs": [{"event_id": "always", "public_name": "Rotation"}]})");
+    generator().generate(false);
+    EXPECT_EQ(dir.read("site/index.html"), platform_line_ends(generator()._document({}, "No programs selected")));
+    std::filesystem::remove(dir.path() / "public_calendar.json");
+    dir.write("site/index.html", "old");
+    generator().generate(false);
+    EXPECT_EQ(dir.read("site/index.html"), platform_line_ends(generator()._document({}, "No programs selected")));
+}
+
+TEST_F(Generate, FailuresLeaveTheEarlierPageAndOpenNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(TempDir&, Generate&)> arrange;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no scheduler file configured", [](TempDir&, Generate& g) { g.write_settings("site", ""); },
+         "Configuration error: No Admin.sdl path configured."},
+        {"scheduler file missing", [](TempDir&, Generate& g) { g.write_settings("site", "missing.sdl"); },
+         "File not found: missing.sdl"},
+        {"settings not JSON", [](TempDir& d, Generate&) { d.write("settings.json", "{"); },
+         "Configuration error: settings.json: invalid JSON at "},
+        {"selection not JSON", [](TempDir& d, Generate&) { d.write("public_calendar.json", "[1,"); },
+         "Selection file error: "},
+        {"folder in the way of index.html", [](TempDir&, Generate& g) { g.write_settings("blocked"); },
+         "File error: blocked/index.html: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("Admin.sdl", kSchedule);
+        dir.write("public_calendar.json", kSelection);
+        write_settings("site");
+        dir.write("site/index.html", "earlier page");
+        std::filesystem::create_directories(dir.path() / "blocked" / "index.html" / "x");
+        c.arrange(dir, *this);
+        try {
+            generator().generate();
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(describe_error(error).substr(0, c.message.size()), c.message);
+        }
+        EXPECT_EQ(dir.read("site/index.html"), "earlier page");
+        EXPECT_TRUE(opener.targets.empty());
+        for (const auto& item : std::filesystem::directory_iterator(dir.path() / "site"))
+            EXPECT_EQ(item.path().filename(), "index.html");
+    }
+}
+
+TEST_F(Generate, AFileInTheWayOfTheFolderIsAFileError) {
+    dir.write("taken", "a file");
+    try {
+        generator().generate(true, std::string("taken/sub"));
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("taken/sub: ", 0), 0u) << error.what();
+    }
+    EXPECT_EQ(dir.read("taken"), "a file");
+}
+
+}  // namespace
+}  // namespace tallomar

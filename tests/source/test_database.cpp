@@ -1,0 +1,113 @@
+#include "source/database.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "util/errors.h"
+
+namespace tallomar {
+namespace {
+
+TEST(Conversions, FlagIsTrueOnlyForOne) {
+    EXPECT_TRUE(to_bool("1"));
+    EXPECT_TRUE(to_bool("  1 "));
+    for (const char* value : {"0", "true", "yes", "01", "", "1.0", "+1"}) EXPECT_FALSE(to_bool(value)) << value;
+}
+
+TEST(Conversions, NumberOrDefault) {
+    EXPECT_EQ(to_int("-5"), -5);
+    EXPECT_EQ(to_int(" 0042 "), 42);
+    EXPECT_EQ(to_int("abc"), 0);
+    EXPECT_EQ(to_int("1.5", 9), 9);
+    EXPECT_EQ(to_int("", 3), 3);
+    EXPECT_EQ(to_int("12x"), 0);
+}
+
+Settings settings_with(const std::string& admin_sdl) {
+    Settings settings = Settings::object();
+    settings["admin_sdl"] = admin_sdl;
+    return settings;
+}
+
+TEST(Database, FillsEveryFieldFromItsKey) {
+    testing::TempDir dir;
+    const std::string path = dir.write("Admin.sdl",
+                                       "[event1]\n"
+                                       "ID=12\nTaskName=Night Jazz\nFileName=C:\\music\\jazz.m3u\nGroupName=Music\n"
+                                       "EnabledEvent=1\nDateTime=2025-01-06 20:00:00\nUseDate=1\nEveryYear=0\n"
+                                       "UseDaysOfWeek=1\nDays=0111110\nHours=000000000000000000001111\n"
+                                       "Minutes=0, 30\nSeconds=15\nTimeType=1\nImmediately=1\nRepeat=2\n"
+                                       "RepeatPeriod=3\nRepeatCount=4\nRepeatLimit=5\nBackColor=255\n"
+                                       "FontColor=16777215\nPriority=-1\nDescription=x=y\nUnknown=kept\n");
+    const EventList events = Database(settings_with(path)).load_events();
+    ASSERT_EQ(events.size(), 1u);
+    const Event& e = *events[0];
+    EXPECT_EQ(e.id, "12");
+    EXPECT_EQ(e.name, "Night Jazz");
+    EXPECT_EQ(e.filename, "C:\\music\\jazz.m3u");
+    EXPECT_EQ(e.group, "Music");
+    EXPECT_TRUE(e.enabled);
+    EXPECT_EQ(e.datetime, "2025-01-06 20:00:00");
+    EXPECT_TRUE(e.use_date);
+    EXPECT_FALSE(e.every_year);
+    EXPECT_TRUE(e.use_days_of_week);
+    EXPECT_EQ(e.days, "0111110");
+    EXPECT_EQ(e.hours, "000000000000000000001111");
+    EXPECT_EQ(e.minutes, "0, 30");
+    EXPECT_EQ(e.seconds, 15);
+    EXPECT_EQ(e.time_type, 1);
+    EXPECT_TRUE(e.immediately);
+    EXPECT_EQ(e.repeat, 2);
+    EXPECT_EQ(e.repeat_period, 3);
+    EXPECT_EQ(e.repeat_count, 4);
+    EXPECT_EQ(e.repeat_limit, 5);
+    EXPECT_EQ(e.back_color, "255");
+    EXPECT_EQ(e.font_color, "16777215");
+    EXPECT_EQ(e.priority, -1);
+    EXPECT_EQ(e.description, "x=y");
+    EXPECT_EQ(e.raw_data.size(), 24u);
+    ASSERT_NE(e.raw_data.find("Unknown"), nullptr);
+    EXPECT_EQ(*e.raw_data.find("Unknown"), "kept");
+}
+
+TEST(Database, SectionWithoutKeysGivesADisabledEventWithDefaults) {
+    testing::TempDir dir;
+    const std::string path = dir.write("Admin.sdl", "[event1]\n[event2]\nID=2\nSeconds=abc\nEnabledEvent=true\n");
+    const EventList events = Database(settings_with(path)).load_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]->id, "");
+    EXPECT_FALSE(events[0]->enabled);
+    EXPECT_EQ(events[0]->time_type, 0);
+    EXPECT_TRUE(events[0]->raw_data.empty());
+    EXPECT_EQ(events[1]->seconds, 0);
+    EXPECT_FALSE(events[1]->enabled);
+}
+
+TEST(Database, FailsWithTheSystemsMessages) {
+    testing::TempDir dir;
+    const auto message_of = [](const Settings& settings) -> std::string {
+        try {
+            Database(settings).load_events();
+        } catch (const Error& error) {
+            return std::string(error.kind()) + ": " + error.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(message_of(settings_with("")), "Configuration error: No Admin.sdl path configured.");
+    EXPECT_EQ(message_of(Settings::object()), "Configuration error: No Admin.sdl path configured.");
+    EXPECT_EQ(message_of(settings_with("/srv/radio/Admin.sdl")), "File not found: /srv/radio/Admin.sdl");
+    EXPECT_EQ(message_of(settings_with(dir.path().string())),
+              "File error: " + dir.path().string() + ": Is a directory");
+}
+
+TEST(Database, ReadsTheFileAnewAtEveryCall) {
+    testing::TempDir dir;
+    const std::string path = dir.write("Admin.sdl", "[event1]\n");
+    const Database database(settings_with(path));
+    EXPECT_EQ(database.load_events().size(), 1u);
+    dir.write("Admin.sdl", "[event1]\n[event2]\n");
+    EXPECT_EQ(database.load_events().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tallomar

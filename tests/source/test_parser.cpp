@@ -1,0 +1,86 @@
+#include "source/parser.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "util/errors.h"
+
+namespace tallomar {
+namespace {
+
+using Items = std::vector<OrderedStringMap::Item>;
+
+TEST(ParseSections, ReadsSectionsInFileOrder) {
+    const auto sections = parse_sections(
+        "ignored=before any header\n"
+        "[event1]\n"
+        "  ID = 7  \n"
+        "TaskName=Night Jazz\n"
+        "\n"
+        "[event2]\r\n"
+        "ID=8\r\n");
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].items(), (Items{{"ID", "7"}, {"TaskName", "Night Jazz"}}));
+    EXPECT_EQ(sections[1].items(), (Items{{"ID", "8"}}));
+}
+
+TEST(ParseSections, AppliesTheLineRules) {
+    const auto sections = parse_sections(
+        "[event1] anything after the header is ignored\n"
+        "Description=a=b+c\n"      // the value keeps further "=" signs
+        "=value without key\n"     // ignored
+        "no equals sign\n"         // ignored
+        "Key=first\n"
+        "Key=second\n"             // later value wins, first position kept
+        "key=lower\n"              // keys are case-sensitive
+        "[Event2]\n"               // not an event header: lines go to the open section
+        "Group=after capital E\n"
+        "[settings]\n"
+        "Extra=1\n"
+        "[event3]\n"
+        "[event4]\n");
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[0].items(), (Items{{"Description", "a=b+c"},
+                                          {"Key", "second"},
+                                          {"key", "lower"},
+                                          {"Group", "after capital E"},
+                                          {"Extra", "1"}}));
+    EXPECT_TRUE(sections[1].empty());
+    EXPECT_TRUE(sections[2].empty());
+}
+
+TEST(ParseSections, CleansBytesBeforeReading) {
+    const auto sections = parse_sections(
+        "\xEF\xBB\xBF[event1]\n"               // byte-order mark before the first header
+        "TaskName=Caf\xC3\xA9\xFF Bar\n"        // stray byte dropped
+        "\xC2\xA0GroupName=News\xE3\x80\x80\n"  // Unicode white space trimmed
+        "[ev\xFF" "ent2]\n");
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].items(), (Items{{"TaskName", "Caf\xC3\xA9 Bar"}, {"GroupName", "News"}}));
+}
+
+TEST(ParseSections, EmptyOrHeaderlessTextGivesNoSections) {
+    EXPECT_TRUE(parse_sections("").empty());
+    EXPECT_TRUE(parse_sections("ID=1\n[Event1]\nID=2\n").empty());
+}
+
+TEST(LoadEvents, ReportsMissingAndUnreadablePaths) {
+    testing::TempDir dir;
+    const std::string missing = dir.file("nothing here.sdl");
+    try {
+        load_events(missing);
+        FAIL() << "no error";
+    } catch (const FileNotFoundError& error) {
+        EXPECT_EQ(std::string(error.what()), missing);
+    }
+    try {
+        load_events(dir.path().string());
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), dir.path().string() + ": Is a directory");
+    }
+    EXPECT_EQ(load_events(dir.write("Admin.sdl", "[event1]\nID=1\n")).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tallomar

@@ -1,0 +1,79 @@
+#include "util/text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tallomar {
+namespace {
+
+struct SanitizeCase {
+    std::string input;
+    std::string expected;
+};
+
+TEST(SanitizeUtf8, DropsEachBadByteAndKeepsTheCharacterAfterIt) {
+    const SanitizeCase cases[] = {
+        {"plain", "plain"},
+        {"\xE2\x41", "A"},                           // truncated sequence, then ASCII
+        {"[ev\xFF" "ent1]", "[event1]"},             // stray byte inside a word
+        {"\xC0\xAF", ""},                            // overlong "/"
+        {"\xE0\x80\xAF", ""},                        // overlong three-byte form
+        {"\xED\xA0\x80x", "x"},                      // UTF-16 surrogate U+D800
+        {"\xF4\x90\x80\x80", ""},                    // above U+10FFFF
+        {"\xE2\x82\x41", "A"},                       // two bytes of a three-byte form
+        {"\xC3\xA9t\xC3", "\xC3\xA9t"},              // é kept, cut-off tail dropped
+        {"\xF0\x9F\x93\xBB", "\xF0\x9F\x93\xBB"},    // emoji kept
+        {"\x80\xBF\xC3\xA9", "\xC3\xA9"},            // stray continuation bytes
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sanitize_utf8(c.input), c.expected) << "input: " << c.input;
+        EXPECT_TRUE(is_valid_utf8(sanitize_utf8(c.input)));
+    }
+    EXPECT_FALSE(is_valid_utf8("\xE2\x41"));
+}
+
+TEST(Trim, RemovesUnicodeWhiteSpaceOnly) {
+    EXPECT_EQ(trim("  \t value \r\n"), "value");
+    EXPECT_EQ(trim("\xC2\xA0value\xE3\x80\x80"), "value");                   // U+00A0, U+3000
+    EXPECT_EQ(trim("\xE2\x80\x80\xE2\x80\x8Avalue\x1C\x1D\x1E\x1F"), "value");  // U+2000, U+200A, U+001C-1F
+    EXPECT_EQ(trim("\xE2\x80\x8Bvalue"), "\xE2\x80\x8Bvalue");               // U+200B is no white space
+    EXPECT_EQ(trim("a b"), "a b");
+    EXPECT_EQ(trim(" \xC2\x85 "), "");
+}
+
+TEST(SplitLines, KnowsLfCrAndCrLf) {
+    const auto lines = split_lines("a\nb\rc\r\nd\n\ne");
+    const std::vector<std::string_view> expected{"a", "b", "c", "d", "", "e"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(split_lines("x\n").size(), 1u);
+    // Other Unicode line separators are ordinary characters here.
+    EXPECT_EQ(split_lines("a\xE2\x80\xA8" "b\x0B" "c").size(), 1u);
+}
+
+TEST(UnicodeLower, UsesFullUnicodeMapping) {
+    EXPECT_EQ(unicode_lower("ABC"), "abc");
+    EXPECT_EQ(unicode_lower("\xD0\x9C\xD0\xA3\xD0\x97\xD0\x98\xD0\x9A\xD0\x90"), "\xD0\xBC\xD1\x83\xD0\xB7\xD0\xB8\xD0\xBA\xD0\xB0");  // МУЗИКА
+    EXPECT_EQ(unicode_lower("\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCF\x82");         // ΟΣ: final sigma
+    EXPECT_EQ(unicode_lower("\xC4\xB0"), "i\xCC\x87");                       // İ: i + combining dot
+}
+
+TEST(ParseWholeNumber, AcceptsSignedAsciiDigitsOnly) {
+    EXPECT_EQ(parse_whole_number("42"), 42);
+    EXPECT_EQ(parse_whole_number("-5"), -5);
+    EXPECT_EQ(parse_whole_number("+007"), 7);
+    for (const char* bad : {"", "-", "+", "1.5", "12x", "abc", " 1", "1 ", "\xD9\xA3" /* Arabic-Indic 3 */, "--1"})
+        EXPECT_FALSE(parse_whole_number(bad)) << bad;
+}
+
+TEST(ParseWholeNumber, SaturatesBeyondTheSixtyFourBitRange) {
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(parse_whole_number("9223372036854775807"), kMax);
+    EXPECT_EQ(parse_whole_number("-9223372036854775808"), kMin);
+    EXPECT_EQ(parse_whole_number("18446744073709551675"), kMax);  // would wrap to 59
+    EXPECT_EQ(parse_whole_number("-99999999999999999999999"), kMin);
+}
+
+}  // namespace
+}  // namespace tallomar

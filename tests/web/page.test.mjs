@@ -1,0 +1,389 @@
+// The generated public page in a real browser, as a listener sees it.
+//
+// The pages are written by build/tallomar-website itself, at a fixed time
+// (faketime: Wednesday 8 January 2025) from a fixed schedule in a scratch
+// folder, and opened in Debian's chromium with a fixed clock and time zone.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const binaryDir = process.env.TALLOMAR_BINARY_DIR ?? path.resolve(import.meta.dirname, '../../build');
+const screenshotDir = process.env.TALLOMAR_SCREENSHOTS;
+
+// Evening: Monday 20:00-23:00.  Night: Monday 22:00 to Tuesday 05:00.  Late:
+// Sunday 23:30 to Monday 00:30.  News: Wednesday 09:00-10:00.  Chart:
+// Thursday 20:00:30-21:00:30.
+const SCHEDULE = `[event1]
+ID=evening
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000000000001110
+TimeType=1
+[event2]
+ID=night
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000000000000011
+TimeType=1
+[event3]
+ID=night
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0010000
+Hours=111110000000000000000000
+TimeType=1
+[event4]
+ID=late
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=1000000
+Hours=000000000000000000000001
+Minutes=30
+TimeType=1
+[event5]
+ID=news
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0001000
+Hours=000000000100000000000000
+TimeType=1
+[event6]
+ID=chart
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0000100
+Hours=000000000000000000001000
+Seconds=30
+TimeType=1
+`;
+
+const HOSTILE_TITLE = '</script><script>window.__ran = true; alert(1)</script>';
+const HOSTILE_DESCRIPTION = '<!--<script>';
+const NIGHT_DESCRIPTION = 'Smooth\nand "slow"';
+
+const SELECTION = {
+  version: 1,
+  programs: [
+    { event_id: 'evening', public_name: 'Evening & Friends', description: '', color: '#8C8C8C' },
+    { event_id: 'night', public_name: 'Нощен джаз', description: NIGHT_DESCRIPTION, color: '#224466' },
+    { event_id: 'late', public_name: HOSTILE_TITLE, description: HOSTILE_DESCRIPTION },
+    { event_id: 'news', public_name: 'News <b>at nine</b>', description: 'Tom & "Jerry"', color: 'red' },
+    { event_id: 'chart', public_name: 'Chart', description: '', color: '#FFFFFF' },
+  ],
+};
+
+const scratch = [];
+
+function scratchDir(prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  scratch.push(dir);
+  return dir;
+}
+
+// Runs the stand-alone generator on `selection`; returns the written page.
+function generatePage(selection) {
+  const dir = scratchDir('tallomar-web-');
+  fs.writeFileSync(path.join(dir, 'Admin.sdl'), SCHEDULE);
+  fs.writeFileSync(path.join(dir, 'public_calendar.json'), JSON.stringify(selection));
+  fs.writeFileSync(path.join(dir, 'settings.json'), '{"admin_sdl": "Admin.sdl", "export_directory": "site"}');
+  // The browser is ours to start, not the desktop's.
+  fs.mkdirSync(path.join(dir, 'bin'));
+  fs.writeFileSync(path.join(dir, 'bin', 'xdg-open'), '#!/bin/sh\nexit 0\n', { mode: 0o755 });
+  const result = spawnSync('faketime', ['2025-01-08 12:00:00', path.join(binaryDir, 'tallomar-website')], {
+    cwd: dir,
+    env: { ...process.env, TZ: 'UTC', PATH: `${path.join(dir, 'bin')}:${process.env.PATH}` },
+    encoding: 'utf8',
+  });
+  assert.equal(result.status, 0, result.stderr);
+  assert.match(result.stdout, /\nGenerated: site\/index\.html\n$/);
+  return path.join(dir, 'site', 'index.html');
+}
+
+// Opens the page in a fresh browser whose clock stands still at `at`.
+async function openPage(file, at, { timezoneId = 'Europe/Sofia' } = {}) {
+  const context = await chromium.launchPersistentContext(scratchDir('tallomar-profile-'), {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    ],
+    timezoneId,
+    locale: 'en-GB',
+    viewport: { width: 1600, height: 1000 },
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  const seen = { dialogs: [], errors: [], requests: [] };
+  page.on('dialog', (dialog) => {
+    seen.dialogs.push(dialog.message());
+    dialog.dismiss();
+  });
+  page.on('pageerror', (error) => seen.errors.push(error.message));
+  page.on('request', (request) => seen.requests.push(request.url()));
+  await page.clock.install({ time: new Date(at.getTime() - 60_000) });
+  await page.clock.pauseAt(at);
+  await page.goto(pathToFileURL(file).href);
+  return { page, seen, close: () => context.close() };
+}
+
+// What a listener sees of the cards, the live box and the time line.
+function snapshot(page) {
+  return page.evaluate(() => {
+    const columns = [...document.querySelectorAll('.day-column')];
+    const cards = columns.flatMap((column) =>
+      [...column.querySelectorAll('.program')].map((card) => {
+        const rect = card.getBoundingClientRect();
+        const box = column.getBoundingClientRect();
+        const style = getComputedStyle(card);
+        const progress = card.querySelector('.program-progress');
+        const description = card.querySelector('.program-description');
+        return {
+          column: column.dataset.day,
+          time: card.querySelector('.program-time').textContent,
+          title: card.querySelector('.program-title').textContent,
+          description: description ? description.textContent : null,
+          top: style.top,
+          height: style.height,
+          inColumn: rect.left >= box.left && rect.right <= box.right && rect.top >= box.top,
+          offsetTop: Math.round(rect.top - box.top),
+          background: style.backgroundColor,
+          color: style.color,
+          live: card.classList.contains('is-live'),
+          progressShown: progress.checkVisibility(),
+          progress: parseFloat(progress.querySelector('span').style.width),
+        };
+      }),
+    );
+    const box = document.getElementById('now-playing');
+    const lines = [...document.querySelectorAll('.current-time-line')];
+    return {
+      cards,
+      box: {
+        display: getComputedStyle(box).display,
+        visible: box.checkVisibility(),
+        labelVisible: box.querySelector('small').checkVisibility(),
+        dotVisible: box.querySelector('.live-dot').checkVisibility(),
+        title: document.getElementById('now-title').textContent,
+        time: document.getElementById('now-time').textContent,
+      },
+      lines: lines.map((line) => ({
+        column: line.parentElement.dataset.day,
+        top: line.style.top,
+        color: getComputedStyle(line).backgroundColor,
+      })),
+      headings: [...document.querySelectorAll('.day-heading')].map((h) => h.textContent),
+      hours: [...document.querySelectorAll('.time-label')].map((h) => h.textContent),
+      message: (() => {
+        const message = document.getElementById('message');
+        return { visible: message.checkVisibility(), text: message.textContent };
+      })(),
+      weekLabel: document.querySelector('.week-label').textContent,
+      ran: window.__ran === true,
+    };
+  });
+}
+
+const liveTitles = (view) => view.cards.filter((card) => card.live).map((card) => `${card.column} ${card.time}`);
+const WHITE = 'rgb(255, 255, 255)';
+const DARK = 'rgb(6, 16, 31)';
+const DAYS = ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];
+// Station (Sofia) wall-clock times in January are UTC+2.
+const sofia = (text) => new Date(`${text}+02:00`);
+
+let fullPage;
+let emptyPage;
+
+before(() => {
+  fullPage = generatePage(SELECTION);
+  emptyPage = generatePage({ version: 1, programs: [] });
+});
+
+after(() => {
+  for (const dir of scratch) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+describe('the public page', () => {
+  test('draws every card in its day column with its place, size and colours', async () => {
+    const { page, seen, close } = await openPage(fullPage, sofia('2025-01-08T12:00:00'));
+    try {
+      const view = await snapshot(page);
+      assert.deepEqual(view.headings, DAYS);
+      assert.deepEqual(view.hours, Array.from({ length: 24 }, (_, h) => `${String(h).padStart(2, '0')}:00`));
+      assert.equal(view.weekLabel, 'Jan 6 – Jan 13, 2025');
+      assert.equal(await page.title(), 'Radio Zelmora – Weekly Music Program');
+      const placed = view.cards.map(({ column, time, title, description, top, height, inColumn, offsetTop }) => ({
+        column, time, title, description, top, height, inColumn, offsetTop,
+      }));
+      assert.deepEqual(placed, [
+        { column: 'Monday', time: '20:00 – 23:00', title: 'Evening & Friends', description: null,
+          top: '1440px', height: '211px', inColumn: true, offsetTop: 1440 },
+        { column: 'Monday', time: '22:00 – 24:00', title: 'Нощен джаз', description: NIGHT_DESCRIPTION,
+          top: '1584px', height: '139px', inColumn: true, offsetTop: 1584 },
+        { column: 'Monday', time: '00:00 – 00:30', title: HOSTILE_TITLE, description: HOSTILE_DESCRIPTION,
+          top: '0px', height: '42px', inColumn: true, offsetTop: 0 },
+        { column: 'Tuesday', time: '00:00 – 05:00', title: 'Нощен джаз', description: NIGHT_DESCRIPTION,
+          top: '0px', height: '355px', inColumn: true, offsetTop: 0 },
+        { column: 'Wednesday', time: '09:00 – 10:00', title: 'News <b>at nine</b>', description: 'Tom & "Jerry"',
+          top: '648px', height: '67px', inColumn: true, offsetTop: 648 },
+        { column: 'Thursday', time: '20:00 – 21:00', title: 'Chart', description: null,
+          top: '1440px', height: '67px', inColumn: true, offsetTop: 1440 },
+        { column: 'Sunday', time: '23:30 – 24:00', title: HOSTILE_TITLE, description: HOSTILE_DESCRIPTION,
+          top: '1692px', height: '42px', inColumn: true, offsetTop: 1692 },
+      ]);
+      const colours = view.cards.map(({ background, color }) => [background, color]);
+      assert.deepEqual(colours, [
+        ['rgb(140, 140, 140)', WHITE],
+        ['rgb(34, 68, 102)', WHITE],
+        ['rgb(78, 163, 255)', DARK],
+        ['rgb(34, 68, 102)', WHITE],
+        ['rgb(255, 0, 0)', WHITE],
+        ['rgb(255, 255, 255)', DARK],
+        ['rgb(78, 163, 255)', DARK],
+      ]);
+      assert.equal(view.message.visible, false);
+      assert.deepEqual(seen.dialogs, []);
+      assert.deepEqual(seen.errors, []);
+      assert.deepEqual(seen.requests, [pathToFileURL(fullPage).href]);
+    } finally {
+      await close();
+    }
+  });
+
+  test('marks the programs on air, shows the later one as LIVE NOW and draws the time line', async () => {
+    const { page, seen, close } = await openPage(fullPage, sofia('2025-01-06T22:30:00'));
+    try {
+      const view = await snapshot(page);
+      assert.deepEqual(liveTitles(view), ['Monday 20:00 – 23:00', 'Monday 22:00 – 24:00']);
+      const [evening, night] = view.cards;
+      assert.ok(evening.progressShown && night.progressShown);
+      assert.ok(Math.abs(evening.progress - (150 / 180) * 100) < 0.01, `${evening.progress}`);
+      assert.ok(Math.abs(night.progress - 25) < 0.01, `${night.progress}`);
+      assert.ok(view.cards.slice(2).every((card) => !card.progressShown && card.progress === 0));
+      assert.deepEqual(view.box, {
+        display: 'flex', visible: true, labelVisible: true, dotVisible: true,
+        title: 'Нощен джаз', time: '22:00 – 00:00',
+      });
+      assert.deepEqual(view.lines, [{ column: 'Monday', top: '1620px', color: 'rgb(255, 59, 48)' }]);
+      assert.deepEqual(seen.errors, []);
+      if (screenshotDir) {
+        fs.mkdirSync(screenshotDir, { recursive: true });
+        await page.screenshot({ path: path.join(screenshotDir, 'public-page-live.png'), fullPage: true });
+      }
+    } finally {
+      await close();
+    }
+  });
+
+  test('follows the station clock whatever the browser zone', async () => {
+    const { page, close } = await openPage(fullPage, sofia('2025-01-06T22:30:00'), {
+      timezoneId: 'America/New_York',
+    });
+    try {
+      const view = await snapshot(page);
+      assert.deepEqual(liveTitles(view), ['Monday 20:00 – 23:00', 'Monday 22:00 – 24:00']);
+      assert.equal(view.box.title, 'Нощен джаз');
+      assert.equal(view.box.time, '22:00 – 00:00');
+      assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Monday', '1620px']]);
+    } finally {
+      await close();
+    }
+  });
+
+  test('moves the live state on when the clock passes 30 seconds', async () => {
+    const { page, close } = await openPage(fullPage, sofia('2025-01-06T19:59:45'));
+    try {
+      let view = await snapshot(page);
+      assert.deepEqual(liveTitles(view), []);
+      assert.equal(view.box.display, 'none');
+      assert.equal(view.lines[0].column, 'Monday');
+      assert.ok(Math.abs(parseFloat(view.lines[0].top) - 1438.8) < 0.01, view.lines[0].top);
+      await page.clock.runFor(31_000);
+      view = await snapshot(page);
+      assert.deepEqual(liveTitles(view), ['Monday 20:00 – 23:00']);
+      assert.deepEqual([view.box.visible, view.box.title, view.box.time], [true, 'Evening & Friends', '20:00 – 23:00']);
+      assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Monday', '1440px']]);
+
+      await page.clock.pauseAt(sofia('2025-01-07T04:59:50'));
+      await page.clock.runFor(30_000);
+      view = await snapshot(page);
+      assert.deepEqual(liveTitles(view), []);
+      assert.equal(view.box.display, 'none');
+      assert.ok(view.cards.every((card) => !card.progressShown && card.progress === 0));
+      assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Tuesday', `${5 * 72}px`]]);
+    } finally {
+      await close();
+    }
+  });
+
+  test('hides the whole LIVE NOW box while nothing is on air', async () => {
+    for (const at of ['2025-01-08T12:00:00', '2025-01-15T10:00:00']) {
+      const { page, close } = await openPage(fullPage, sofia(at));
+      try {
+        const view = await snapshot(page);
+        assert.deepEqual(liveTitles(view), [], at);
+        assert.deepEqual(
+          [view.box.display, view.box.visible, view.box.labelVisible, view.box.dotVisible],
+          ['none', false, false, false],
+          at,
+        );
+        assert.ok(!(await page.getByText('LIVE NOW').isVisible()));
+        // A later week still shows today's line, in Wednesday's column.
+        assert.deepEqual(view.lines.map((line) => [line.column, line.top]),
+          [['Wednesday', at.endsWith('12:00:00') ? '864px' : '720px']]);
+      } finally {
+        await close();
+      }
+    }
+  });
+
+  test('shows hostile names literally and runs none of them', async () => {
+    const { page, seen, close } = await openPage(fullPage, sofia('2025-01-12T23:45:00'));
+    try {
+      const view = await snapshot(page);
+      assert.deepEqual(liveTitles(view), ['Sunday 23:30 – 24:00']);
+      assert.equal(view.box.title, HOSTILE_TITLE);
+      assert.equal(view.box.time, '23:30 – 00:00');
+      const sunday = view.cards.find((card) => card.column === 'Sunday');
+      assert.equal(sunday.title, HOSTILE_TITLE);
+      assert.equal(sunday.description, HOSTILE_DESCRIPTION);
+      assert.ok(Math.abs(sunday.progress - 50) < 0.01);
+      assert.equal(view.cards.length, 7);
+      assert.equal(view.ran, false);
+      assert.deepEqual(seen.dialogs, []);
+      assert.deepEqual(seen.errors, []);
+      assert.equal(await page.locator('script').count(), 1);
+      assert.equal(await page.locator('.program-title b').count(), 0);
+      assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Sunday', '1710px']]);
+    } finally {
+      await close();
+    }
+  });
+
+  test('says that nothing is selected and still draws the grid', async () => {
+    const { page, seen, close } = await openPage(emptyPage, sofia('2025-01-09T07:30:00'));
+    try {
+      const view = await snapshot(page);
+      assert.deepEqual(view.message, { visible: true, text: 'No public music programs have been selected yet.' });
+      assert.equal(view.weekLabel, 'No programs selected');
+      assert.deepEqual(view.headings, DAYS);
+      assert.equal(view.hours.length, 24);
+      assert.equal(await page.locator('.day-column').count(), 7);
+      assert.deepEqual(view.cards, []);
+      assert.equal(view.box.display, 'none');
+      assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Thursday', '540px']]);
+      assert.deepEqual(seen.errors, []);
+      if (screenshotDir) {
+        await page.screenshot({ path: path.join(screenshotDir, 'public-page-empty.png') });
+      }
+    } finally {
+      await close();
+    }
+  });
+});
