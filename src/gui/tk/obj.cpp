@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "util/errors.h"
+#include "util/text.h"
 
 namespace tallomar::tk {
 namespace {
@@ -46,7 +47,9 @@ std::string to_tcl_text(std::string_view utf8) {
 std::string from_tcl_text(std::string_view tcl_text) {
     Tcl_DString buffer;
     Tcl_UtfToExternalDString(utf8_encoding(), tcl_text.data(), tcl_length(tcl_text.size()), &buffer);
-    return dstring_text(buffer);
+    // Half a surrogate pair (text cut inside Tcl) has no UTF-8 form: it is dropped.
+    std::string text = dstring_text(buffer);
+    return is_valid_utf8(text) ? text : sanitize_utf8(text);
 }
 
 Obj::Obj(Tcl_Obj* value) : value_(value) { Tcl_IncrRefCount(value_); }

@@ -60,6 +60,7 @@ private:
 };
 
 // UTF-8 text <-> Tcl's internal form (also used where Tcl wants a C string).
+// Text coming out is always well-formed UTF-8.
 std::string to_tcl_text(std::string_view utf8);
 std::string from_tcl_text(std::string_view tcl_text);
 

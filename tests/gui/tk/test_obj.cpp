@@ -4,6 +4,7 @@
 
 #include "gui/tk/interpreter.h"
 #include "util/errors.h"
+#include "util/text.h"
 
 namespace tallomar::tk {
 namespace {
@@ -41,6 +42,10 @@ TEST(Obj, CharactersOutsideTheBmpAreOneCharacterPairInTcl) {
     EXPECT_GE(length.to_int(), 3);
     EXPECT_EQ(interp.call({"string", "range", "a\U0001F504b", 0, 0}).text(), "a");
     EXPECT_EQ(interp.call({"string", "toupper", "\U0001F504 ok"}).text(), "\U0001F504 OK");
+    // Half a pair, cut off inside Tcl, never comes back as malformed UTF-8.
+    const std::string half = interp.call({"string", "range", "a\U0001F504b", 0, 1}).text();
+    EXPECT_TRUE(is_valid_utf8(half)) << half.size();
+    EXPECT_EQ(half.substr(0, 1), "a");
 }
 
 TEST(Obj, ListsAndNumbers) {
