@@ -11,8 +11,8 @@
 
 namespace tallomar::tk {
 
-// A state map: state specification ("active", "!disabled pressed") and the
-// value used while it matches, tested in order.
+// A state map: the states to match ("active", "!disabled pressed") and the
+// value used while they match; entries are tested in order.
 using StateMap = std::vector<std::pair<std::string, Obj>>;
 
 class Style {
