@@ -49,6 +49,13 @@ public:
     const char* kind() const noexcept override { return "Schedule error"; }
 };
 
+// The window toolkit refused a call; the message is the toolkit's own text.
+class ToolkitError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Toolkit error"; }
+};
+
 // "Kind: message" for the program's errors, "Error: message" for any other,
 // on one line: control characters in the message are written as escapes.
 std::string describe_error(const std::exception& error);

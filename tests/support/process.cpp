@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,12 +36,34 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return out;
 }
 
+// argv[0] searched on the PATH that the child will see.
+std::string find_program(const std::string& name, const std::vector<std::string>& env) {
+    if (name.find('/') != std::string::npos) return name;
+    std::string path_value;
+    for (const auto& entry : env)
+        if (entry.rfind("PATH=", 0) == 0) path_value = entry.substr(5);
+    std::size_t start = 0;
+    while (start <= path_value.size()) {
+        const std::size_t end = path_value.find(':', start);
+        const std::string dir = path_value.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return name;
+}
+
 }  // namespace
 
-ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
     int out_pipe[2], err_pipe[2];
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0)
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
         throw std::runtime_error("pipe failed");
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -49,36 +72,22 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
     if (!options.working_directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.working_directory.c_str());
+    // Its own process group, so that a program it starts in turn can be ended with it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
 
     std::vector<std::string> args = argv;
     std::vector<std::string> env = merged_environment(options.environment);
     auto arg_pointers = pointers(args);
     auto env_pointers = pointers(env);
+    const std::string program = find_program(argv.at(0), env);
 
-    // Search PATH as the child will see it.
-    std::string path_value;
-    for (const auto& entry : env)
-        if (entry.rfind("PATH=", 0) == 0) path_value = entry.substr(5);
-    std::string program = argv.at(0);
-    if (program.find('/') == std::string::npos) {
-        std::size_t start = 0;
-        while (start <= path_value.size()) {
-            const std::size_t end = path_value.find(':', start);
-            const std::string dir = path_value.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
-            if (::access(candidate.c_str(), X_OK) == 0) {
-                program = candidate;
-                break;
-            }
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-    }
-
-    pid_t pid = 0;
     const int spawned =
-        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, arg_pointers.data(), env_pointers.data());
+        ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, arg_pointers.data(), env_pointers.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
     if (spawned != 0) {
@@ -86,13 +95,35 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
         ::close(err_pipe[0]);
         throw std::runtime_error("cannot start " + argv.at(0) + ": " + std::strerror(spawned));
     }
+    out_fd_ = out_pipe[0];
+    err_fd_ = err_pipe[0];
+}
 
+ChildProcess::~ChildProcess() {
+    if (!reaped_) {
+        kill_group();
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (out_fd_ >= 0) ::close(out_fd_);
+    if (err_fd_ >= 0) ::close(err_fd_);
+}
+
+void ChildProcess::kill_group() { ::kill(-pid_, SIGKILL); }
+
+ProcessResult ChildProcess::wait(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     ProcessResult result;
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};
     std::string* targets[2] = {&result.out, &result.err};
     int open_count = 2;
     while (open_count > 0) {
-        if (::poll(fds, 2, -1) < 0) continue;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 && !result.timed_out) {
+            // Killed, the group closes its ends of the pipes and the loop ends.
+            result.timed_out = true;
+            kill_group();
+        }
+        if (::poll(fds, 2, result.timed_out ? -1 : static_cast<int>(left.count())) < 0) continue;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buffer[4096];
@@ -106,10 +137,16 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
             }
         }
     }
+    out_fd_ = err_fd_ = -1;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(pid_, &status, 0);
+    reaped_ = true;
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
+    return ChildProcess(argv, options).wait();
 }
 
 }  // namespace tallomar::testing

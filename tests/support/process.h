@@ -1,6 +1,10 @@
-// Runs a program to its end and captures what it printed.
+// Runs a program and captures what it printed: to its end, or in the
+// background while the test does something else.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -12,6 +16,7 @@ struct ProcessResult {
     int exit_status = -1;  // -1 when the program did not exit normally
     std::string out;
     std::string err;
+    bool timed_out = false;  // the program was killed after the time allowed
 };
 
 struct ProcessOptions {
@@ -20,7 +25,31 @@ struct ProcessOptions {
     std::vector<std::pair<std::string, std::string>> environment;
 };
 
-// Starts argv[0] (searched on PATH) with the arguments, stdin from /dev/null.
+// A program started in its own process group, stdin from /dev/null, its
+// output collected by wait().  A program still running when the object goes
+// away is killed together with everything it started.
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& argv, const ProcessOptions& options);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Reads the output until the program closes it and waits for its end; after
+    // `timeout`, kills its process group and returns what there is.
+    ProcessResult wait(std::chrono::milliseconds timeout = std::chrono::minutes(2));
+
+private:
+    void kill_group();
+
+    pid_t pid_ = -1;
+    int out_fd_ = -1;
+    int err_fd_ = -1;
+    bool reaped_ = false;
+};
+
+// Starts argv[0] (searched on PATH) with the arguments and waits for its end.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
 }  // namespace tallomar::testing

@@ -1,0 +1,37 @@
+#include "gui/gui_menu.h"
+
+namespace tallomar {
+namespace {
+
+tk::Widget new_menu(const tk::Widget& parent, const char* name) {
+    return tk::Widget::create(parent, "menu", name, {{"-tearoff", 0}});
+}
+
+}  // namespace
+
+Menus create_menu(const tk::Widget& window, tk::Callback refresh_command, const tk::StringVar& theme_var,
+                  tk::Callback theme_command, const decltype(THEMES)& themes) {
+    tk::Interpreter& interp = window.interpreter();
+    tk::Widget menubar = new_menu(window, "menubar");
+
+    tk::Widget file_menu = new_menu(menubar, "file");
+    file_menu.call({"add", "command", "-label", "Refresh", "-command", interp.create_command(std::move(refresh_command))});
+    file_menu.call({"add", "separator"});
+    file_menu.call({"add", "command", "-label", "Exit", "-command", tk::Obj::list({"destroy", window.path()})});
+    menubar.call({"add", "cascade", "-label", "File", "-menu", file_menu.path()});
+
+    tk::Widget view_menu = new_menu(menubar, "view");
+    tk::Widget theme_menu = new_menu(view_menu, "theme");
+    const std::string change_theme = interp.create_command(std::move(theme_command));
+    for (const ThemeEntry& entry : themes) {
+        theme_menu.call({"add", "radiobutton", "-label", entry.theme.name, "-value", entry.id, "-variable",
+                         theme_var.name(), "-command", change_theme});
+    }
+    view_menu.call({"add", "cascade", "-label", "Theme", "-menu", theme_menu.path()});
+    menubar.call({"add", "cascade", "-label", "View", "-menu", view_menu.path()});
+
+    window.configure({{"-menu", menubar.path()}});
+    return Menus{menubar, file_menu, view_menu, theme_menu};
+}
+
+}  // namespace tallomar

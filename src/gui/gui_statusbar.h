@@ -1,0 +1,15 @@
+// The status bar: counts and dates of the shown week.
+#pragma once
+
+#include "gui/tk/widget.h"
+#include "source/models.h"
+
+namespace tallomar {
+
+// Packs the status label at the bottom of `window`, with empty text.
+tk::Widget create_statusbar(const tk::Widget& window);
+
+// "OK: {ok}    |    Conflicts: {conflicts}    |    Events: {events}    |    RunTimes: {runtimes}    |    Week: {first} - {last}"
+void refresh_statusbar(const tk::Widget& status, const RunTimeList& runtimes);
+
+}  // namespace tallomar

@@ -1,0 +1,164 @@
+#include "gui/theme_manager.h"
+
+#include "gui/tk/style.h"
+#include "util/errors.h"
+
+namespace tallomar {
+namespace {
+
+using tk::Obj;
+
+Obj font(const char* weight = nullptr) {
+    return weight ? Obj::list({"Segoe UI", 10, weight}) : Obj::list({"Segoe UI", 10});
+}
+
+// Horizontal and vertical inner space.
+Obj padding(int horizontal, int vertical) { return Obj::list({horizontal, vertical}); }
+
+void configure_styles(const tk::Style& style, const Theme& t) {
+    style.configure(".", {{"-background", t.background}, {"-foreground", t.text}, {"-font", font()}});
+    style.configure("TFrame", {{"-background", t.background}});
+    style.configure("Surface.TFrame", {{"-background", t.surface}});
+    style.configure("TLabel", {{"-background", t.background}, {"-foreground", t.text}});
+    style.configure("TLabelframe", {{"-background", t.background}, {"-foreground", t.text}, {"-bordercolor", t.border}});
+    style.configure("TLabelframe.Label", {{"-background", t.background}, {"-foreground", t.text}});
+
+    style.configure("TButton", {{"-background", t.surface_alt},
+                                {"-foreground", t.text},
+                                {"-bordercolor", t.border},
+                                {"-padding", padding(10, 6)}});
+    style.map("TButton", "-background", {{"active", t.accent}, {"pressed", t.accent_hover}});
+    style.map("TButton", "-foreground", {{"active", t.accent_text}, {"pressed", t.accent_text}});
+
+    style.configure("Accent.TButton", {{"-background", t.accent}, {"-foreground", t.accent_text}});
+    style.map("Accent.TButton", "-background", {{"active", t.accent_hover}, {"pressed", t.accent}});
+
+    style.configure("TEntry", {{"-fieldbackground", t.input},
+                               {"-foreground", t.text},
+                               {"-bordercolor", t.border},
+                               {"-insertcolor", t.text}});
+
+    style.configure("TCombobox", {{"-fieldbackground", t.input},
+                                  {"-background", t.surface_alt},
+                                  {"-foreground", t.text},
+                                  {"-arrowcolor", t.text},
+                                  {"-bordercolor", t.border}});
+    style.map("TCombobox", "-fieldbackground", {{"readonly", t.input}});
+    style.map("TCombobox", "-foreground", {{"readonly", t.text}});
+    style.map("TCombobox", "-selectbackground", {{"readonly", t.selection}});
+    style.map("TCombobox", "-selectforeground", {{"readonly", t.text}});
+
+    style.configure("TCheckbutton", {{"-background", t.background}, {"-foreground", t.text}});
+    style.map("TCheckbutton", "-background", {{"active", t.background}});
+    style.map("TCheckbutton", "-foreground", {{"active", t.text}});
+
+    style.configure("TNotebook", {{"-background", t.background}, {"-bordercolor", t.border}});
+    style.configure("TNotebook.Tab", {{"-background", t.surface}, {"-foreground", t.muted}, {"-padding", padding(16, 8)}});
+    style.map("TNotebook.Tab", "-background", {{"selected", t.accent}, {"active", t.surface_alt}});
+    style.map("TNotebook.Tab", "-foreground", {{"selected", t.accent_text}, {"active", t.text}});
+
+    style.configure("Treeview", {{"-background", t.surface},
+                                 {"-fieldbackground", t.surface},
+                                 {"-foreground", t.text},
+                                 {"-bordercolor", t.border},
+                                 {"-rowheight", 26}});
+    style.map("Treeview", "-background", {{"selected", t.selection}});
+    style.map("Treeview", "-foreground", {{"selected", t.text}});
+
+    style.configure("Treeview.Heading", {{"-background", t.surface_alt},
+                                         {"-foreground", t.text},
+                                         {"-bordercolor", t.border},
+                                         {"-font", font("bold")}});
+    style.map("Treeview.Heading", "-background", {{"active", t.accent}});
+    style.map("Treeview.Heading", "-foreground", {{"active", t.accent_text}});
+
+    style.configure("TScrollbar", {{"-background", t.surface_alt},
+                                   {"-troughcolor", t.background},
+                                   {"-bordercolor", t.border},
+                                   {"-arrowcolor", t.text}});
+    style.configure("Status.TLabel", {{"-background", t.surface}, {"-foreground", t.muted}, {"-bordercolor", t.border}});
+}
+
+void add_menu_options(tk::Interpreter& interp, const Theme& t) {
+    interp.option_add("*Menu.background", t.surface);
+    interp.option_add("*Menu.foreground", t.text);
+    interp.option_add("*Menu.activeBackground", t.accent);
+    interp.option_add("*Menu.activeForeground", t.accent_text);
+    interp.option_add("*Menu.selectColor", t.accent);
+}
+
+}  // namespace
+
+std::array<std::pair<std::string_view, std::string_view>, 17> Theme::items() const {
+    return {{{"name", name},
+             {"background", background},
+             {"surface", surface},
+             {"surface_alt", surface_alt},
+             {"input", input},
+             {"border", border},
+             {"text", text},
+             {"muted", muted},
+             {"accent", accent},
+             {"accent_hover", accent_hover},
+             {"accent_text", accent_text},
+             {"selection", selection},
+             {"calendar_header", calendar_header},
+             {"calendar_cell", calendar_cell},
+             {"calendar_grid", calendar_grid},
+             {"conflict_row", conflict_row},
+             {"danger", danger}}};
+}
+
+const Theme& get_theme(std::string_view theme_id) {
+    for (const ThemeEntry& entry : THEMES)
+        if (entry.id == theme_id) return entry.theme;
+    return get_theme(DEFAULT_THEME);
+}
+
+const Theme& apply_theme(const tk::Widget& root, std::string_view theme_id) {
+    const Theme& theme = get_theme(theme_id);
+    tk::Interpreter& interp = root.interpreter();
+    const tk::Style style(interp);
+    try {
+        style.theme_use("clam");
+    } catch (const ToolkitError&) {
+        // Without "clam" the current base theme stays; the styles below still apply.
+    }
+    root.configure({{"-background", theme.background}});
+    configure_styles(style, theme);
+    add_menu_options(interp, theme);
+    try {
+        const std::string menubar = root.cget("-menu").text();
+        if (!menubar.empty()) _apply_menu_colors(tk::Widget(interp, menubar), theme);
+    } catch (const std::exception&) {
+        // A menu bar that cannot be recoloured keeps its colours.
+    }
+    return theme;
+}
+
+void _apply_menu_colors(const tk::Widget& menu, const Theme& theme) {
+    menu.configure({{"-background", theme.surface},
+                    {"-foreground", theme.text},
+                    {"-activebackground", theme.accent},
+                    {"-activeforeground", theme.accent_text},
+                    {"-selectcolor", theme.accent}});
+    const tk::Obj last = menu.call({"index", "end"});
+    if (last.text() == "none") return;
+    const std::int64_t count = last.to_int();
+    for (std::int64_t index = 0; index <= count; ++index) {
+        std::string submenu;
+        try {
+            submenu = menu.call({"entrycget", index, "-menu"}).text();
+        } catch (const ToolkitError&) {
+            continue;  // commands, separators, check and radio entries have no sub-menu
+        }
+        if (submenu.empty()) continue;
+        try {
+            _apply_menu_colors(tk::Widget(menu.interpreter(), submenu), theme);
+        } catch (const std::exception&) {
+            // One sub-menu that cannot be recoloured does not stop the others.
+        }
+    }
+}
+
+}  // namespace tallomar

@@ -1,0 +1,63 @@
+#include "gui/tk/dialogs.h"
+
+namespace tallomar::tk {
+namespace {
+
+std::optional<std::string> chosen(const Obj& result) {
+    std::string text = result.text();
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+void TkDialogs::message_box(const char* icon, const std::string& title, const std::string& message) {
+    interp_->call({"tk_messageBox", "-type", "ok", "-icon", icon, "-title", title, "-message", message, "-parent",
+                   parent_});
+}
+
+void TkDialogs::show_info(const std::string& title, const std::string& message) { message_box("info", title, message); }
+
+void TkDialogs::show_error(const std::string& title, const std::string& message) {
+    message_box("error", title, message);
+}
+
+// An empty initial value is left out, so the dialog starts from its own default.
+std::optional<std::string> TkDialogs::choose_color(const std::string& initial, const std::string& title) {
+    std::vector<Obj> words{"tk_chooseColor", "-title", title, "-parent", parent_};
+    if (!initial.empty()) words.insert(words.end(), {"-initialcolor", initial});
+    return chosen(interp_->call(words));
+}
+
+std::optional<std::string> TkDialogs::choose_folder(const std::string& initial, const std::string& title) {
+    std::vector<Obj> words{"tk_chooseDirectory", "-title", title, "-parent", parent_};
+    if (!initial.empty()) words.insert(words.end(), {"-initialdir", initial});
+    return chosen(interp_->call(words));
+}
+
+void RecordingDialogs::show_info(const std::string& title, const std::string& message) {
+    calls.push_back({"info", title, message});
+}
+
+void RecordingDialogs::show_error(const std::string& title, const std::string& message) {
+    calls.push_back({"error", title, message});
+}
+
+std::optional<std::string> RecordingDialogs::choose_color(const std::string& initial, const std::string& title) {
+    calls.push_back({"color", title, initial});
+    return next_answer();
+}
+
+std::optional<std::string> RecordingDialogs::choose_folder(const std::string& initial, const std::string& title) {
+    calls.push_back({"folder", title, initial});
+    return next_answer();
+}
+
+std::optional<std::string> RecordingDialogs::next_answer() {
+    if (answers.empty()) return std::nullopt;
+    std::optional<std::string> answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace tallomar::tk

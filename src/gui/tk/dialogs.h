@@ -1,0 +1,66 @@
+// Modal dialogs behind a small interface: Tk's own dialogs in the program, a
+// recording stand-in in tests, so that no test ever waits for a click.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/tk/interpreter.h"
+
+namespace tallomar::tk {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A message box with one OK button; returns when it is closed.
+    virtual void show_info(const std::string& title, const std::string& message) = 0;
+    virtual void show_error(const std::string& title, const std::string& message) = 0;
+    // The chosen colour ("#RRGGBB" as Tk gives it), or nothing when cancelled.
+    virtual std::optional<std::string> choose_color(const std::string& initial, const std::string& title) = 0;
+    // The chosen folder, or nothing when cancelled.
+    virtual std::optional<std::string> choose_folder(const std::string& initial, const std::string& title) = 0;
+};
+
+// Tk's standard dialogs, modal over the window `parent`.
+class TkDialogs : public Dialogs {
+public:
+    explicit TkDialogs(Interpreter& interp, std::string parent = ".") : interp_(&interp), parent_(std::move(parent)) {}
+
+    void show_info(const std::string& title, const std::string& message) override;
+    void show_error(const std::string& title, const std::string& message) override;
+    std::optional<std::string> choose_color(const std::string& initial, const std::string& title) override;
+    std::optional<std::string> choose_folder(const std::string& initial, const std::string& title) override;
+
+private:
+    void message_box(const char* icon, const std::string& title, const std::string& message);
+
+    Interpreter* interp_;
+    std::string parent_;
+};
+
+// Records every dialog asked for and answers choosers from a queue (nothing
+// when the queue is empty, as if cancelled).
+class RecordingDialogs : public Dialogs {
+public:
+    struct Call {
+        std::string kind;  // "info", "error", "color", "folder"
+        std::string title;
+        std::string text;  // the message, or the initial value of a chooser
+        bool operator==(const Call&) const = default;
+    };
+
+    void show_info(const std::string& title, const std::string& message) override;
+    void show_error(const std::string& title, const std::string& message) override;
+    std::optional<std::string> choose_color(const std::string& initial, const std::string& title) override;
+    std::optional<std::string> choose_folder(const std::string& initial, const std::string& title) override;
+
+    std::vector<Call> calls;
+    std::deque<std::optional<std::string>> answers;
+
+private:
+    std::optional<std::string> next_answer();
+};
+
+}  // namespace tallomar::tk

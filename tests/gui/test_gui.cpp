@@ -1,0 +1,431 @@
+#include "gui/gui.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "support/temp_dir.h"
+#include "util/errors.h"
+
+namespace tallomar {
+namespace {
+
+using testing::ScopedWorkingDirectory;
+using testing::TempDir;
+using tk::Obj;
+
+// An enabled event that starts on the masked weekdays (Sunday first) at the masked hours.
+EventPtr weekly_event(std::string id, std::string name, std::string group, std::string days, std::string hours) {
+    Event event;
+    event.id = std::move(id);
+    event.name = std::move(name);
+    event.group = std::move(group);
+    event.enabled = true;
+    event.use_days_of_week = true;
+    event.days = std::move(days);
+    event.time_type = 1;
+    event.hours = std::move(hours);
+    return std::make_shared<const Event>(std::move(event));
+}
+
+// An enabled event that starts once, at the given date-time.
+EventPtr dated_event(std::string id, std::string name, std::string group, std::string datetime) {
+    Event event;
+    event.id = std::move(id);
+    event.name = std::move(name);
+    event.group = std::move(group);
+    event.enabled = true;
+    event.use_date = true;
+    event.datetime = std::move(datetime);
+    return std::make_shared<const Event>(std::move(event));
+}
+
+const std::string kSixAndSeven = "000000110000000000000000";
+const std::string kSix = "000000100000000000000000";
+
+// Mon-Fri at 06:00 and 07:00, daily at 06:00 (conflicting Mon-Fri), and one
+// start on Wednesday 8 January 2025 only.
+EventList station_events() {
+    return {weekly_event("1", "Morning Show", "Shows", "0111110", kSixAndSeven),
+            weekly_event("2", "News", "News", "1111111", kSix),
+            dated_event("3", "Special", "Specials", "2025-01-08 10:00:00")};
+}
+
+const std::string kThisWeek =
+    "OK: 8    |    Conflicts: 10    |    Events: 3    |    RunTimes: 18    |    Week: 06.01.2025 - 12.01.2025";
+const std::string kNextWeek =
+    "OK: 7    |    Conflicts: 10    |    Events: 2    |    RunTimes: 17    |    Week: 13.01.2025 - 19.01.2025";
+const std::string kPreviousWeek =
+    "OK: 7    |    Conflicts: 10    |    Events: 2    |    RunTimes: 17    |    Week: 30.12.2024 - 05.01.2025";
+
+// A main window on a fixed clock in a scratch folder, with recorded dialogs
+// and its errors captured.
+class WindowTest : public ::testing::Test {
+protected:
+    explicit WindowTest(DateTime now = DateTime::of(2025, 1, 8, 12, 0, 0)) : now_(now) {
+        settings_ = Settings::object();
+        settings_["admin_sdl"] = "Admin.sdl";
+        settings_["theme"] = "midnight_studio";
+        settings_["export_directory"] = "";
+    }
+
+    MainWindow& open(EventList events = station_events()) {
+        controller_ = std::make_unique<SchedulerController>(
+            std::move(events), [this] { return now_; }, report_, warnings_);
+        RunTimeList runtimes = controller_->refresh();
+        window_ = std::make_unique<MainWindow>(*controller_, std::move(runtimes), settings_,
+                                               WindowOptions{&dialogs_, &errors_});
+        interp().update();
+        return *window_;
+    }
+
+    tk::Interpreter& interp() { return window_->interpreter(); }
+    std::string text(std::initializer_list<Obj> words) { return interp().call(words).text(); }
+    std::vector<std::string> texts(std::initializer_list<Obj> words) {
+        std::vector<std::string> out;
+        for (const Obj& item : interp().call(words).elements()) out.push_back(item.text());
+        return out;
+    }
+    std::map<std::string, std::string> pack_info(const std::string& path) {
+        const std::vector<std::string> flat = texts({"pack", "info", path});
+        std::map<std::string, std::string> info;
+        for (std::size_t i = 0; i + 1 < flat.size(); i += 2) info[flat[i]] = flat[i + 1];
+        return info;
+    }
+    std::string status() { return text({".status", "cget", "-text"}); }
+    // Runs the scripts from the event loop, as clicks would run them, one at a
+    // time with the loop idle in between (when Tcl reports errors), then
+    // closes the window; returns when the loop has ended.
+    void run_loop(std::vector<Obj> scripts) {
+        scripts.push_back(Obj::list({"destroy", "."}));
+        steps_ = std::move(scripts);
+        next_step_ = 0;
+        schedule_next_step();
+        window_->run();
+    }
+    void schedule_next_step() {
+        interp().after(10, [this] {
+            interp().call({"after", "idle", steps_.at(next_step_++)});
+            if (next_step_ < steps_.size())
+                interp().call({"after", "idle", interp().create_command([this] { schedule_next_step(); })});
+        });
+    }
+    // A step that runs C++ code.
+    Obj step(tk::Callback callback) { return Obj::list({interp().create_command(std::move(callback))}); }
+
+    TempDir dir_;
+    ScopedWorkingDirectory cwd_{dir_.path()};
+    DateTime now_;
+    Settings settings_;
+    std::ostringstream report_, warnings_, errors_;
+    tk::RecordingDialogs dialogs_;
+    std::unique_ptr<SchedulerController> controller_;
+    std::unique_ptr<MainWindow> window_;
+    std::vector<Obj> steps_;
+    std::size_t next_step_ = 0;
+};
+
+TEST_F(WindowTest, WindowTitleSizeAndPackingOrder) {
+    open();
+    EXPECT_EQ(text({"wm", "title", "."}), "Tallomar 4.5.0");
+    EXPECT_EQ(text({"wm", "geometry", "."}).substr(0, 9), "1600x900+");
+    EXPECT_EQ(texts({"pack", "slaves", "."}),
+              (std::vector<std::string>{".toolbar", ".filter", ".notebook", ".status"}));
+
+    const std::map<std::string, std::map<std::string, std::string>> packing = {
+        {".toolbar", {{"-side", "top"}, {"-fill", "x"}, {"-expand", "0"}, {"-padx", "6"}, {"-pady", "6"}}},
+        {".filter", {{"-side", "top"}, {"-fill", "x"}, {"-expand", "0"}, {"-padx", "6"}, {"-pady", "0 6"}}},
+        {".notebook", {{"-side", "top"}, {"-fill", "both"}, {"-expand", "1"}, {"-padx", "6"}, {"-pady", "6"}}},
+        {".status", {{"-side", "bottom"}, {"-fill", "x"}, {"-expand", "0"}, {"-padx", "0"}, {"-pady", "0"}}},
+    };
+    for (const auto& [path, expected] : packing) {
+        auto info = pack_info(path);
+        for (const auto& [option, value] : expected) EXPECT_EQ(info[option], value) << path << " " << option;
+    }
+}
+
+TEST_F(WindowTest, ToolbarButtons) {
+    open();
+    const std::vector<std::array<std::string, 3>> buttons = {
+        {".toolbar.refresh", "\U0001F504 Refresh", "Accent.TButton"},
+        {".toolbar.previous", "\u25C0 Previous Week", "TButton"},
+        {".toolbar.today", "Today", "TButton"},
+        {".toolbar.next", "Next Week \u25B6", "TButton"},
+    };
+    std::vector<std::string> order;
+    for (const auto& [path, label, style] : buttons) {
+        order.push_back(path);
+        EXPECT_EQ(text({"winfo", "class", path}), "TButton");
+        EXPECT_EQ(text({path, "cget", "-text"}), label);
+        EXPECT_EQ(text({path, "cget", "-style"}), style);
+        EXPECT_NE(text({path, "cget", "-command"}), "");
+        auto info = pack_info(path);
+        EXPECT_EQ(info["-side"], "left");
+        EXPECT_EQ(info["-padx"], "2");
+    }
+    EXPECT_EQ(texts({"pack", "slaves", ".toolbar"}), order);
+}
+
+TEST_F(WindowTest, FilterBar) {
+    open();
+    EXPECT_EQ(texts({"pack", "slaves", ".filter"}),
+              (std::vector<std::string>{".filter.search_label", ".filter.search", ".filter.group_label",
+                                        ".filter.group", ".filter.conflicts"}));
+    const std::map<std::string, std::string> right_space = {{".filter.search_label", "0 5"},
+                                                            {".filter.search", "0 15"},
+                                                            {".filter.group_label", "0 5"},
+                                                            {".filter.group", "0 15"},
+                                                            {".filter.conflicts", "0"}};
+    for (const auto& [path, padx] : right_space) {
+        EXPECT_EQ(pack_info(path)["-side"], "left") << path;
+        EXPECT_EQ(pack_info(path)["-padx"], padx) << path;
+    }
+    EXPECT_EQ(text({".filter.search_label", "cget", "-text"}), "Search:");
+    EXPECT_EQ(text({".filter.group_label", "cget", "-text"}), "Group:");
+    EXPECT_EQ(text({"winfo", "class", ".filter.search"}), "TEntry");
+    EXPECT_EQ(text({".filter.search", "cget", "-width"}), "35");
+    EXPECT_EQ(text({".filter.search", "get"}), "");
+    EXPECT_EQ(text({"winfo", "class", ".filter.group"}), "TCombobox");
+    EXPECT_EQ(text({".filter.group", "cget", "-width"}), "20");
+    EXPECT_EQ(text({".filter.group", "cget", "-state"}), "readonly");
+    EXPECT_EQ(text({".filter.group", "get"}), "All");
+    EXPECT_EQ(text({"winfo", "class", ".filter.conflicts"}), "TCheckbutton");
+    EXPECT_EQ(text({".filter.conflicts", "cget", "-text"}), "Only Conflicts");
+    const std::string conflict_var = text({".filter.conflicts", "cget", "-variable"});
+    EXPECT_FALSE(interp().call({"set", conflict_var}).to_bool());
+}
+
+TEST_F(WindowTest, NotebookTabsAndStatusBar) {
+    open();
+    EXPECT_EQ(texts({".notebook", "tabs"}),
+              (std::vector<std::string>{".notebook.events", ".notebook.calendar", ".notebook.public"}));
+    EXPECT_EQ(text({".notebook", "tab", 0, "-text"}), "Events");
+    EXPECT_EQ(text({".notebook", "tab", 1, "-text"}), "Calendar");
+    EXPECT_EQ(text({".notebook", "tab", 2, "-text"}), "Public Calendar");
+    EXPECT_EQ(text({"winfo", "class", ".status"}), "TLabel");
+    EXPECT_EQ(text({".status", "cget", "-style"}), "Status.TLabel");
+    EXPECT_EQ(text({".status", "cget", "-anchor"}), "w");
+    EXPECT_EQ(text({".status", "cget", "-relief"}), "sunken");
+    EXPECT_EQ(text({".status", "cget", "-padding"}), "4");
+    EXPECT_EQ(status(), kThisWeek);
+}
+
+TEST_F(WindowTest, MenuBar) {
+    open();
+    EXPECT_EQ(text({".", "cget", "-menu"}), ".menubar");
+    for (const char* menu : {".menubar", ".menubar.file", ".menubar.view", ".menubar.view.theme"})
+        EXPECT_EQ(text({menu, "cget", "-tearoff"}), "0") << menu;
+
+    EXPECT_EQ(text({".menubar", "index", "end"}), "1");
+    EXPECT_EQ(text({".menubar", "entrycget", 0, "-label"}), "File");
+    EXPECT_EQ(text({".menubar", "entrycget", 0, "-menu"}), ".menubar.file");
+    EXPECT_EQ(text({".menubar", "entrycget", 1, "-label"}), "View");
+    EXPECT_EQ(text({".menubar", "entrycget", 1, "-menu"}), ".menubar.view");
+
+    EXPECT_EQ(text({".menubar.file", "index", "end"}), "2");
+    EXPECT_EQ(text({".menubar.file", "type", 0}), "command");
+    EXPECT_EQ(text({".menubar.file", "entrycget", 0, "-label"}), "Refresh");
+    EXPECT_EQ(text({".menubar.file", "type", 1}), "separator");
+    EXPECT_EQ(text({".menubar.file", "type", 2}), "command");
+    EXPECT_EQ(text({".menubar.file", "entrycget", 2, "-label"}), "Exit");
+    EXPECT_EQ(texts({".menubar.file", "entrycget", 2, "-command"}), (std::vector<std::string>{"destroy", "."}));
+
+    EXPECT_EQ(text({".menubar.view", "index", "end"}), "0");
+    EXPECT_EQ(text({".menubar.view", "entrycget", 0, "-label"}), "Theme");
+    EXPECT_EQ(text({".menubar.view", "entrycget", 0, "-menu"}), ".menubar.view.theme");
+
+    EXPECT_EQ(text({".menubar.view.theme", "index", "end"}), "3");
+    const std::string theme_var = text({".menubar.view.theme", "entrycget", 0, "-variable"});
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(text({".menubar.view.theme", "type", i}), "radiobutton");
+        EXPECT_EQ(text({".menubar.view.theme", "entrycget", i, "-label"}), THEMES[i].theme.name);
+        EXPECT_EQ(text({".menubar.view.theme", "entrycget", i, "-value"}), THEMES[i].id);
+        EXPECT_EQ(text({".menubar.view.theme", "entrycget", i, "-variable"}), theme_var);
+    }
+    EXPECT_EQ(text({"set", theme_var}), "midnight_studio");
+}
+
+TEST_F(WindowTest, WeekStepsAndRefreshUpdateTheStatusBar) {
+    open();
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {".toolbar.next", kNextWeek},      {".toolbar.refresh", kNextWeek},  // refresh stays on the stepped week
+        {".toolbar.previous", kThisWeek}, {".toolbar.previous", kPreviousWeek},
+        {".toolbar.today", kThisWeek},    {".toolbar.previous", kPreviousWeek},
+    };
+    for (const auto& [button, expected] : steps) {
+        interp().call({button, "invoke"});
+        EXPECT_EQ(status(), expected) << button;
+    }
+    EXPECT_EQ(controller_->get_week_offset(), -1);
+    interp().call({".menubar.file", "invoke", 0});  // File > Refresh
+    EXPECT_EQ(status(), kPreviousWeek);
+    EXPECT_EQ(window_->runtimes().size(), 17u);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(WindowTest, EmptyWeek) {
+    open({});
+    EXPECT_EQ(status(), "OK: 0    |    Conflicts: 0    |    Events: 0    |    RunTimes: 0    |    Week: - - -");
+    EXPECT_EQ(texts({".filter.group", "cget", "-values"}), (std::vector<std::string>{"All"}));
+}
+
+TEST_F(WindowTest, GroupListIsSortedByCharacterCodeWithAllFirst) {
+    open({weekly_event("1", "a", "b", "1111111", kSix), weekly_event("2", "b", "Ä", "1111111", kSix),
+          weekly_event("3", "c", "B", "1111111", kSix), weekly_event("4", "d", "", "1111111", kSix),
+          weekly_event("5", "e", "All", "1111111", kSix), weekly_event("6", "f", "a", "1111111", kSix),
+          weekly_event("7", "g", "b", "1111111", kSix)});
+    EXPECT_EQ(texts({".filter.group", "cget", "-values"}),
+              (std::vector<std::string>{"All", "All", "B", "a", "b", "Ä"}));
+}
+
+TEST_F(WindowTest, ChosenGroupSurvivesWeekStepsOnlyWhileItHasRunTimes) {
+    open();
+    EXPECT_EQ(texts({".filter.group", "cget", "-values"}),
+              (std::vector<std::string>{"All", "News", "Shows", "Specials"}));
+    interp().call({".filter.group", "set", "Specials"});
+    interp().call({".toolbar.next", "invoke"});
+    EXPECT_EQ(texts({".filter.group", "cget", "-values"}), (std::vector<std::string>{"All", "News", "Shows"}));
+    EXPECT_EQ(text({".filter.group", "get"}), "All");
+
+    interp().call({".filter.group", "set", "News"});
+    interp().call({".toolbar.previous", "invoke"});
+    EXPECT_EQ(texts({".filter.group", "cget", "-values"}),
+              (std::vector<std::string>{"All", "News", "Shows", "Specials"}));
+    EXPECT_EQ(text({".filter.group", "get"}), "News");
+}
+
+TEST_F(WindowTest, TclSyntaxInEventDataIsShownLiterally) {
+    open({weekly_event("1", "[exec touch pwned]", "$x {", "1111111", kSix),
+          weekly_event("2", "$x {", "[exec touch pwned]", "1111111", kSix),
+          weekly_event("3", "🎙 Show", "🔄 Loop", "1111111", kSix)});
+    EXPECT_EQ(texts({".filter.group", "cget", "-values"}),
+              (std::vector<std::string>{"All", "$x {", "[exec touch pwned]", "🔄 Loop"}));
+    for (int index : {1, 2, 3}) {
+        interp().call({".filter.group", "current", index});
+        interp().call({"event", "generate", ".filter.group", "<<ComboboxSelected>>"});
+        interp().call({".toolbar.refresh", "invoke"});
+        interp().update();
+    }
+    EXPECT_EQ(text({".filter.group", "get"}), "🔄 Loop");
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "pwned"));
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(WindowTest, OpeningSavesTheSettingsInTheirLayout) {
+    settings_ = Settings::parse(R"({"admin_sdl": "C:\\Radio\\Admin.sdl", "theme": "coastal_light",
+                                    "extra": {"n": [1, 2], "e": []}, "export_directory": "D:\\Web Ä"})");
+    open();
+    EXPECT_EQ(dir_.read("settings.json"),
+              "{\n"
+              "    \"admin_sdl\": \"C:\\\\Radio\\\\Admin.sdl\",\n"
+              "    \"theme\": \"coastal_light\",\n"
+              "    \"extra\": {\n"
+              "        \"n\": [\n"
+              "            1,\n"
+              "            2\n"
+              "        ],\n"
+              "        \"e\": []\n"
+              "    },\n"
+              "    \"export_directory\": \"D:\\\\Web \\u00c4\"\n"
+              "}");
+    EXPECT_EQ(&window_->current_theme(), &get_theme("coastal_light"));
+}
+
+TEST_F(WindowTest, StoredThemeThatNamesNoThemeOpensTheDefaultAndIsSavedBack) {
+    for (const char* stored : {"Radio_Zelmora", "Coastal Light", "", "nope"}) {
+        settings_["theme"] = stored;
+        open();
+        EXPECT_EQ(&window_->current_theme(), &get_theme("radio_zelmora")) << stored;
+        EXPECT_EQ(settings_["theme"], "radio_zelmora");
+        EXPECT_EQ(dir_.read("settings.json"),
+                  "{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
+                  "    \"export_directory\": \"\"\n}");
+        EXPECT_EQ(text({"set", text({".menubar.view.theme", "entrycget", 0, "-variable"})}), "radio_zelmora");
+        window_.reset();
+    }
+}
+
+TEST_F(WindowTest, ThemeSwitchAppliesSavesAndRecoloursTheMenus) {
+    open();
+    for (int index : {1, 3, 2, 0}) {
+        const ThemeEntry& entry = THEMES[index];
+        interp().call({".menubar.view.theme", "invoke", index});
+        EXPECT_EQ(&window_->current_theme(), &entry.theme);
+        EXPECT_EQ(dir_.read("settings.json"), "{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"" +
+                                                  std::string(entry.id) + "\",\n    \"export_directory\": \"\"\n}");
+        EXPECT_EQ(text({"ttk::style", "lookup", "TButton", "-background"}), entry.theme.surface_alt);
+        EXPECT_EQ(text({".", "cget", "-background"}), entry.theme.background);
+        for (const char* menu : {".menubar", ".menubar.file", ".menubar.view", ".menubar.view.theme"}) {
+            EXPECT_EQ(text({menu, "cget", "-background"}), entry.theme.surface) << menu;
+            EXPECT_EQ(text({menu, "cget", "-activebackground"}), entry.theme.accent) << menu;
+        }
+    }
+}
+
+TEST_F(WindowTest, FailedWeekComputationIsReportedAndTheWindowGoesOn) {
+    now_ = DateTime::of(1, 1, 3, 12, 0, 0);  // the first week there is
+    open();
+    const std::string first_week = status();
+    bool alive_after_error = false;
+    run_loop({Obj::list({".toolbar.previous", "invoke"}),
+              step([&] { alive_after_error = interp().main_window_exists() && status() == first_week; }),
+              Obj::list({".toolbar.next", "invoke"})});
+    EXPECT_TRUE(alive_after_error);
+    EXPECT_EQ(errors_.str(), "Error in window callback: Schedule error: The week lies outside the years 1 to 9999.\n");
+    // The step after the failed one went one week on from the offset the failure left.
+    EXPECT_EQ(controller_->get_week_offset(), 0);
+    EXPECT_EQ(window_->runtimes().size(), 17u);
+}
+
+TEST_F(WindowTest, FailedSaveIsReportedOnStandardErrorAndTheNewThemeStays) {
+    // The program's own error stream, standard error, captured here.
+    std::ostringstream captured;
+    std::streambuf* previous = std::cerr.rdbuf(captured.rdbuf());
+    controller_ = std::make_unique<SchedulerController>(station_events(), [this] { return now_; }, report_, warnings_);
+    window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, WindowOptions{&dialogs_});
+    std::filesystem::remove(dir_.path() / "settings.json");
+    std::filesystem::create_directory(dir_.path() / "settings.json");
+    int later = 0;
+    run_loop({Obj::list({".menubar.view.theme", "invoke", 1}), step([&] { ++later; }),
+              Obj::list({".toolbar.next", "invoke"})});
+    std::cerr.rdbuf(previous);
+
+    const std::string reported = captured.str();
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(reported.rfind("Error in window callback: File error: settings.json: ", 0), 0u) << reported;
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+    EXPECT_EQ(&window_->current_theme(), &get_theme("coastal_light"));
+    EXPECT_EQ(settings_["theme"], "coastal_light");
+    EXPECT_EQ(window_->runtimes().size(), 17u);  // the step after the error ran
+}
+
+TEST_F(WindowTest, FailedSaveWhileOpeningEndsTheStart) {
+    std::filesystem::create_directory(dir_.path() / "settings.json");
+    controller_ = std::make_unique<SchedulerController>(station_events(), [this] { return now_; }, report_, warnings_);
+    EXPECT_THROW({ MainWindow window(*controller_, controller_->refresh(), settings_, WindowOptions{&dialogs_, &errors_}); },
+                 FileError);
+}
+
+TEST_F(WindowTest, ExitClosesTheWindowAndEndsTheLoop) {
+    open();
+    interp().after(10, [&] { interp().call({"after", "idle", Obj::list({".menubar.file", "invoke", 2})}); });
+    window_->run();
+    EXPECT_FALSE(interp().main_window_exists());
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(WindowTest, FilterChangesRunWithoutErrors) {
+    open();
+    interp().call({".filter.search", "insert", 0, "news"});
+    interp().call({".filter.conflicts", "invoke"});
+    interp().call({"event", "generate", ".filter.group", "<<ComboboxSelected>>"});
+    interp().update();
+    EXPECT_EQ(errors_.str(), "");
+    EXPECT_TRUE(dialogs_.calls.empty());
+}
+
+}  // namespace
+}  // namespace tallomar

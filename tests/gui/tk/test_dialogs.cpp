@@ -1,0 +1,80 @@
+#include "gui/tk/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace tallomar::tk {
+namespace {
+
+// Runs `answer` while the dialog opened by `open` waits for the user.
+template <typename Open>
+auto with_dialog(Interpreter& interp, std::function<void()> answer, Open open) {
+    interp.after(300, std::move(answer));
+    return open();
+}
+
+TEST(TkDialogs, MessageBoxesShowTitleAndTextLiterally) {
+    Interpreter interp;
+    TkDialogs dialogs(interp);
+    for (const bool error : {false, true}) {
+        std::string title, message, icon;
+        with_dialog(
+            interp,
+            [&] {
+                title = interp.call({"wm", "title", ".__tk__messagebox"}).text();
+                message = interp.call({".__tk__messagebox.msg", "cget", "-text"}).text();
+                interp.call({".__tk__messagebox.ok", "invoke"});
+            },
+            [&] {
+                if (error)
+                    dialogs.show_error("Generate Website", "Line 1\n[exec touch pwned] 🎙");
+                else
+                    dialogs.show_info("Event Details", "Event: $x {");
+                return 0;
+            });
+        EXPECT_EQ(title, error ? "Generate Website" : "Event Details");
+        EXPECT_EQ(message, error ? "Line 1\n[exec touch pwned] 🎙" : "Event: $x {");
+    }
+}
+
+TEST(TkDialogs, ChoosersGiveTheChoiceOrNothing) {
+    Interpreter interp;
+    TkDialogs dialogs(interp);
+    auto press = [&](const char* button) { return [&interp, button] { interp.call({button, "invoke"}); }; };
+
+    EXPECT_EQ(with_dialog(interp, press(".__tk__color.bot.ok"),
+                          [&] { return dialogs.choose_color("#4EA3FF", "Public Color"); }),
+              std::optional<std::string>("#4ea3ff"));
+    EXPECT_EQ(with_dialog(interp, press(".__tk__color.bot.cancel"),
+                          [&] { return dialogs.choose_color("#4EA3FF", "Public Color"); }),
+              std::nullopt);
+
+    testing::TempDir dir;
+    const std::string folder = dir.write("with space/[x] {y}/.keep", "");
+    const std::string chosen_folder = folder.substr(0, folder.size() - 6);
+    EXPECT_EQ(with_dialog(interp, press(".__tk_choosedir.contents.f2.ok"),
+                          [&] { return dialogs.choose_folder(chosen_folder, "Export Folder"); }),
+              std::optional<std::string>(chosen_folder));
+    EXPECT_EQ(with_dialog(interp, press(".__tk_choosedir.contents.f2.cancel"),
+                          [&] { return dialogs.choose_folder(chosen_folder, "Export Folder"); }),
+              std::nullopt);
+}
+
+TEST(RecordingDialogs, RecordsCallsAndAnswersFromItsQueue) {
+    RecordingDialogs dialogs;
+    dialogs.answers = {std::string("#112233"), std::nullopt};
+    dialogs.show_info("Event Details", "Event: A");
+    dialogs.show_error("Public Calendar", "bad");
+    EXPECT_EQ(dialogs.choose_color("#4EA3FF", "Color"), std::optional<std::string>("#112233"));
+    EXPECT_EQ(dialogs.choose_folder("/tmp", "Folder"), std::nullopt);
+    EXPECT_EQ(dialogs.choose_folder("/tmp", "Folder"), std::nullopt);  // queue empty: cancelled
+    EXPECT_EQ(dialogs.calls, (std::vector<RecordingDialogs::Call>{{"info", "Event Details", "Event: A"},
+                                                                 {"error", "Public Calendar", "bad"},
+                                                                 {"color", "Color", "#4EA3FF"},
+                                                                 {"folder", "Folder", "/tmp"},
+                                                                 {"folder", "Folder", "/tmp"}}));
+}
+
+}  // namespace
+}  // namespace tallomar::tk

@@ -1,0 +1,75 @@
+// The program as a user starts it: console report, the window, closed with
+// the window manager's close button, settings written back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/x11_window.h"
+
+namespace tallomar::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Monday to Friday at 06:00 and 07:00, daily at 06:00, and once on Wednesday
+// 8 January 2025: in that week, 18 starts of which 10 share their second.
+constexpr const char* kAdminSdl =
+    "[event1]\r\nID=1\r\nTaskName=Morning Show \xF0\x9F\x8E\x99\r\nGroupName=Shows\r\nEnabledEvent=1\r\n"
+    "UseDaysOfWeek=1\r\nDays=0111110\r\nTimeType=1\r\nHours=000000110000000000000000\r\nMinutes=0\r\n"
+    "[event2]\r\nID=2\r\nTaskName=[exec touch pwned]\r\nGroupName=$x {\r\nEnabledEvent=1\r\n"
+    "UseDaysOfWeek=1\r\nDays=1111111\r\nTimeType=1\r\nHours=000000100000000000000000\r\nMinutes=0\r\n"
+    "[event3]\r\nID=3\r\nTaskName=Special\r\nEnabledEvent=1\r\nUseDate=1\r\nDateTime=2025-01-08 10:00:00\r\n";
+
+constexpr const char* kRule = "=============================================";
+
+std::string expected_report() {
+    const std::string rule = kRule;
+    return rule + "\n Tallomar v4.5.0\n" + rule + "\nEvents loaded: 3\n\n" + rule + "\nSchedule Analyzer\n" + rule +
+           "\nChecking for conflicts...\n\nConflicts found: 10\n" + rule + "\nAnalysis finished\n" + rule +
+           "\n\nRunTimes generated: 18\nSchedule analysis completed.\n";
+}
+
+struct SettingsCase {
+    const char* before;
+    const char* after;
+};
+
+const SettingsCase kSettingsCases[] = {
+    {"{\n    \"admin_sdl\": \"Admin.sdl\"\n}",
+     "{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n    \"export_directory\": \"\"\n}"},
+    // A theme id that names no theme opens the default, which is saved back;
+    // other keys keep their place.
+    {R"({"theme": "Coastal Light", "admin_sdl": "Admin.sdl", "extra": [1], "export_directory": "Web"})",
+     "{\n    \"theme\": \"radio_zelmora\",\n    \"admin_sdl\": \"Admin.sdl\",\n    \"extra\": [\n        1\n    ],\n"
+     "    \"export_directory\": \"Web\"\n}"},
+};
+
+TEST(ProgramWindow, OpensTheWindowAndEndsCleanlyWhenTheUserClosesIt) {
+    X11Display display;
+    for (const SettingsCase& settings : kSettingsCases) {
+        SCOPED_TRACE(settings.before);
+        TempDir dir;
+        dir.write("Admin.sdl", kAdminSdl);
+        dir.write("settings.json", settings.before);
+        ASSERT_FALSE(display.find_mapped_window("Tallomar 4.5.0"));
+
+        ChildProcess program({"faketime", "2025-01-08 12:00:00", TALLOMAR_BINARY_DIR "/tallomar"},
+                             {dir.path(), {}});
+        const auto window = display.wait_for_mapped_window("Tallomar 4.5.0", 30s);
+        ASSERT_TRUE(window) << "no window appeared";
+        display.close_window(*window);
+        const ProcessResult result = program.wait(30s);
+
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.out, expected_report());
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(dir.read("settings.json"), settings.after);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
+    }
+}
+
+}  // namespace
+}  // namespace tallomar::testing
