@@ -246,6 +246,11 @@ TEST_F(WebsiteProgram, FailuresPrintOneLineWriteNothingAndOpenNothing) {
     }
     EXPECT_EQ(dir.read("work/taken"), "a file");
     EXPECT_TRUE(fs::is_empty(dir.path() / "work" / "blocked" / "index.html"));
+    // No temporary file is left beside the folder that stood in the way.
+    std::vector<std::string> blocked;
+    for (const auto& item : fs::directory_iterator(dir.path() / "work" / "blocked"))
+        blocked.push_back(item.path().filename().string());
+    EXPECT_EQ(blocked, std::vector<std::string>{"index.html"});
 }
 
 }  // namespace

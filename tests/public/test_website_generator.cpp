@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -281,6 +282,12 @@ TEST_F(Generate, FailuresLeaveTheEarlierPageAndOpenNothing) {
         EXPECT_TRUE(opener.targets.empty());
         for (const auto& item : std::filesystem::directory_iterator(dir.path() / "site"))
             EXPECT_EQ(item.path().filename(), "index.html");
+        // No temporary file is left beside the folder that stood in the way.
+        std::vector<std::string> blocked;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(dir.path() / "blocked"))
+            blocked.push_back(item.path().lexically_relative(dir.path()).generic_string());
+        std::sort(blocked.begin(), blocked.end());
+        EXPECT_EQ(blocked, (std::vector<std::string>{"blocked/index.html", "blocked/index.html/x"}));
     }
 }
 

@@ -1,7 +1,10 @@
 // The page text: where the inputs go and how they are escaped there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "public/website_generator.h"
@@ -107,86 +110,191 @@ TEST(WebsitePage, TimeZoneGoesToTheFooterEscapedAndToTheScriptAsAnAsciiJsonStrin
     EXPECT_EQ(line_starting(document({}), "const STATION_TIMEZONE = "), R"(const STATION_TIMEZONE = "Europe/Sofia";)");
 }
 
-TEST(WebsitePage, MarkupHoldsTheFixedElementsInOrder) {
-    const std::string page = document({});
-    const std::vector<std::string> parts = {
-        "<!DOCTYPE html>",
-        "<html lang=\"en\">",
-        "<head>",
-        "<meta charset=\"UTF-8\">",
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">",
-        "<title>Radio Zelmora \u2013 Weekly Music Program</title>",
-        "<style>",
-        "</style>",
-        "</head>",
-        "<body>",
-        "<main class=\"app\">",
-        "<header class=\"topbar\">",
-        "<div class=\"brand\"><div class=\"brand-icon\">\U0001F4FB</div><div><h1>Radio Zelmora</h1>"
-        "<p>Your Station</p></div></div>",
-        "<div class=\"week-label\">Jan 6 \u2013 Jan 12, 2025</div>",
-        "</header>",
-        "<section class=\"toolbar\">",
-        "<div><div class=\"eyebrow\">Public Calendar</div><h2>Weekly Music Program</h2></div>",
-        "<div id=\"now-playing\" class=\"now-playing\" hidden><span class=\"live-dot\"></span><div><small>LIVE NOW"
-        "</small><strong id=\"now-title\"></strong><span id=\"now-time\"></span></div></div>",
-        "</section>",
-        "<div id=\"message\" class=\"message\" hidden></div>",
-        "<section id=\"week-view\" class=\"week-grid\" aria-label=\"Weekly music program\"></section>",
-        "<footer><div>All times shown in Europe/Sofia</div><div>Schedule subject to change.</div></footer>",
-        "</main>",
-        "<script>",
-        "</script>",
-        "</body>",
-        "</html>",
+// The text between `open` and the `close` that follows it.
+std::string between(const std::string& text, const std::string& open, const std::string& close) {
+    const std::size_t begin = text.find(open);
+    if (begin == std::string::npos) return "";
+    const std::size_t end = text.find(close, begin + open.size());
+    return text.substr(begin + open.size(), end - begin - open.size());
+}
+
+TEST(WebsitePage, MarkupIsExactlyTheFixedSkeleton) {
+    std::string page = document({});
+    // Style sheet and script are checked on their own; line breaks and
+    // indentation between elements carry no meaning.
+    page.replace(page.find("<style>") + 7, between(page, "<style>", "</style>").size(), "STYLE");
+    page.replace(page.find("<script>") + 8, between(page, "<script>", "</script>").size(), "SCRIPT");
+    page = std::regex_replace(page, std::regex(">\n *<"), "><");
+    EXPECT_EQ(page,
+              "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"UTF-8\">"
+              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">"
+              "<title>Radio Zelmora \u2013 Weekly Music Program</title><style>STYLE</style></head>"
+              "<body><main class=\"app\">"
+              "<header class=\"topbar\"><div class=\"brand\"><div class=\"brand-icon\">\U0001F4FB</div>"
+              "<div><h1>Radio Zelmora</h1><p>Your Station</p></div></div>"
+              "<div class=\"week-label\">Jan 6 \u2013 Jan 12, 2025</div></header>"
+              "<section class=\"toolbar\"><div><div class=\"eyebrow\">Public Calendar</div>"
+              "<h2>Weekly Music Program</h2></div>"
+              "<div id=\"now-playing\" class=\"now-playing\" hidden><span class=\"live-dot\"></span>"
+              "<div><small>LIVE NOW</small><strong id=\"now-title\"></strong><span id=\"now-time\"></span></div>"
+              "</div></section>"
+              "<div id=\"message\" class=\"message\" hidden></div>"
+              "<section id=\"week-view\" class=\"week-grid\" aria-label=\"Weekly music program\"></section>"
+              "<footer><div>All times shown in Europe/Sofia</div><div>Schedule subject to change.</div></footer>"
+              "</main><script>SCRIPT</script></body></html>\n");
+}
+
+// The style sheet as (selector, declarations) pairs, outer braces matched.
+std::vector<std::pair<std::string, std::string>> style_rules(const std::string& sheet) {
+    const auto trimmed = [](const std::string& text) {
+        const std::size_t first = text.find_first_not_of(" \n");
+        if (first == std::string::npos) return std::string();
+        return text.substr(first, text.find_last_not_of(" \n") + 1 - first);
     };
+    std::vector<std::pair<std::string, std::string>> rules;
     std::size_t at = 0;
-    for (const std::string& part : parts) {
-        const std::size_t found = page.find(part, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << part;
-        at = found + part.size();
+    for (std::size_t open = sheet.find('{'); open != std::string::npos; open = sheet.find('{', at)) {
+        std::size_t close = open;
+        for (int depth = 0; close < sheet.size(); ++close) {
+            if (sheet[close] == '{') ++depth;
+            if (sheet[close] == '}' && --depth == 0) break;
+        }
+        rules.emplace_back(trimmed(sheet.substr(at, open - at)), trimmed(sheet.substr(open + 1, close - open - 1)));
+        at = close + 1;
     }
-    EXPECT_EQ(page.rfind("</html>\n"), page.size() - 8);
+    rules.emplace_back("(after the last rule)", trimmed(sheet.substr(std::min(at, sheet.size()))));
+    return rules;
 }
 
-TEST(WebsitePage, StyleRulesComeInOrderAndTheHiddenNowPlayingBoxIsNotDisplayed) {
-    const std::string page = document({});
-    const std::size_t begin = page.find("<style>") + 7;
-    const std::string sheet = page.substr(begin, page.find("</style>") - begin);
-    std::vector<std::string> selectors;
-    for (std::size_t at = 0; at < sheet.size();) {
-        const std::size_t line_end = sheet.find('\n', at);
-        const std::string line = sheet.substr(at, line_end - at);
-        at = line_end == std::string::npos ? sheet.size() : line_end + 1;
-        const std::size_t first = line.find_first_not_of(' ');
-        if (first != std::string::npos) selectors.push_back(line.substr(first, line.find('{') - first));
-    }
-    const std::vector<std::string> expected = {
-        ":root", "*", "html", "body", ".app", ".topbar", ".brand", ".brand-icon", ".brand h1", ".brand p",
-        ".week-label", ".toolbar", ".eyebrow", ".toolbar h2", ".now-playing",
-        ".now-playing small,.now-playing strong,.now-playing span", ".now-playing small", ".now-playing #now-time",
-        ".live-dot", "@keyframes pulse", ".message", ".week-grid", ".corner,.day-heading", ".corner",
-        ".day-heading", ".time-column", ".time-label", ".day-column", ".program", ".program.is-live",
-        ".program-time", ".program-title", ".program-description", ".program-progress",
-        ".program-progress > span", ".current-time-line", ".current-time-line::before", "footer",
-        "@media(max-width:900px)", ".now-playing[hidden]"};
-    EXPECT_EQ(selectors, expected);
-    EXPECT_NE(sheet.find("\n    .now-playing[hidden]{display:none;}\n"), std::string::npos);
-    EXPECT_NE(sheet.find("font-family:\"Segoe UI\",Tahoma,Arial,sans-serif;"), std::string::npos);
-    EXPECT_NE(sheet.find("background:#ff3b30; content:\"\"; transform:translateY(-50%);}"), std::string::npos);
+TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {":root",
+         "--bg:#07111f; --panel:#0d1828; --border:#283850; --text:#f8fafc; --muted:#aebbd0; --accent:#ff8a00; "
+         "--hour-height:72px; --time-width:72px;"},
+        {"*", "box-sizing:border-box;"},
+        {"html", "color-scheme:dark;"},
+        {"body",
+         "margin:0; min-height:100vh; background:radial-gradient(circle at top,#14243d 0,#07111f 46%); "
+         "color:var(--text); font-family:\"Segoe UI\",Tahoma,Arial,sans-serif; -webkit-font-smoothing:antialiased; "
+         "-moz-osx-font-smoothing:grayscale; text-rendering:optimizeLegibility;"},
+        {".app", "width:min(1850px,100%); margin:0 auto; padding:24px;"},
+        {".topbar",
+         "display:flex; align-items:center; justify-content:space-between; gap:24px; padding-bottom:18px; "
+         "border-bottom:1px solid var(--border);"},
+        {".brand", "display:flex; align-items:center; gap:14px;"},
+        {".brand-icon",
+         "display:grid; width:48px; height:48px; place-items:center; border:1px solid #345174; border-radius:50%; "
+         "background:#0e2038; font-size:23px;"},
+        {".brand h1", "margin:0; font-size:clamp(1.35rem,2vw,2rem);"},
+        {".brand p", "margin:4px 0 0; color:var(--muted);"},
+        {".week-label",
+         "padding:11px 16px; border:1px solid var(--border); border-radius:9px; background:var(--panel); "
+         "font-weight:700;"},
+        {".toolbar", "display:flex; align-items:center; justify-content:space-between; gap:18px; padding:18px 0 14px;"},
+        {".eyebrow",
+         "margin-bottom:4px; color:#78bfff; font-size:.78rem; font-weight:800; letter-spacing:.1em; "
+         "text-transform:uppercase;"},
+        {".toolbar h2", "margin:0; font-size:1.2rem;"},
+        {".now-playing",
+         "display:flex; align-items:center; gap:10px; min-width:260px; padding:10px 14px; border:1px solid #a14c16; "
+         "border-radius:9px; background:#2a160c;"},
+        {".now-playing small,.now-playing strong,.now-playing span", "display:block;"},
+        {".now-playing small", "color:#ffb06a; font-size:.68rem; font-weight:900; letter-spacing:.12em;"},
+        {".now-playing #now-time", "margin-top:2px; color:#f8c89e; font-size:.78rem;"},
+        {".live-dot", "width:11px; height:11px; border-radius:50%; background:#ff5a36; animation:pulse 1.8s infinite;"},
+        {"@keyframes pulse",
+         "0%{box-shadow:0 0 0 0 rgb(255 90 54 / 65%)} 70%{box-shadow:0 0 0 9px rgb(255 90 54 / 0%)} "
+         "100%{box-shadow:0 0 0 0 rgb(255 90 54 / 0%)}"},
+        {".message",
+         "margin-bottom:14px; padding:14px; border:1px solid #805e25; border-radius:9px; background:#3a2a10; "
+         "color:#ffe5a8;"},
+        {".week-grid",
+         "position:relative; display:grid; grid-template-columns:var(--time-width) repeat(7,minmax(165px,1fr)); "
+         "overflow:auto; border:1px solid var(--border); border-radius:12px; background:var(--panel); "
+         "box-shadow:0 22px 55px rgb(0 0 0 / 24%);"},
+        {".corner,.day-heading",
+         "position:sticky; top:0; z-index:7; min-height:54px; border-bottom:1px solid var(--border); "
+         "background:#0a1423;"},
+        {".corner", "left:0; z-index:9; border-right:1px solid var(--border);"},
+        {".day-heading",
+         "display:grid; place-items:center; padding:8px; border-right:1px solid var(--border); text-align:center; "
+         "font-weight:800;"},
+        {".time-column",
+         "position:sticky; left:0; z-index:5; border-right:1px solid var(--border); background:#0a1423;"},
+        {".time-label",
+         "height:var(--hour-height); padding:8px 10px; border-bottom:1px solid var(--border); color:#dce7f7; "
+         "font-size:.82rem; font-weight:700;"},
+        {".day-column",
+         "position:relative; min-height:calc(var(--hour-height) * 24); border-right:1px solid var(--border); "
+         "background:repeating-linear-gradient(to bottom,transparent 0,transparent calc(var(--hour-height) - 1px),"
+         "#293850 calc(var(--hour-height) - 1px),#293850 var(--hour-height));"},
+        {".program",
+         "position:absolute; left:5px; right:5px; overflow:hidden; padding:9px; border:1px solid rgb(255 255 255 / "
+         "22%); border-radius:8px; box-shadow:inset 0 1px rgb(255 255 255 / 15%),0 4px 12px rgb(0 0 0 / 20%); "
+         "text-shadow:none;"},
+        {".program.is-live",
+         "z-index:4; outline:3px solid var(--accent); outline-offset:-3px; box-shadow:inset 0 1px rgb(255 255 255 / "
+         "20%),0 0 0 2px rgb(255 138 0 / 25%),0 0 22px rgb(255 138 0 / 55%);"},
+        {".program-time", "font-size:.72rem; font-weight:500; line-height:1.3; opacity:.92;"},
+        {".program-title", "margin-top:5px; font-size:.86rem; font-weight:700; line-height:1.32;"},
+        {".program-description", "margin-top:5px; font-size:.74rem; font-weight:500; line-height:1.42; opacity:.96;"},
+        {".program-progress",
+         "position:absolute; right:8px; bottom:8px; left:8px; height:5px; overflow:hidden; border-radius:99px; "
+         "background:rgb(0 0 0 / 28%);"},
+        {".program-progress > span",
+         "display:block; width:0; height:100%; border-radius:inherit; background:#fff; transition:width .35s ease;"},
+        {".current-time-line",
+         "position:absolute; right:0; left:0; z-index:6; height:2px; pointer-events:none; background:#ff3b30; "
+         "box-shadow:0 0 7px rgb(255 59 48 / 80%);"},
+        {".current-time-line::before",
+         "position:absolute; top:50%; left:-5px; width:10px; height:10px; border-radius:50%; background:#ff3b30; "
+         "content:\"\"; transform:translateY(-50%);"},
+        {"footer", "padding:14px 4px 0; color:var(--muted); text-align:center; font-size:.82rem; line-height:1.55;"},
+        {"@media(max-width:900px)",
+         ".app{padding:14px} .topbar{align-items:flex-start;flex-direction:column} .week-label{width:100%} "
+         ".toolbar{align-items:stretch;flex-direction:column} .now-playing{width:100%} .week-grid{overflow-x:auto}"},
+        // A shown box is a flex box; one carrying `hidden` is not displayed.
+        {".now-playing[hidden]", "display:none;"},
+        {"(after the last rule)", ""},
+    };
+    const std::vector<std::pair<std::string, std::string>> rules =
+        style_rules(between(document({}), "<style>", "</style>"));
+    ASSERT_EQ(rules.size(), expected.size());
+    for (std::size_t i = 0; i < rules.size(); ++i) EXPECT_EQ(rules[i], expected[i]) << "rule " << i;
 }
 
-TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsAndFetchesNothing) {
+TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing) {
     const std::string page = document({});
-    for (const char* name :
+    const std::string script = between(page, "<script>", "</script>");
+    for (const char* constant :
          {"const HOUR_HEIGHT = 72;",
-          "const DAYS = [\"Monday\", \"Tuesday\", \"Wednesday\", \"Thursday\", \"Friday\", \"Saturday\", \"Sunday\"];",
-          "function parseDate(v)", "function minutesSinceMidnight(d)", "function durationMinutes(s, e)",
-          "function escapeHtml(v)", "function contrastColor(h)", "function stationNow()",
-          "function createTimeColumn()", "function createProgramCard(p)", "function buildWeekView()",
-          "function updateLiveState()", "function updateCurrentTimeLine(now)"})
-        EXPECT_NE(page.find(name), std::string::npos) << name;
-    for (const char* outside : {"src=", "href=", "url(", "@import", "http:", "https:", "fetch("})
+          "const DAYS = [\"Monday\", \"Tuesday\", \"Wednesday\", \"Thursday\", \"Friday\", \"Saturday\", \"Sunday\"];"})
+        EXPECT_NE(script.find(std::string("\n    ") + constant + "\n"), std::string::npos) << constant;
+
+    std::vector<std::string> functions;
+    const std::regex declaration("function\\s+(\\w+\\s*\\([^)]*\\))");
+    for (auto it = std::sregex_iterator(script.begin(), script.end(), declaration); it != std::sregex_iterator(); ++it)
+        functions.push_back((*it)[1]);
+    EXPECT_EQ(functions, (std::vector<std::string>{"parseDate(v)", "minutesSinceMidnight(d)", "durationMinutes(s, e)",
+                                                   "escapeHtml(v)", "contrastColor(h)", "stationNow()",
+                                                   "createTimeColumn()", "createProgramCard(p)", "buildWeekView()",
+                                                   "updateLiveState()", "updateCurrentTimeLine(now)"}));
+
+    // After the declarations: the message when nothing is selected, the grid
+    // once, the live state now and every 30 seconds.  Nothing else runs.
+    const std::string run = script.substr(script.find("\n    if (PROGRAMS.length === 0)") + 1);
+    EXPECT_EQ(run,
+              "    if (PROGRAMS.length === 0) {\n"
+              "      const message = document.getElementById(\"message\");\n"
+              "      message.textContent = \"No public music programs have been selected yet.\";\n"
+              "      message.hidden = false;\n"
+              "    }\n"
+              "    buildWeekView();\n"
+              "    updateLiveState();\n"
+              "    setInterval(updateLiveState, 30000);\n"
+              "  ");
+
+    for (const char* outside : {"src=", "href=", "url(", "@import", "http:", "https:", "fetch(", "XMLHttpRequest"})
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
 }
 

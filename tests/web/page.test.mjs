@@ -3,6 +3,8 @@
 // The pages are written by build/tallomar-website itself, at a fixed time
 // (faketime: Wednesday 8 January 2025) from a fixed schedule in a scratch
 // folder, and opened in Debian's chromium with a fixed clock and time zone.
+// Entries that the generator never makes (an empty colour, ends at odd
+// seconds) go through the page builder alone (build/web_page_writer).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -104,6 +106,18 @@ function generatePage(selection) {
   assert.equal(result.status, 0, result.stderr);
   assert.match(result.stdout, /\nGenerated: site\/index\.html\n$/);
   return path.join(dir, 'site', 'index.html');
+}
+
+// Writes a page for hand-made program entries with the page builder itself
+// (build/web_page_writer), for entries that the generator never makes.
+function writePage(entries) {
+  const file = path.join(scratchDir('tallomar-entries-'), 'index.html');
+  const result = spawnSync(path.join(binaryDir, 'web_page_writer'), [file], {
+    input: JSON.stringify(entries),
+    encoding: 'utf8',
+  });
+  assert.equal(result.status, 0, result.stderr);
+  return file;
 }
 
 // Opens the page in a fresh browser whose clock stands still at `at`.
@@ -361,6 +375,58 @@ describe('the public page', () => {
       assert.equal(await page.locator('script').count(), 1);
       assert.equal(await page.locator('.program-title b').count(), 0);
       assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Sunday', '1710px']]);
+    } finally {
+      await close();
+    }
+  });
+
+  test('picks card text colours by brightness and sizes cards to the nearest minute', async () => {
+    // Each row is one entry and the card it must give.
+    const rows = [
+      // Brightness exactly 145 is dark text; 140 (dark on the desktop) is white here.
+      { color: '#919191', day: 'Monday', from: '00:00:00', to: '01:00:00', background: 'rgb(145, 145, 145)', text: DARK, height: 67 },
+      { color: '#8C8C8C', day: 'Monday', from: '01:00:00', to: '02:00:00', background: 'rgb(140, 140, 140)', text: WHITE, height: 67 },
+      // Not six characters after the "#": white, whatever the colour.
+      { color: '#abc', day: 'Monday', from: '02:00:00', to: '03:00:00', background: 'rgb(170, 187, 204)', text: WHITE, height: 67 },
+      { color: 'red', day: 'Monday', from: '03:00:00', to: '04:00:00', background: 'rgb(255, 0, 0)', text: WHITE, height: 67 },
+      // An empty colour is the page's own blue.
+      { color: '', day: 'Monday', from: '04:00:00', to: '05:00:00', background: 'rgb(78, 163, 255)', text: DARK, height: 67 },
+      { color: '#4EA3FF', day: 'Monday', from: '05:00:00', to: '06:00:00', background: 'rgb(78, 163, 255)', text: DARK, height: 67 },
+      { color: '#FFFFFF', day: 'Monday', from: '06:00:00', to: '07:00:00', background: 'rgb(255, 255, 255)', text: DARK, height: 67 },
+      // No CSS colour: no background of its own.  A pair with no hex digit
+      // gives white; a pair with a leading hex digit counts by that digit.
+      { color: '#ffffzz', day: 'Monday', from: '07:00:00', to: '08:00:00', background: 'rgba(0, 0, 0, 0)', text: WHITE, height: 67 },
+      { color: '#fffffg', day: 'Monday', from: '08:00:00', to: '09:00:00', background: 'rgba(0, 0, 0, 0)', text: DARK, height: 67 },
+      // Durations round to the nearest minute, halves upward.
+      { color: '#224466', day: 'Tuesday', from: '20:00:00', to: '21:00:30', background: 'rgb(34, 68, 102)', text: WHITE, height: 68.2 },
+      { color: '#224466', day: 'Wednesday', from: '20:00:00', to: '21:00:29', background: 'rgb(34, 68, 102)', text: WHITE, height: 67 },
+      { color: '#224466', day: 'Thursday', from: '20:00:00', to: '20:59:30', background: 'rgb(34, 68, 102)', text: WHITE, height: 67 },
+      // A start at odd seconds is placed by its minute; 59.5 minutes are 60.
+      { color: '#224466', day: 'Friday', from: '20:00:40', to: '21:00:10', background: 'rgb(34, 68, 102)', text: WHITE, height: 67 },
+    ];
+    const dates = { Monday: '2025-01-06', Tuesday: '2025-01-07', Wednesday: '2025-01-08', Thursday: '2025-01-09', Friday: '2025-01-10' };
+    const file = writePage(rows.map((row, i) => ({
+      event_id: String(i), title: `Card ${i}`, description: '', color: row.color,
+      start: `${dates[row.day]}T${row.from}`, end: `${dates[row.day]}T${row.to}`, day: row.day,
+      start_time: row.from.slice(0, 5), end_time: row.to.slice(0, 5),
+    })));
+    // Just after midnight at the station, with the browser's own zone seven hours
+    // behind: the station hour reads 00, so now is Monday 00:15 (not Tuesday).
+    const { page, seen, close } = await openPage(file, sofia('2025-01-06T00:15:00'), { timezoneId: 'America/New_York' });
+    try {
+      const view = await snapshot(page);
+      assert.deepEqual(
+        view.cards.map(({ column, title, top, height, background, color }) => ({
+          column, title, top: parseFloat(top), height: Math.round(parseFloat(height) * 10) / 10, background, color,
+        })),
+        rows.map((row, i) => ({
+          column: row.day, title: `Card ${i}`, top: (parseInt(row.from, 10) * 60 + parseInt(row.from.slice(3), 10)) * 1.2,
+          height: row.height, background: row.background, color: row.text,
+        })),
+      );
+      assert.deepEqual(liveTitles(view), ['Monday 00:00 – 01:00']);
+      assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Monday', '18px']]);
+      assert.deepEqual(seen.errors, []);
     } finally {
       await close();
     }
