@@ -33,13 +33,16 @@ public:
                const WindowOptions& options = {});
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
+    virtual ~MainWindow() = default;
 
     void run();
 
-    // Callbacks, run by the window's widgets.
+    // Callbacks, run by the window's widgets.  The two that fill the tabs are
+    // virtual so that a test can watch when they run (an override takes
+    // effect once the constructor has returned).
     void update_group_filter();
-    void refresh_tree();
-    void redraw_calendar();
+    virtual void refresh_tree();
+    virtual void redraw_calendar();
     void update_gui();
     void refresh_gui();
     void previous_week();

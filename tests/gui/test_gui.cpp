@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -61,6 +62,56 @@ const std::string kNextWeek =
 const std::string kPreviousWeek =
     "OK: 7    |    Conflicts: 10    |    Events: 2    |    RunTimes: 17    |    Week: 30.12.2024 - 05.01.2025";
 
+// A window that notes every run of its two tab-filling callbacks together with
+// the group list and the status bar as they are at that moment, and whose
+// refresh_tree fails on demand after doing its own work.
+class WatchedWindow : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+
+    struct Run {
+        std::string callback;
+        std::vector<std::string> groups;
+        std::string status;
+    };
+
+    void refresh_tree() override {
+        MainWindow::refresh_tree();
+        note("refresh_tree");
+        if (fail_tree) throw ToolkitError("the events list cannot be refilled");
+    }
+    void redraw_calendar() override {
+        MainWindow::redraw_calendar();
+        note("redraw_calendar");
+    }
+    long count(std::string_view callback) const {
+        return std::count_if(runs.begin(), runs.end(), [&](const Run& run) { return run.callback == callback; });
+    }
+
+    std::vector<Run> runs;
+    bool fail_tree = false;
+
+private:
+    void note(const char* callback) {
+        std::vector<std::string> groups;
+        for (const Obj& group : interpreter().call({".filter.group", "cget", "-values"}).elements())
+            groups.push_back(group.text());
+        runs.push_back({callback, std::move(groups), interpreter().call({".status", "cget", "-text"}).text()});
+    }
+};
+
+// Standard error, captured while the object lives.
+class CapturedStderr {
+public:
+    CapturedStderr() : previous_(std::cerr.rdbuf(captured_.rdbuf())) {}
+    ~CapturedStderr() { std::cerr.rdbuf(previous_); }
+    std::string text() const { return captured_.str(); }
+
+private:
+    std::ostringstream captured_;
+    std::streambuf* previous_;
+};
+
 // A main window on a fixed clock in a scratch folder, with recorded dialogs
 // and its errors captured.
 class WindowTest : public ::testing::Test {
@@ -73,13 +124,19 @@ protected:
     }
 
     MainWindow& open(EventList events = station_events()) {
+        return open_as<MainWindow>(std::move(events), WindowOptions{&dialogs_, &errors_});
+    }
+
+    template <typename Window>
+    Window& open_as(EventList events, const WindowOptions& options) {
         controller_ = std::make_unique<SchedulerController>(
             std::move(events), [this] { return now_; }, report_, warnings_);
         RunTimeList runtimes = controller_->refresh();
-        window_ = std::make_unique<MainWindow>(*controller_, std::move(runtimes), settings_,
-                                               WindowOptions{&dialogs_, &errors_});
+        auto window = std::make_unique<Window>(*controller_, std::move(runtimes), settings_, options);
+        Window& opened = *window;
+        window_ = std::move(window);
         interp().update();
-        return *window_;
+        return opened;
     }
 
     tk::Interpreter& interp() { return window_->interpreter(); }
@@ -115,6 +172,21 @@ protected:
     }
     // A step that runs C++ code.
     Obj step(tk::Callback callback) { return Obj::list({interp().create_command(std::move(callback))}); }
+
+    // What the user does, as the toolkit's own bindings receive it.
+    void press_key(const std::string& path, const std::string& keysym) {
+        interp().call({"focus", "-force", path});
+        interp().call({"event", "generate", path, "<KeyPress>", "-keysym", keysym});
+    }
+    void click(const std::string& path) {
+        for (const char* event : {"<Enter>", "<ButtonPress-1>", "<ButtonRelease-1>"})
+            interp().call({"event", "generate", path, event, "-x", 5, "-y", 5});
+    }
+    void choose_group(int index) {
+        interp().call({".filter.group", "current", index});
+        interp().call({"event", "generate", ".filter.group", "<<ComboboxSelected>>"});
+    }
+    std::string var_of(const std::string& path, const char* option) { return text({path, "cget", option}); }
 
     TempDir dir_;
     ScopedWorkingDirectory cwd_{dir_.path()};
@@ -425,6 +497,139 @@ TEST_F(WindowTest, FilterChangesRunWithoutErrors) {
     interp().update();
     EXPECT_EQ(errors_.str(), "");
     EXPECT_TRUE(dialogs_.calls.empty());
+}
+
+TEST_F(WindowTest, SwitchToAnIdThatNamesNoThemeAppliesTheDefaultAndSavesIt) {
+    open();
+    const std::string theme_var = text({".menubar.view.theme", "entrycget", 0, "-variable"});
+    const std::string change_theme = text({".menubar.view.theme", "entrycget", 0, "-command"});
+    for (const char* id : {"Radio_Zelmora", "Coastal Light", "", "radio_zelmora ", "nope"}) {
+        SCOPED_TRACE(std::string("theme_var = \"") + id + "\"");
+        interp().call({".menubar.view.theme", "invoke", 1});  // Coastal Light
+        ASSERT_EQ(&window_->current_theme(), &get_theme("coastal_light"));
+        interp().call({"set", theme_var, id});
+        interp().call({change_theme});  // what the radio entries run
+        EXPECT_EQ(&window_->current_theme(), &get_theme("radio_zelmora"));
+        EXPECT_EQ(text({"set", theme_var}), "radio_zelmora");
+        EXPECT_EQ(settings_["theme"], "radio_zelmora");
+        EXPECT_EQ(dir_.read("settings.json"),
+                  "{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
+                  "    \"export_directory\": \"\"\n}");
+        // Radio Zelmora's colours as designed: window, styles and every menu.
+        EXPECT_EQ(text({".", "cget", "-background"}), "#07153D");
+        EXPECT_EQ(text({"ttk::style", "lookup", "TButton", "-background"}), "#12346F");
+        EXPECT_EQ(text({"ttk::style", "lookup", "Status.TLabel", "-foreground"}), "#B9CBE5");
+        for (const char* menu : {".menubar", ".menubar.file", ".menubar.view", ".menubar.view.theme"}) {
+            EXPECT_EQ(text({menu, "cget", "-background"}), "#0B2455") << menu;
+            EXPECT_EQ(text({menu, "cget", "-activebackground"}), "#FF9F43") << menu;
+        }
+    }
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(WindowTest, EveryFilterChangeRefillsTheEventsListOnce) {
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{&dialogs_, &errors_});
+    const std::string search_var = var_of(".filter.search", "-textvariable");
+    const std::string conflict_var = var_of(".filter.conflicts", "-variable");
+    struct Action {
+        const char* what;
+        std::function<void()> run;
+        long refills;
+        const char* search_after;
+        const char* conflicts_after;
+    };
+    const std::vector<Action> actions = {
+        {"typing a letter into the search field", [&] { press_key(".filter.search", "n"); }, 1, "n", "0"},
+        {"deleting it again", [&] { press_key(".filter.search", "BackSpace"); }, 1, "", "0"},
+        {"the program writing the search text", [&] { interp().call({"set", search_var, "News"}); }, 1, "News", "0"},
+        {"clicking Only Conflicts", [&] { click(".filter.conflicts"); }, 1, "News", "1"},
+        {"clicking it again", [&] { click(".filter.conflicts"); }, 1, "News", "0"},
+        {"the program writing Only Conflicts, unchanged", [&] { interp().call({"set", conflict_var, 0}); }, 1, "News",
+         "0"},
+        {"choosing a group from the list", [&] { choose_group(2); }, 1, "News", "0"},
+        {"setting the group without choosing it", [&] { interp().call({".filter.group", "set", "News"}); }, 0,
+         "News", "0"},
+        {"switching the theme", [&] { interp().call({".menubar.view.theme", "invoke", 1}); }, 0, "News", "0"},
+    };
+    for (const Action& action : actions) {
+        const long before = window.count("refresh_tree");
+        action.run();
+        interp().update();
+        EXPECT_EQ(window.count("refresh_tree") - before, action.refills) << action.what;
+        EXPECT_EQ(text({"set", search_var}), action.search_after) << action.what;
+        EXPECT_EQ(text({"set", conflict_var}), action.conflicts_after) << action.what;
+    }
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(WindowTest, FailingRefillWhileTheUserFiltersIsReportedOnStderrAndTheLoopGoesOn) {
+    const CapturedStderr captured;
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{&dialogs_});
+    window.fail_tree = true;
+    const std::string search_var = var_of(".filter.search", "-textvariable");
+    const std::string conflict_var = var_of(".filter.conflicts", "-variable");
+    const std::string group_var = var_of(".filter.group", "-textvariable");
+    std::vector<std::size_t> reported_so_far;
+    const auto lines = [&] {
+        const std::string reported = captured.text();
+        return static_cast<std::size_t>(std::count(reported.begin(), reported.end(), '\n'));
+    };
+    const auto check = [&] {
+        return step([&] {
+            if (interp().main_window_exists()) reported_so_far.push_back(lines());
+        });
+    };
+    run_loop({step([&] { press_key(".filter.search", "n"); }), check(),
+              step([&] { click(".filter.conflicts"); }), check(),
+              step([&] { choose_group(1); }), check(),
+              step([&] { window.fail_tree = false; }), Obj::list({".toolbar.next", "invoke"})});
+
+    EXPECT_EQ(reported_so_far, (std::vector<std::size_t>{1, 2, 3}));
+    EXPECT_EQ(lines(), 3u);  // nothing more after the failures stopped
+    std::istringstream reported(captured.text());
+    std::string line;
+    while (std::getline(reported, line)) {
+        EXPECT_EQ(line.rfind("Error in window callback: ", 0), 0u) << line;
+        EXPECT_NE(line.find("Toolkit error: the events list cannot be refilled"), std::string::npos) << line;
+    }
+    // What the user did stays, and the week step after the errors ran.
+    EXPECT_EQ(text({"set", search_var}), "n");
+    EXPECT_EQ(text({"set", conflict_var}), "1");
+    EXPECT_EQ(text({"set", group_var}), "News");
+    EXPECT_EQ(window.count("refresh_tree"), 4);
+    EXPECT_EQ(window.runtimes().size(), 17u);
+}
+
+TEST_F(WindowTest, UpdateCycleRebuildsGroupsThenListThenCalendarThenStatusBar) {
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{&dialogs_, &errors_});
+    const std::vector<std::string> with_specials = {"All", "News", "Shows", "Specials"};
+    const std::vector<std::string> without_specials = {"All", "News", "Shows"};
+    struct Step {
+        const char* button;
+        std::vector<std::string> groups;  // of the new week
+        std::string status_before, status_after;
+    };
+    const std::vector<Step> steps = {
+        {".toolbar.next", without_specials, kThisWeek, kNextWeek},
+        {".toolbar.refresh", without_specials, kNextWeek, kNextWeek},
+        {".toolbar.previous", with_specials, kNextWeek, kThisWeek},
+        {".toolbar.previous", without_specials, kThisWeek, kPreviousWeek},
+        {".toolbar.today", with_specials, kPreviousWeek, kThisWeek},
+    };
+    for (const Step& step : steps) {
+        window.runs.clear();
+        interp().call({step.button, "invoke"});
+        ASSERT_EQ(window.runs.size(), 2u) << step.button;
+        // The list is refilled after the group list is rebuilt, the calendar
+        // after the list, and the status bar is set last.
+        EXPECT_EQ(window.runs[0].callback, "refresh_tree") << step.button;
+        EXPECT_EQ(window.runs[0].groups, step.groups) << step.button;
+        EXPECT_EQ(window.runs[0].status, step.status_before) << step.button;
+        EXPECT_EQ(window.runs[1].callback, "redraw_calendar") << step.button;
+        EXPECT_EQ(window.runs[1].status, step.status_before) << step.button;
+        EXPECT_EQ(status(), step.status_after) << step.button;
+    }
+    EXPECT_EQ(errors_.str(), "");
 }
 
 }  // namespace

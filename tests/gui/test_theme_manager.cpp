@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
+#include <algorithm>
+#include <array>
 
 #include "gui/gui_menu.h"
 #include "gui/tk/style.h"
@@ -13,10 +14,41 @@ namespace {
 
 using tk::Obj;
 
-std::string role(const Theme& theme, std::string_view key) {
-    for (const auto& [name, value] : theme.items())
-        if (name == key) return std::string(value);
-    ADD_FAILURE() << "no role " << key;
+// The theme table as designed, written out here apart from the code: one row
+// per key in the record's order, one column per theme in the menu's order.
+const char* const kThemeIds[] = {"midnight_studio", "coastal_light", "radio_zelmora", "color_wave"};
+
+struct ThemeRow {
+    const char* key;
+    std::array<const char*, 4> values;
+};
+
+const ThemeRow kThemeTable[] = {
+    {"name", {"Midnight Studio", "Coastal Light", "Radio Zelmora", "Color Wave"}},
+    {"background", {"#151A22", "#E8F0F5", "#07153D", "#201A3D"}},
+    {"surface", {"#202733", "#F7FAFC", "#0B2455", "#30245A"}},
+    {"surface_alt", {"#293342", "#D7E5EE", "#12346F", "#46357A"}},
+    {"input", {"#11161D", "#FFFFFF", "#06122F", "#17132D"}},
+    {"border", {"#3B4656", "#9CB6C7", "#31558C", "#6B55A0"}},
+    {"text", {"#F2F5F8", "#173247", "#F7FAFF", "#FFF9FF"}},
+    {"muted", {"#B7C0CC", "#526D80", "#B9CBE5", "#D8CBE8"}},
+    {"accent", {"#4EA3FF", "#287FA8", "#FF9F43", "#2FD4C6"}},
+    {"accent_hover", {"#72B7FF", "#3697C3", "#FFB466", "#64E5D9"}},
+    {"accent_text", {"#FFFFFF", "#FFFFFF", "#17213A", "#102D32"}},
+    {"selection", {"#315C88", "#B9DDF0", "#245BA0", "#7650B7"}},
+    {"calendar_header", {"#252E3A", "#C9DFEA", "#102D64", "#3A286B"}},
+    {"calendar_cell", {"#1B222C", "#F2F7FA", "#0A1D48", "#291F4B"}},
+    {"calendar_grid", {"#3A4554", "#ACC4D1", "#2A4B7D", "#604C8B"}},
+    {"conflict_row", {"#5A431C", "#FFE1A8", "#6A451D", "#70442B"}},
+    {"danger", {"#FF6B6B", "#B3261E", "#FF6B5E", "#FF7597"}},
+};
+
+// The designed value of a key of the theme with the given id.
+std::string expected(std::string_view theme_id, std::string_view key) {
+    const auto column = std::find(std::begin(kThemeIds), std::end(kThemeIds), theme_id) - std::begin(kThemeIds);
+    for (const ThemeRow& row : kThemeTable)
+        if (row.key == key && column < 4) return row.values[static_cast<std::size_t>(column)];
+    ADD_FAILURE() << "no key " << key << " in theme " << theme_id;
     return {};
 }
 
@@ -82,49 +114,47 @@ const std::pair<const char*, const char*> kMenuRoles[] = {
     {"-activeforeground", "accent_text"}, {"-selectcolor", "accent"},
 };
 
-void expect_styles(tk::Interpreter& interp, const Theme& theme, std::string_view id) {
+// Every style and state map of the table above holds the designed colours of the theme.
+void expect_styles(tk::Interpreter& interp, std::string_view id) {
     SCOPED_TRACE(std::string("theme ") + std::string(id));
     const tk::Style style(interp);
     EXPECT_EQ(style.theme_in_use(), "clam");
-    EXPECT_EQ(interp.call({".", "cget", "-background"}).text(), role(theme, "background"));
+    EXPECT_EQ(interp.call({".", "cget", "-background"}).text(), expected(id, "background"));
     for (const StyleRole& row : kStyleRoles)
-        EXPECT_EQ(style.lookup(row.style, row.option).text(), role(theme, row.role)) << row.style << " " << row.option;
+        EXPECT_EQ(style.lookup(row.style, row.option).text(), expected(id, row.role)) << row.style << " " << row.option;
     for (const MapRoles& row : kMapRoles) {
         const tk::StateMap states = style.map_of(row.style, row.option);
         ASSERT_EQ(states.size(), row.states.size()) << row.style << " " << row.option;
         for (std::size_t i = 0; i < states.size(); ++i) {
             EXPECT_EQ(states[i].first, row.states[i].first) << row.style << " " << row.option;
-            EXPECT_EQ(states[i].second.text(), role(theme, row.states[i].second)) << row.style << " " << row.option;
+            EXPECT_EQ(states[i].second.text(), expected(id, row.states[i].second)) << row.style << " " << row.option;
         }
     }
 }
 
-void expect_menu_colors(tk::Interpreter& interp, const std::string& menu, const Theme& theme) {
+void expect_menu_colors(tk::Interpreter& interp, const std::string& menu, std::string_view id) {
     for (const auto& [option, key] : kMenuRoles)
-        EXPECT_EQ(interp.call({menu, "cget", option}).text(), role(theme, key)) << menu << " " << option;
+        EXPECT_EQ(interp.call({menu, "cget", option}).text(), expected(id, key)) << menu << " " << option << " " << id;
 }
 
-TEST(Themes, RecordsHaveSeventeenKeysOfUpperCaseColours) {
-    const std::vector<std::pair<std::string, std::string>> expected_order = {
-        {"midnight_studio", "Midnight Studio"},
-        {"coastal_light", "Coastal Light"},
-        {"radio_zelmora", "Radio Zelmora"},
-        {"color_wave", "Color Wave"}};
-    ASSERT_EQ(THEMES.size(), expected_order.size());
-    const std::regex colour("#[0-9A-F]{6}");
-    for (std::size_t i = 0; i < THEMES.size(); ++i) {
-        EXPECT_EQ(THEMES[i].id, expected_order[i].first);
-        EXPECT_EQ(THEMES[i].theme.name, expected_order[i].second);
-        const auto items = THEMES[i].theme.items();
-        EXPECT_EQ(items[0].first, "name");
-        for (std::size_t k = 1; k < items.size(); ++k)
-            EXPECT_TRUE(std::regex_match(std::string(items[k].second), colour)) << items[k].first;
+TEST(Themes, RecordsAreTheDesignedTable) {
+    ASSERT_EQ(THEMES.size(), std::size(kThemeIds));
+    for (std::size_t column = 0; column < THEMES.size(); ++column) {
+        SCOPED_TRACE(kThemeIds[column]);
+        EXPECT_EQ(THEMES[column].id, kThemeIds[column]);
+        const auto items = THEMES[column].theme.items();
+        ASSERT_EQ(items.size(), std::size(kThemeTable));
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            EXPECT_EQ(items[k].first, kThemeTable[k].key);
+            EXPECT_EQ(items[k].second, kThemeTable[k].values[column]) << kThemeTable[k].key;
+        }
+        // The named fields are the ones items() lists.
+        const Theme& theme = THEMES[column].theme;
+        EXPECT_EQ(theme.name, expected(kThemeIds[column], "name"));
+        EXPECT_EQ(theme.accent, expected(kThemeIds[column], "accent"));
+        EXPECT_EQ(theme.conflict_row, expected(kThemeIds[column], "conflict_row"));
+        EXPECT_EQ(theme.danger, expected(kThemeIds[column], "danger"));
     }
-    // Spot checks against the design: one colour of every theme.
-    EXPECT_EQ(get_theme("midnight_studio").accent, "#4EA3FF");
-    EXPECT_EQ(get_theme("coastal_light").conflict_row, "#FFE1A8");
-    EXPECT_EQ(get_theme("radio_zelmora").background, "#07153D");
-    EXPECT_EQ(get_theme("color_wave").danger, "#FF7597");
     EXPECT_EQ(DEFAULT_THEME, "radio_zelmora");
 }
 
@@ -142,7 +172,7 @@ TEST(ApplyTheme, EverySwitchLeavesOnlyTheNewThemesColours) {
             if (from.id == to.id) continue;
             apply_theme(root, from.id);
             EXPECT_EQ(&apply_theme(root, to.id), &to.theme);
-            expect_styles(interp, to.theme, to.id);
+            expect_styles(interp, to.id);
         }
     }
 }
@@ -162,22 +192,22 @@ TEST(ApplyTheme, FontsPaddingAndRowHeight) {
 
 TEST(ApplyTheme, ButtonsUnderThePointer) {
     tk::Interpreter interp;
-    const Theme& theme = apply_theme(tk::Widget(interp, "."), "midnight_studio");
+    apply_theme(tk::Widget(interp, "."), "midnight_studio");
     const tk::Style style(interp);
-    EXPECT_EQ(style.lookup("TButton", "-background", "active").text(), theme.accent);
-    EXPECT_EQ(style.lookup("TButton", "-foreground", "active").text(), theme.accent_text);
-    EXPECT_EQ(style.lookup("Accent.TButton", "-background", "active").text(), theme.accent_hover);
-    EXPECT_EQ(style.lookup("Accent.TButton", "-foreground", "active").text(), theme.accent_text);
+    EXPECT_EQ(style.lookup("TButton", "-background", "active").text(), "#4EA3FF");
+    EXPECT_EQ(style.lookup("TButton", "-foreground", "active").text(), "#FFFFFF");
+    EXPECT_EQ(style.lookup("Accent.TButton", "-background", "active").text(), "#72B7FF");
+    EXPECT_EQ(style.lookup("Accent.TButton", "-foreground", "active").text(), "#FFFFFF");
     EXPECT_EQ(style.lookup("Accent.TButton", "-padding").text(), "10 6");  // from TButton
 }
 
 TEST(ApplyTheme, WithoutMenuBarSetsOnlyTheOptionDatabase) {
     tk::Interpreter interp;
-    const Theme& theme = apply_theme(tk::Widget(interp, "."), "color_wave");
+    apply_theme(tk::Widget(interp, "."), "color_wave");
     EXPECT_EQ(interp.call({".", "cget", "-menu"}).text(), "");
     // Menus created afterwards start in the theme's colours.
     interp.call({"menu", ".later"});
-    expect_menu_colors(interp, ".later", theme);
+    expect_menu_colors(interp, ".later", "color_wave");
 }
 
 TEST(ApplyTheme, RecoloursTheMenuBarAndAllItsMenus) {
@@ -192,11 +222,11 @@ TEST(ApplyTheme, RecoloursTheMenuBarAndAllItsMenus) {
     for (const ThemeEntry& entry : THEMES) {
         apply_theme(root, entry.id);
         for (const tk::Widget& menu : {menus.menubar, menus.file_menu, menus.view_menu, menus.theme_menu})
-            expect_menu_colors(interp, menu.path(), entry.theme);
+            expect_menu_colors(interp, menu.path(), entry.id);
         // The copies that Tk shows as the window's menu bar follow their originals.
         const std::vector<Obj> clones = interp.call({"info", "commands", ".#*"}).elements();
         EXPECT_FALSE(clones.empty());
-        for (const Obj& clone : clones) expect_menu_colors(interp, clone.text(), entry.theme);
+        for (const Obj& clone : clones) expect_menu_colors(interp, clone.text(), entry.id);
     }
 }
 
@@ -207,8 +237,8 @@ TEST(ApplyMenuColors, EmptyMenuGetsItsOwnColours) {
     const Theme& theme = get_theme("coastal_light");
     _apply_menu_colors(tk::Widget(interp, ".empty"), theme);
     _apply_menu_colors(tk::Widget(interp, ".torn"), theme);
-    expect_menu_colors(interp, ".empty", theme);
-    expect_menu_colors(interp, ".torn", theme);
+    expect_menu_colors(interp, ".empty", "coastal_light");
+    expect_menu_colors(interp, ".torn", "coastal_light");
 }
 
 TEST(ApplyMenuColors, ABrokenSubMenuDoesNotStopTheOthers) {
@@ -219,8 +249,43 @@ TEST(ApplyMenuColors, ABrokenSubMenuDoesNotStopTheOthers) {
     interp.call({".bar", "add", "cascade", "-label", "Good", "-menu", ".bar.good"});
     const Theme& theme = get_theme("color_wave");
     _apply_menu_colors(tk::Widget(interp, ".bar"), theme);
-    expect_menu_colors(interp, ".bar", theme);
-    expect_menu_colors(interp, ".bar.good", theme);
+    expect_menu_colors(interp, ".bar", "color_wave");
+    expect_menu_colors(interp, ".bar.good", "color_wave");
+}
+
+TEST(ApplyMenuColors, EntriesWithoutSubMenuBeforeACascadeArePassedOver) {
+    tk::Interpreter interp;
+    // Each menu with its entries; a cascade's word is the path of its sub-menu
+    // ("" for a cascade that names none, ".bar.gone" for one never created).
+    // Every cascade that leads somewhere comes after entries without a sub-menu.
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> menus = {
+        {".bar",
+         {{"command", ""},
+          {"separator", ""},
+          {"radiobutton", ""},
+          {"checkbutton", ""},
+          {"cascade", ""},
+          {"cascade", ".bar.gone"},
+          {"cascade", ".bar.sub"}}},
+        {".bar.sub", {{"command", ""}, {"radiobutton", ""}, {"cascade", ".bar.sub.deep"}}},
+        {".bar.sub.deep", {{"separator", ""}, {"checkbutton", ""}}},
+    };
+    for (const auto& [path, entries] : menus) {
+        interp.call({"menu", path, "-tearoff", path == ".bar" ? 1 : 0});  // ".bar" starts with its tear-off entry
+        for (const auto& [type, submenu] : entries) {
+            if (type == "cascade")
+                interp.call({path, "add", type, "-label", "Cascade", "-menu", submenu});
+            else if (type == "separator")
+                interp.call({path, "add", type});
+            else
+                interp.call({path, "add", type, "-label", type});
+        }
+    }
+    ASSERT_EQ(interp.call({".bar", "type", 0}).text(), "tearoff");
+    for (const ThemeEntry& entry : THEMES) {
+        _apply_menu_colors(tk::Widget(interp, ".bar"), entry.theme);
+        for (const auto& [path, entries] : menus) expect_menu_colors(interp, path, entry.id);
+    }
 }
 
 }  // namespace
