@@ -28,9 +28,7 @@ int main() {
         show_events(controller, std::move(runtimes), settings);
         return 0;
     } catch (const std::exception& error) {
-        std::cout.flush();
-        std::cerr << describe_error(error) << std::endl;
-        return 1;
+        return report_failure(error);
     }
 }
 

@@ -120,9 +120,7 @@ int PublicCalendarWebsiteGenerator::main() {
         std::cout << "Generated: " << path << std::endl;
         return 0;
     } catch (const std::exception& error) {
-        std::cout.flush();
-        std::cerr << describe_error(error) << std::endl;
-        return 1;
+        return report_failure(error);
     }
 }
 

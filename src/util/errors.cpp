@@ -1,5 +1,7 @@
 #include "util/errors.h"
 
+#include <iostream>
+
 namespace tallomar {
 namespace {
 
@@ -25,6 +27,12 @@ std::string one_line(const std::string& text) {
 std::string describe_error(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Error*>(&error)) return one_line(std::string(own->kind()) + ": " + own->what());
     return one_line(std::string("Error: ") + error.what());
+}
+
+int report_failure(const std::exception& error) {
+    std::cout.flush();
+    std::cerr << describe_error(error) << std::endl;
+    return 1;
 }
 
 }  // namespace tallomar

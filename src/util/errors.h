@@ -60,4 +60,9 @@ public:
 // on one line: control characters in the message are written as escapes.
 std::string describe_error(const std::exception& error);
 
+// Ends a command on an error: what standard output holds so far is flushed,
+// then the one-line description goes to standard error.  Returns the exit
+// status 1.
+int report_failure(const std::exception& error);
+
 }  // namespace tallomar
