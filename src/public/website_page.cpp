@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "public/website_generator.h"
 
 namespace tallomar {
@@ -25,50 +27,22 @@ std::string html_escaped(std::string_view text) {
     return out;
 }
 
-void append_unicode_escape(std::string& out, unsigned code_unit) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code_unit >> shift) & 0xF];
+// A JSON string literal in the JSON library's escaping (short forms, lowercase
+// \u00xx for other controls); non-ASCII as it stands or, with `ascii_only`,
+// as \u escapes (two for a character beyond U+FFFF).
+std::string json_string(std::string_view text, bool ascii_only) {
+    return nlohmann::json(std::string(text)).dump(-1, ' ', ascii_only);
 }
 
-// A JSON string literal.  Quotation mark, reverse solidus and control
-// characters are escaped; so is every "<", which keeps the script element
-// closed to the data whatever it holds ("</script>", "<!--").  Other
-// characters stand as they are, or, with `ascii_only`, as \u escapes (two for
-// a character beyond U+FFFF).  The text is well-formed UTF-8.
-std::string json_string(std::string_view text, bool ascii_only, bool escape_less_than) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        switch (c) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            case '\b': out += "\\b"; continue;
-            case '\f': out += "\\f"; continue;
-            default: break;
-        }
-        if (c < 0x20 || (c == '<' && escape_less_than)) {
-            append_unicode_escape(out, c);
-        } else if (c < 0x80 || !ascii_only) {
-            out += static_cast<char>(c);
-        } else {
-            const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-            char32_t code_point = c & (length == 4 ? 0x07 : length == 3 ? 0x0F : 0x1F);
-            for (int k = 1; k < length && i + 1 < text.size(); ++k)
-                code_point = (code_point << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F);
-            if (code_point > 0xFFFF) {
-                code_point -= 0x10000;
-                append_unicode_escape(out, 0xD800 + static_cast<unsigned>(code_point >> 10));
-                append_unicode_escape(out, 0xDC00 + static_cast<unsigned>(code_point & 0x3FF));
-            } else {
-                append_unicode_escape(out, static_cast<unsigned>(code_point));
-            }
-        }
+// Every "<" of a JSON text (they only occur inside its strings) as \u003c, so
+// no data can close the script element or open a comment in it.
+std::string with_less_than_escaped(const std::string& json) {
+    std::string out;
+    out.reserve(json.size());
+    for (char c : json) {
+        if (c == '<') out += "\\u003c";
+        else out += c;
     }
-    out += '"';
     return out;
 }
 
@@ -88,12 +62,12 @@ std::string programs_json(const std::vector<ProgramEntry>& programs) {
         for (const auto& [key, value] : members) {
             if (!first) out += ", ";
             first = false;
-            out += json_string(key, false, true) + ": " + json_string(*value, false, true);
+            out += json_string(key, false) + ": " + json_string(*value, false);
         }
         out += "}";
     }
     out += "]";
-    return out;
+    return with_less_than_escaped(out);
 }
 
 constexpr std::string_view kHead = R"(<!DOCTYPE html>
@@ -355,7 +329,7 @@ std::string PublicCalendarWebsiteGenerator::_document(const std::vector<ProgramE
     page += "  </main>\n";
     page += "  <script>\n";
     page += "    const PROGRAMS = " + programs_json(programs) + ";\n";
-    page += "    const STATION_TIMEZONE = " + json_string(timezone_name, true, false) + ";\n";
+    page += "    const STATION_TIMEZONE = " + json_string(timezone_name, true) + ";\n";
     page += kScript;
     return page;
 }
