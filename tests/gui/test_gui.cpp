@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "support/event_builder.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 
@@ -20,28 +21,19 @@ using tk::Obj;
 
 // An enabled event that starts on the masked weekdays (Sunday first) at the masked hours.
 EventPtr weekly_event(std::string id, std::string name, std::string group, std::string days, std::string hours) {
-    Event event;
-    event.id = std::move(id);
+    Event event = testing::hourly_event(std::move(id), std::move(hours), "", std::move(days));
     event.name = std::move(name);
     event.group = std::move(group);
-    event.enabled = true;
-    event.use_days_of_week = true;
-    event.days = std::move(days);
-    event.time_type = 1;
-    event.hours = std::move(hours);
-    return std::make_shared<const Event>(std::move(event));
+    return testing::share(std::move(event));
 }
 
 // An enabled event that starts once, at the given date-time.
 EventPtr dated_event(std::string id, std::string name, std::string group, std::string datetime) {
-    Event event;
-    event.id = std::move(id);
+    Event event = testing::dated_event(std::move(id), std::move(datetime));
     event.name = std::move(name);
     event.group = std::move(group);
-    event.enabled = true;
     event.use_date = true;
-    event.datetime = std::move(datetime);
-    return std::make_shared<const Event>(std::move(event));
+    return testing::share(std::move(event));
 }
 
 const std::string kSixAndSeven = "000000110000000000000000";

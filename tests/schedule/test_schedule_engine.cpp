@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "schedule/event_builder.h"
+#include "support/event_builder.h"
 #include "util/errors.h"
 
 namespace tallomar {

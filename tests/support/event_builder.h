@@ -1,4 +1,4 @@
-// Small builders for events and fixed clocks in schedule tests.
+// Small builders for events and fixed clocks in tests.
 #pragma once
 
 #include <memory>
