@@ -59,10 +59,9 @@ Settings load_settings(const std::string& path) {
     return settings;
 }
 
-std::string settings_text(const Settings& settings) { return settings.dump(4, ' ', true); }
-
 void save_settings(const Settings& settings, const std::string& path) {
-    write_file_atomic(path, platform_line_ends(settings_text(settings)));
+    // 4-space indent, every character outside printable ASCII as a \u escape.
+    write_file_atomic(path, platform_line_ends(settings.dump(4, ' ', true)));
 }
 
 std::string setting_text(const Settings& settings, const char* key) {

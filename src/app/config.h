@@ -25,9 +25,6 @@ Settings load_settings(const std::string& path = SETTINGS_FILE);
 // FileError when the file cannot be written.
 void save_settings(const Settings& settings, const std::string& path = SETTINGS_FILE);
 
-// The text save_settings writes, with "\n" line breaks.
-std::string settings_text(const Settings& settings);
-
 // The string value of a key; "" when absent.
 std::string setting_text(const Settings& settings, const char* key);
 

@@ -213,8 +213,7 @@ RunTimeList ScheduleEngine::_generate_event(const EventPtr& event) const {
 }
 
 RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_offset) {
-    const auto [start, end] = get_current_week(week_offset);
-    (void)start;
+    const DateTime end = get_current_week(week_offset).second;
     RunTimeList runtimes;
     for (const EventPtr& event : events) {
         RunTimeList of_event = _generate_event(event);

@@ -24,7 +24,6 @@ std::string_view skip_utf8_bom(std::string_view text);
 
 // The code points of well-formed UTF-8 text.
 std::u32string to_code_points(std::string_view text);
-std::string from_code_points(std::u32string_view code_points);
 
 // Unicode white space as str.strip() knows it: the ASCII spaces and controls
 // U+0009-U+000D and U+001C-U+001F, U+0085, U+00A0, U+1680, U+2000-U+200A,
