@@ -52,8 +52,8 @@ TEST(Startup, FailuresEndWithOneLineOnStderr) {
     }
 }
 
-TEST(Startup, EventsAreCountedBeforeAWeekErrorWouldEndTheStart) {
-    // The scheduler file is read and counted even when it holds no event at all.
+TEST(Startup, WithoutADisplayTheStartEndsAfterTheReport) {
+    // An empty scheduler file is read and counted; then the window cannot open.
     testing::TempDir work;
     work.write("Admin.sdl", "");
     work.write("settings.json", R"({"admin_sdl": "Admin.sdl"})");
