@@ -86,9 +86,11 @@ std::string DateTime::iso_date() const {
 
 std::string DateTime::hh_mm() const { return two_digits(hour()) + ":" + two_digits(minute()); }
 
-std::string DateTime::iso() const { return iso_date() + "T" + hh_mm() + ":" + two_digits(second()); }
+std::string DateTime::hh_mm_ss() const { return hh_mm() + ":" + two_digits(second()); }
 
-std::string DateTime::to_string() const { return iso_date() + " " + hh_mm() + ":" + two_digits(second()); }
+std::string DateTime::iso() const { return iso_date() + "T" + hh_mm_ss(); }
+
+std::string DateTime::to_string() const { return iso_date() + " " + hh_mm_ss(); }
 
 std::string DateTime::dotted_date() const {
     const Civil c = civil_from_days(days() + kEpochOffset);

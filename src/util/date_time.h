@@ -50,6 +50,8 @@ public:
     std::string iso_date() const;
     // "HH:MM"
     std::string hh_mm() const;
+    // "HH:MM:SS"
+    std::string hh_mm_ss() const;
     // "DD.MM.YYYY"
     std::string dotted_date() const;
     // "YYYY-MM-DD HH:MM:SS"

@@ -53,7 +53,12 @@ struct Interpreter::Timer {
     Interpreter* owner;
     TimerId id;
     Callback callback;
-    Tcl_TimerToken token = nullptr;
+    Tcl_TimerToken token = nullptr;  // none for an idle call
+
+    void cancel() {
+        if (token) Tcl_DeleteTimerHandler(token);
+        else Tcl_CancelIdleCall(run_timer, this);
+    }
 };
 
 Interpreter::Interpreter(std::ostream& error_stream) : error_stream_(error_stream) {
@@ -78,7 +83,7 @@ Interpreter::Interpreter(std::ostream& error_stream) : error_stream_(error_strea
 }
 
 Interpreter::~Interpreter() {
-    for (auto& [id, timer] : timers_) Tcl_DeleteTimerHandler(timer->token);
+    for (auto& [id, timer] : timers_) timer->cancel();
     timers_.clear();
     try {
         if (main_window_exists()) call({"destroy", "."});
@@ -129,10 +134,18 @@ TimerId Interpreter::after(int milliseconds, Callback callback) {
     return id;
 }
 
+TimerId Interpreter::after_idle(Callback callback) {
+    const TimerId id = ++next_timer_;
+    auto timer = std::make_unique<Timer>(Timer{this, id, std::move(callback)});
+    Tcl_DoWhenIdle(run_timer, timer.get());
+    timers_.emplace(id, std::move(timer));
+    return id;
+}
+
 void Interpreter::after_cancel(TimerId id) {
     const auto it = timers_.find(id);
     if (it == timers_.end()) return;
-    Tcl_DeleteTimerHandler(it->second->token);
+    it->second->cancel();
     timers_.erase(it);
 }
 

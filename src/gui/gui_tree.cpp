@@ -1,0 +1,140 @@
+#include "gui/gui_tree.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "util/text.h"
+
+namespace tallomar {
+namespace {
+
+// Row identifiers of a fixed width, so that their text order is their number's.
+std::string _item_id(std::size_t number) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "I%010zu", number);
+    return buffer;
+}
+
+const std::string& _group_of(const RunTime& rt) {
+    static const std::string none;
+    return rt.event ? rt.event->group : none;
+}
+
+const std::string& _name_of(const RunTime& rt) {
+    static const std::string none;
+    return rt.event ? rt.event->name : none;
+}
+
+// Whether each event's "{name} {group}" holds the search text; computed once per event.
+class SearchMatcher {
+public:
+    explicit SearchMatcher(std::string_view search) : search_(trim(unicode_lower(search))) {}
+
+    bool matches(const RunTime& rt) {
+        if (search_.empty()) return true;
+        const Event* event = rt.event.get();
+        const auto [it, inserted] = cache_.try_emplace(event, false);
+        if (inserted) it->second = unicode_lower(_name_of(rt) + " " + _group_of(rt)).find(search_) != std::string::npos;
+        return it->second;
+    }
+
+private:
+    std::string search_;
+    std::unordered_map<const Event*, bool> cache_;
+};
+
+bool _passes(const RunTime& rt, std::string_view group, bool only_conflicts, SearchMatcher& search) {
+    if (group != "All" && _group_of(rt) != group) return false;
+    if (only_conflicts && !rt.conflict) return false;
+    return search.matches(rt);
+}
+
+void _clear(TreeView& view) {
+    view._runtime_by_item.clear();
+    const tk::Obj rows = view.tree.call({"children", ""});
+    if (!rows.elements().empty()) view.tree.call({"delete", rows});
+}
+
+using Row = std::pair<const std::string*, const RunTime*>;
+using RowOrder = std::function<bool(const Row&, const Row&)>;
+
+// Key order of one column, equal keys by identifier.
+RowOrder _row_order(std::string_view column) {
+    const auto by_id = [](const Row& a, const Row& b) { return *a.first < *b.first; };
+    if (column == "Start")
+        return [by_id](const Row& a, const Row& b) {
+            if (a.second->start != b.second->start) return a.second->start < b.second->start;
+            return by_id(a, b);
+        };
+    if (column == "Status")
+        return [by_id](const Row& a, const Row& b) {
+            if (a.second->conflict != b.second->conflict) return a.second->conflict;
+            if (a.second->conflict && a.second->conflict_count != b.second->conflict_count)
+                return a.second->conflict_count < b.second->conflict_count;
+            return by_id(a, b);
+        };
+    if (column == "Group" || column == "Event") {
+        const auto text = column == "Group" ? &_group_of : &_name_of;
+        return [by_id, text](const Row& a, const Row& b) {
+            const int order = text(*a.second).compare(text(*b.second));
+            return order != 0 ? order < 0 : by_id(a, b);
+        };
+    }
+    throw std::invalid_argument("the events list has no column \"" + std::string(column) + "\"");
+}
+
+}  // namespace
+
+std::string _status_text(const RunTime& rt) {
+    if (!rt.conflict) return "\u2713 OK";
+    return "\u26A0 Possible conflict (" + std::to_string(rt.conflict_count) + ")";
+}
+
+std::string _start_text(const RunTime& rt) { return rt.start.dotted_date() + " " + rt.start.hh_mm_ss(); }
+
+void populate_tree(TreeView& view, const RunTimeList& runtimes, std::string_view group, bool only_conflicts,
+                   std::string_view search) {
+    _clear(view);
+    SearchMatcher matcher(search);
+    std::vector<const RunTimePtr*> shown;
+    for (const RunTimePtr& rt : runtimes)
+        if (_passes(*rt, group, only_conflicts, matcher)) shown.push_back(&rt);
+
+    // Rows go in last to first, each at the top: appending at the end would
+    // walk the whole list of rows for every row.
+    const tk::Obj conflict_tags = tk::Obj::list({"conflict"});
+    const tk::Obj no_tags = tk::Obj::list({});
+    std::vector<tk::Obj> words{view.tree.path(), "insert", "", 0, "-id", "", "-values", "", "-tags", ""};
+    for (std::size_t i = shown.size(); i-- > 0;) {
+        const RunTimePtr& rt = *shown[i];
+        std::string id = _item_id(i + 1);
+        words[5] = id;
+        words[7] = tk::Obj::list({_status_text(*rt), _start_text(*rt), _group_of(*rt), _name_of(*rt)});
+        words[9] = rt->conflict ? conflict_tags : no_tags;
+        view.tree.interpreter().call(words);
+        view._runtime_by_item.emplace_hint(view._runtime_by_item.begin(), std::move(id), rt);
+    }
+}
+
+void sort_column(TreeView& view, std::string_view column, bool reverse) {
+    const RowOrder order = _row_order(column);
+    std::vector<Row> rows;
+    rows.reserve(view._runtime_by_item.size());
+    for (const auto& [id, rt] : view._runtime_by_item) rows.emplace_back(&id, rt.get());
+    std::sort(rows.begin(), rows.end(), order);
+    if (reverse) std::reverse(rows.begin(), rows.end());
+
+    std::vector<tk::Obj> ids;
+    ids.reserve(rows.size());
+    for (const Row& row : rows) ids.emplace_back(*row.first);
+    view.tree.call({"children", "", tk::Obj::list(ids)});
+    if (!view.sort_command.empty())
+        view.tree.call({"heading", column,
+                        "-command", tk::Obj::list({view.sort_command, column, reverse ? 0 : 1})});
+}
+
+}  // namespace tallomar
