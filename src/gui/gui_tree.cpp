@@ -1,7 +1,7 @@
 #include "gui/gui_tree.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <unordered_map>
@@ -12,11 +12,19 @@
 namespace tallomar {
 namespace {
 
+// Writes `value` as exactly `width` decimal digits (the lowest ones).
+void _put_digits(char* out, std::uint64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
 // Row identifiers of a fixed width, so that their text order is their number's.
 std::string _item_id(std::size_t number) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "I%010zu", number);
-    return buffer;
+    std::string id(11, 'I');
+    _put_digits(id.data() + 1, number, 10);
+    return id;
 }
 
 const std::string& _group_of(const RunTime& rt) {
@@ -55,9 +63,37 @@ bool _passes(const RunTime& rt, std::string_view group, bool only_conflicts, Sea
 
 void _clear(TreeView& view) {
     view._runtime_by_item.clear();
-    const tk::Obj rows = view.tree.call({"children", ""});
-    if (!rows.elements().empty()) view.tree.call({"delete", rows});
+    view.tree.call({"delete", view.tree.call({"children", ""})});
 }
+
+// The four cell texts of a row as one Tcl list.  Events and conflict counts
+// recur through a week, so their texts are made once per fill.
+class CellTexts {
+public:
+    tk::Obj row(const RunTime& rt) {
+        const EventTexts& texts = event(rt);
+        const tk::Obj start(_start_text(rt));
+        return tk::Obj::list({status(rt), start, texts.group, texts.name});
+    }
+
+private:
+    struct EventTexts {
+        tk::Obj group, name;
+    };
+    const tk::Obj& status(const RunTime& rt) {
+        const std::int64_t key = rt.conflict ? rt.conflict_count : -1;
+        auto it = statuses_.find(key);
+        if (it == statuses_.end()) it = statuses_.emplace(key, tk::Obj(_status_text(rt))).first;
+        return it->second;
+    }
+    const EventTexts& event(const RunTime& rt) {
+        auto it = events_.find(rt.event.get());
+        if (it == events_.end()) it = events_.emplace(rt.event.get(), EventTexts{_group_of(rt), _name_of(rt)}).first;
+        return it->second;
+    }
+    std::unordered_map<std::int64_t, tk::Obj> statuses_;
+    std::unordered_map<const Event*, EventTexts> events_;
+};
 
 using Row = std::pair<const std::string*, const RunTime*>;
 using RowOrder = std::function<bool(const Row&, const Row&)>;
@@ -94,7 +130,7 @@ std::string _status_text(const RunTime& rt) {
     return "\u26A0 Possible conflict (" + std::to_string(rt.conflict_count) + ")";
 }
 
-std::string _start_text(const RunTime& rt) { return rt.start.dotted_date() + " " + rt.start.hh_mm_ss(); }
+std::string _start_text(const RunTime& rt) { return rt.start.dotted_date_time(); }
 
 void populate_tree(TreeView& view, const RunTimeList& runtimes, std::string_view group, bool only_conflicts,
                    std::string_view search) {
@@ -106,6 +142,7 @@ void populate_tree(TreeView& view, const RunTimeList& runtimes, std::string_view
 
     // Rows go in last to first, each at the top: appending at the end would
     // walk the whole list of rows for every row.
+    CellTexts cells;
     const tk::Obj conflict_tags = tk::Obj::list({"conflict"});
     const tk::Obj no_tags = tk::Obj::list({});
     std::vector<tk::Obj> words{view.tree.path(), "insert", "", 0, "-id", "", "-values", "", "-tags", ""};
@@ -113,7 +150,7 @@ void populate_tree(TreeView& view, const RunTimeList& runtimes, std::string_view
         const RunTimePtr& rt = *shown[i];
         std::string id = _item_id(i + 1);
         words[5] = id;
-        words[7] = tk::Obj::list({_status_text(*rt), _start_text(*rt), _group_of(*rt), _name_of(*rt)});
+        words[7] = cells.row(*rt);
         words[9] = rt->conflict ? conflict_tags : no_tags;
         view.tree.interpreter().call(words);
         view._runtime_by_item.emplace_hint(view._runtime_by_item.begin(), std::move(id), rt);

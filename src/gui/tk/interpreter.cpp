@@ -94,10 +94,17 @@ Interpreter::~Interpreter() {
 }
 
 Obj Interpreter::call(const std::vector<Obj>& words) {
-    std::vector<Tcl_Obj*> objv;
-    objv.reserve(words.size());
-    for (const Obj& word : words) objv.push_back(word.get());
-    if (Tcl_EvalObjv(interp_, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL) != TCL_OK)
+    // Short commands, by far the most, need no allocation for their words.
+    constexpr std::size_t kShort = 24;
+    Tcl_Obj* short_words[kShort];
+    std::vector<Tcl_Obj*> long_words;
+    Tcl_Obj** objv = short_words;
+    if (words.size() > kShort) {
+        long_words.resize(words.size());
+        objv = long_words.data();
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) objv[i] = words[i].get();
+    if (Tcl_EvalObjv(interp_, static_cast<int>(words.size()), objv, TCL_EVAL_GLOBAL) != TCL_OK)
         throw ToolkitError(result_text(interp_));
     return Obj::borrow(Tcl_GetObjResult(interp_));
 }
