@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 
@@ -61,39 +62,105 @@ void BM_PopulateTree(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(runtimes.size());
 }
 
-// Tk alone: the same delete and the same inserts, words prepared beforehand.
+// Tk alone: the same delete and the same inserts, words prepared beforehand
+// and run by a plain loop of Tcl_EvalObjv.
+class TkFloor {
+public:
+    TkFloor(const TreeView& view, const RunTimeList& runtimes, bool append) : view_(view) {
+        for (std::size_t i = runtimes.size(); i-- > 0;) {
+            const RunTime& rt = *runtimes[i];
+            char id[24];
+            std::snprintf(id, sizeof id, "I%010zu", i + 1);
+            const std::vector<Obj> words{view.tree.path(), "insert", "", append ? Obj("end") : Obj(0), "-id", id,
+                                         "-values",
+                                         Obj::list({_status_text(rt), _start_text(rt), rt.event->group, rt.event->name}),
+                                         "-tags", rt.conflict ? Obj::list({"conflict"}) : Obj::list({})};
+            std::vector<Tcl_Obj*> objv;
+            for (const Obj& word : words) {
+                keep_.push_back(word);
+                objv.push_back(word.get());
+            }
+            inserts_.push_back(std::move(objv));
+        }
+        if (append) std::reverse(inserts_.begin(), inserts_.end());
+    }
+    void run() {
+        view_.tree.call({"delete", view_.tree.call({"children", ""})});
+        Tcl_Interp* raw = view_.tree.interpreter().raw();
+        for (auto& objv : inserts_) Tcl_EvalObjv(raw, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
+    }
+
+private:
+    const TreeView& view_;
+    std::vector<std::vector<Tcl_Obj*>> inserts_;
+    std::vector<Obj> keep_;
+};
+
 void floor_loop(benchmark::State& state, bool append) {
     const RunTimeList runtimes = week_of(static_cast<std::size_t>(state.range(0)));
     tk::Interpreter interp;
     TreeView view = create_treeview(tk::Widget(interp, "."));
-    std::vector<std::vector<Tcl_Obj*>> inserts;
-    std::vector<Obj> keep;
-    for (std::size_t i = runtimes.size(); i-- > 0;) {
-        const RunTime& rt = *runtimes[i];
-        char id[24];
-        std::snprintf(id, sizeof id, "I%010zu", i + 1);
-        const std::vector<Obj> words{view.tree.path(), "insert", "", append ? Obj("end") : Obj(0), "-id", id, "-values",
-                                     Obj::list({_status_text(rt), _start_text(rt), rt.event->group, rt.event->name}),
-                                     "-tags", rt.conflict ? Obj::list({"conflict"}) : Obj::list({})};
-        std::vector<Tcl_Obj*> objv;
-        for (const Obj& word : words) {
-            keep.push_back(word);
-            objv.push_back(word.get());
-        }
-        inserts.push_back(std::move(objv));
-    }
-    if (append) std::reverse(inserts.begin(), inserts.end());
-    Tcl_Interp* raw = interp.raw();
-    for (auto _ : state) {
-        const Obj rows = view.tree.call({"children", ""});
-        if (!rows.elements().empty()) view.tree.call({"delete", rows});
-        for (auto& objv : inserts) Tcl_EvalObjv(raw, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
-    }
+    TkFloor floor(view, runtimes, append);
+    for (auto _ : state) floor.run();
     state.counters["rows"] = static_cast<double>(runtimes.size());
 }
 
 void BM_TkFloorInsertAtTop(benchmark::State& state) { floor_loop(state, false); }
 void BM_TkFloorAppend(benchmark::State& state) { floor_loop(state, true); }
+
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Our refill (same week, other filters) and the floor taken in turns on the
+// same list, so that the load of a shared machine falls on both alike;
+// "ratio" is ours over the floor, in processor time of this thread.
+void BM_FillAgainstFloor(benchmark::State& state) {
+    const RunTimeList runtimes = week_of(static_cast<std::size_t>(state.range(0)));
+    tk::Interpreter interp;
+    TreeView view = create_treeview(tk::Widget(interp, "."));
+    TkFloor floor(view, runtimes, false);
+    double ours = 0, tk_alone = 0;
+    for (auto _ : state) {
+        double start = thread_seconds();
+        populate_tree(view, runtimes);
+        ours += thread_seconds() - start;
+        start = thread_seconds();
+        floor.run();
+        tk_alone += thread_seconds() - start;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / runs * 1e3;
+    state.counters["floor_ms"] = tk_alone / runs * 1e3;
+    state.counters["ratio"] = ours / tk_alone;
+}
+
+// The first fill of each new week: two lists in turn, so the cell texts of
+// every row are made anew each time.
+void BM_FirstFillOfEachWeek(benchmark::State& state) {
+    const RunTimeList a = week_of(static_cast<std::size_t>(state.range(0)));
+    const RunTimeList b = week_of(static_cast<std::size_t>(state.range(0)));
+    tk::Interpreter interp;
+    TreeView view = create_treeview(tk::Widget(interp, "."));
+    TkFloor floor(view, a, false);
+    double ours = 0, tk_alone = 0;
+    bool first = true;
+    for (auto _ : state) {
+        double start = thread_seconds();
+        populate_tree(view, first ? a : b);
+        ours += thread_seconds() - start;
+        first = !first;
+        start = thread_seconds();
+        floor.run();
+        tk_alone += thread_seconds() - start;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / runs * 1e3;
+    state.counters["floor_ms"] = tk_alone / runs * 1e3;
+    state.counters["ratio"] = ours / tk_alone;
+}
 
 // The densest week: 8 entries in each of the 168 boxes.
 void BM_DrawCalendarDensest(benchmark::State& state) {
@@ -162,6 +229,8 @@ void BM_TenKeystrokes(benchmark::State& state) {
 BENCHMARK(BM_PopulateTree)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TkFloorInsertAtTop)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TkFloorAppend)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillAgainstFloor)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFillOfEachWeek)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCalendarDensest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenKeystrokes)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -162,8 +162,7 @@ void MainWindow::show_selected_event(std::optional<int> y) {
         if (selected.empty()) return;
         item = selected.front().text();
     }
-    const auto it = tree_._runtime_by_item.find(item);
-    if (it != tree_._runtime_by_item.end()) show_event_details(*dialogs_, *it->second);
+    if (const RunTimePtr rt = tree_._runtime_by_item.find(item)) show_event_details(*dialogs_, *rt);
 }
 
 // Puts the previous hour's line just below the top of the view.

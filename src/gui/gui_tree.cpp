@@ -95,6 +95,28 @@ private:
     std::unordered_map<const Event*, EventTexts> events_;
 };
 
+bool _same_list(const RunTimeList& a, const RunTimeList& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// The identifiers and cell texts of this list, made anew only for another list.
+const RowCache& _rows_of(TreeView& view, const RunTimeList& runtimes) {
+    RowCache& rows = view._rows;
+    if (_same_list(rows.runtimes, runtimes)) return rows;
+    rows = RowCache{};
+    CellTexts cells;
+    rows.ids.reserve(runtimes.size());
+    rows.id_objs.reserve(runtimes.size());
+    rows.values.reserve(runtimes.size());
+    for (std::size_t i = 0; i < runtimes.size(); ++i) {
+        rows.ids.push_back(_item_id(i + 1));
+        rows.id_objs.emplace_back(rows.ids.back());
+        rows.values.push_back(cells.row(*runtimes[i]));
+    }
+    rows.runtimes = runtimes;
+    return rows;
+}
+
 using Row = std::pair<const std::string*, const RunTime*>;
 using RowOrder = std::function<bool(const Row&, const Row&)>;
 
@@ -135,25 +157,24 @@ std::string _start_text(const RunTime& rt) { return rt.start.dotted_date_time();
 void populate_tree(TreeView& view, const RunTimeList& runtimes, std::string_view group, bool only_conflicts,
                    std::string_view search) {
     _clear(view);
+    const RowCache& rows = _rows_of(view, runtimes);
     SearchMatcher matcher(search);
-    std::vector<const RunTimePtr*> shown;
-    for (const RunTimePtr& rt : runtimes)
-        if (_passes(*rt, group, only_conflicts, matcher)) shown.push_back(&rt);
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < runtimes.size(); ++i)
+        if (_passes(*runtimes[i], group, only_conflicts, matcher)) shown.push_back(i);
 
+    view._runtime_by_item.reserve(shown.size());
+    for (const std::size_t i : shown) view._runtime_by_item.push_back(rows.ids[i], runtimes[i]);
     // Rows go in last to first, each at the top: appending at the end would
     // walk the whole list of rows for every row.
-    CellTexts cells;
     const tk::Obj conflict_tags = tk::Obj::list({"conflict"});
     const tk::Obj no_tags = tk::Obj::list({});
     std::vector<tk::Obj> words{view.tree.path(), "insert", "", 0, "-id", "", "-values", "", "-tags", ""};
-    for (std::size_t i = shown.size(); i-- > 0;) {
-        const RunTimePtr& rt = *shown[i];
-        std::string id = _item_id(i + 1);
-        words[5] = id;
-        words[7] = cells.row(*rt);
-        words[9] = rt->conflict ? conflict_tags : no_tags;
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        words[5] = rows.id_objs[*it];
+        words[7] = rows.values[*it];
+        words[9] = runtimes[*it]->conflict ? conflict_tags : no_tags;
         view.tree.interpreter().call(words);
-        view._runtime_by_item.emplace_hint(view._runtime_by_item.begin(), std::move(id), rt);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "gui/gui_treeview.h"
 
+#include <algorithm>
+
 namespace tallomar {
 namespace {
 
@@ -14,6 +16,12 @@ void _grid(const tk::Widget& widget, int row, int column, const char* sticky) {
 }
 
 }  // namespace
+
+RunTimePtr ItemMap::find(std::string_view id) const {
+    const auto it = std::lower_bound(items_.begin(), items_.end(), id,
+                                     [](const Item& item, std::string_view key) { return item.first < key; });
+    return it != items_.end() && it->first == id ? it->second : nullptr;
+}
 
 TreeView create_treeview(const tk::Widget& parent) {
     tk::Interpreter& interp = parent.interpreter();
@@ -42,7 +50,7 @@ TreeView create_treeview(const tk::Widget& parent) {
         tree.call({"heading", TREE_COLUMNS[i], "-text", TREE_COLUMNS[i]});
         tree.call({"column", TREE_COLUMNS[i], "-width", COLUMN_LAYOUT[i].width, "-anchor", COLUMN_LAYOUT[i].anchor});
     }
-    return TreeView{frame, tree, TREE_COLUMNS, vertical, horizontal, {}, {}};
+    return TreeView{frame, tree, TREE_COLUMNS, vertical, horizontal, {}, {}, {}};
 }
 
 }  // namespace tallomar
