@@ -87,6 +87,24 @@ protected:
     Calendar calendar_;
 };
 
+TEST_F(CalendarTest, CanvasFillsTheTabWithScrollbarsRightAndBelow) {
+    const auto text = [&](std::initializer_list<Obj> words) { return interp_.call(words).text(); };
+    const std::string frame = calendar_.frame.path(), canvas = calendar_.canvas.path();
+    const std::string vertical = calendar_.vertical_scrollbar.path(), horizontal = calendar_.horizontal_scrollbar.path();
+    EXPECT_EQ(text({"pack", "info", frame}), "-in . -anchor center -expand 1 -fill both -ipadx 0 -ipady 0 -padx 0 -pady 0 -side top");
+    EXPECT_EQ(text({"pack", "slaves", frame}), vertical + " " + horizontal + " " + canvas);
+    EXPECT_EQ(text({"pack", "info", vertical}), "-in " + frame + " -anchor center -expand 0 -fill y -ipadx 0 -ipady 0 -padx 0 -pady 0 -side right");
+    EXPECT_EQ(text({"pack", "info", horizontal}), "-in " + frame + " -anchor center -expand 0 -fill x -ipadx 0 -ipady 0 -padx 0 -pady 0 -side bottom");
+    EXPECT_EQ(text({"pack", "info", canvas}), "-in " + frame + " -anchor center -expand 1 -fill both -ipadx 0 -ipady 0 -padx 0 -pady 0 -side left");
+    EXPECT_EQ(text({canvas, "cget", "-background"}), theme_.background);
+    EXPECT_EQ(text({canvas, "cget", "-highlightthickness"}), "0");
+    EXPECT_EQ(text({canvas, "cget", "-yscrollincrement"}), "0");
+    EXPECT_EQ(text({canvas, "cget", "-yscrollcommand"}), vertical + " set");
+    EXPECT_EQ(text({canvas, "cget", "-xscrollcommand"}), horizontal + " set");
+    EXPECT_EQ(text({vertical, "cget", "-command"}), canvas + " yview");
+    EXPECT_EQ(text({horizontal, "cget", "-command"}), canvas + " xview");
+}
+
 TEST_F(CalendarTest, EmptyWeekDrawsHeadersHourLinesAndDayLinesOnly) {
     calendar_.canvas.configure({{"-background", "white"}});
     draw_calendar(calendar_, {}, theme_);

@@ -79,6 +79,32 @@ protected:
     TreeView view_;
 };
 
+TEST_F(TreeTest, ListWithHeadingsOnlyAndTwoScrollbarsInAGrid) {
+    const std::string frame = view_.frame.path(), tree = view_.tree.path();
+    const auto text = [&](std::initializer_list<Obj> words) { return interp_.call(words).text(); };
+    EXPECT_EQ(text({"pack", "info", frame}), "-in . -anchor center -expand 1 -fill both -ipadx 0 -ipady 0 -padx 6 -pady 6 -side top");
+    EXPECT_EQ(text({tree, "cget", "-show"}), "headings");
+    EXPECT_EQ(text({tree, "cget", "-columns"}), "Status Start Group Event");
+    const std::vector<std::tuple<const char*, const char*, const char*>> columns = {
+        {"Status", "190", "center"}, {"Start", "190", "center"}, {"Group", "220", "w"}, {"Event", "820", "w"}};
+    for (const auto& [name, width, anchor] : columns) {
+        EXPECT_EQ(text({tree, "heading", name, "-text"}), name);
+        EXPECT_EQ(text({tree, "column", name, "-width"}), width);
+        EXPECT_EQ(text({tree, "column", name, "-anchor"}), anchor);
+    }
+    EXPECT_EQ(text({tree, "tag", "configure", "conflict", "-background"}), "#6A451D");
+    const std::string vertical = view_.vertical_scrollbar.path(), horizontal = view_.horizontal_scrollbar.path();
+    EXPECT_EQ(text({"grid", "info", tree}), "-in " + frame + " -column 0 -row 0 -columnspan 1 -rowspan 1 -ipadx 0 -ipady 0 -padx 0 -pady 0 -sticky nesw");
+    EXPECT_EQ(text({"grid", "info", vertical}), "-in " + frame + " -column 1 -row 0 -columnspan 1 -rowspan 1 -ipadx 0 -ipady 0 -padx 0 -pady 0 -sticky ns");
+    EXPECT_EQ(text({"grid", "info", horizontal}), "-in " + frame + " -column 0 -row 1 -columnspan 1 -rowspan 1 -ipadx 0 -ipady 0 -padx 0 -pady 0 -sticky ew");
+    EXPECT_EQ(text({"grid", "rowconfigure", frame, 0, "-weight"}), "1");
+    EXPECT_EQ(text({"grid", "columnconfigure", frame, 0, "-weight"}), "1");
+    EXPECT_EQ(text({tree, "cget", "-yscrollcommand"}), vertical + " set");
+    EXPECT_EQ(text({tree, "cget", "-xscrollcommand"}), horizontal + " set");
+    EXPECT_EQ(text({vertical, "cget", "-command"}), tree + " yview");
+    EXPECT_EQ(text({horizontal, "cget", "-command"}), tree + " xview");
+}
+
 TEST_F(TreeTest, RowsShowStatusStartGroupAndNameInRunTimeOrderWithConflictsTagged) {
     const RunTimeList runtimes = week(station());
     populate_tree(view_, runtimes);
