@@ -201,7 +201,7 @@ void BM_TenKeystrokes(benchmark::State& state) {
     std::ostringstream sink;
     SchedulerController controller(hourly_events(30000 / 168 + 1), kClock, sink, sink);
     Settings settings = Settings::object();
-    CountingWindow window(controller, controller.refresh(), settings, WindowOptions{nullptr, &std::cerr, kClock});
+    CountingWindow window(controller, controller.refresh(), settings, WindowOptions{.clock = kClock});
     tk::Interpreter& interp = window.interpreter();
     interp.update();
     int fills = 0, runs = 0;

@@ -1,9 +1,13 @@
 #include "gui/gui.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
-#include "gui/gui_menu.h"
+#include "source/database.h"
+#include "util/errors.h"
+#include "util/file_io.h"
+
 #include "gui/gui_statusbar.h"
 #include "gui/gui_tree.h"
 
@@ -63,7 +67,11 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       tree_(create_treeview(events_tab_)),
       // The public calendar tab fills its tab here.
       status_(create_statusbar(root_)),
-      clock_(options.clock) {
+      clock_(options.clock),
+      menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),
+      reload_label_(tk::Widget::create(status_, "ttk::label", "reload", {{"-text", ""}, {"-style", "Status.TLabel"}})),
+      watch_(setting_text(settings, "admin_sdl")),
+      watch_interval_(options.watch_interval) {
     tree_.sort_command = interp_.create_command_with_args([this](const std::vector<tk::Obj>& args) {
         if (args.size() == 2) sort_column(tree_, args[0].text(), args[1].to_bool());
         return tk::Obj();
@@ -76,7 +84,9 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
     toolbar_.today_button.configure({{"-command", interp_.create_command([this] { current_week(); })}});
     toolbar_.next_button.configure({{"-command", interp_.create_command([this] { next_week(); })}});
 
-    create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES);
+    menus_.file_menu.call({"insert", 0, "command", "-label", "Choose Admin.sdl\u2026", "-command",
+                           interp_.create_command([this] { choose_scheduler_file(); })});
+    interp_.call({"place", reload_label_.path(), "-relx", 1, "-rely", 0.5, "-anchor", "e", "-x", -4});
     change_theme();
 
     filter_.group_combo.bind("<<ComboboxSelected>>", [this] { refresh_tree(); });
@@ -88,6 +98,45 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
     update_gui();
     interp_.after(200, [this] { scroll_to_current_time(); });
     interp_.after(100, [this] { redraw_calendar(); });
+    interp_.after(static_cast<int>(watch_interval_.count()), [this] { _look_at_scheduler_file(); });
+}
+
+// One stat per look; the file is read only once a change has settled.
+void MainWindow::_look_at_scheduler_file() {
+    interp_.after(static_cast<int>(watch_interval_.count()), [this] { _look_at_scheduler_file(); });
+    if (watch_.look()) reload_scheduler_file();
+}
+
+void MainWindow::reload_scheduler_file() {
+    try {
+        controller_.replace_events(Database(settings_).load_events());
+        runtimes_ = controller_.refresh();
+    } catch (const std::exception& error) {
+        reload_label_.configure({{"-text", "Admin.sdl could not be read: " + describe_error(error)}});
+        return;
+    }
+    update_gui();
+    reload_label_.configure({{"-text", "Admin.sdl reloaded at " + clock_().hh_mm_ss()}});
+}
+
+void MainWindow::choose_scheduler_file() {
+    const std::string current = setting_text(settings_, "admin_sdl");
+    const std::string folder =
+        current.empty() ? expand_user("~") : path_text(std::filesystem::absolute(to_path(current)).parent_path());
+    const std::optional<std::string> chosen = tallomar::choose_scheduler_file(*dialogs_, folder);
+    if (!chosen) return;
+    Settings updated = settings_;
+    updated["admin_sdl"] = *chosen;
+    try {
+        save_settings(updated);
+    } catch (const std::exception& error) {
+        dialogs_->show_error("Choose Admin.sdl",
+                             "The scheduler file could not be stored in settings.json.\n\n" + describe_error(error));
+        return;
+    }
+    settings_ = std::move(updated);
+    watch_.reset(*chosen);
+    reload_scheduler_file();
 }
 
 void MainWindow::_bind_events_list() {
@@ -214,6 +263,10 @@ void MainWindow::change_theme() {
     redraw_calendar();
 }
 
+std::optional<std::string> choose_scheduler_file(tk::Dialogs& dialogs, const std::string& folder) {
+    return dialogs.choose_file(folder, SCHEDULER_FILE_TITLE, {{"Scheduler files", {"*.sdl"}}, {"All files", {"*"}}});
+}
+
 void show_events(SchedulerController& controller, RunTimeList runtimes, Settings& settings) {
     show_events(controller, std::move(runtimes), settings, WindowOptions{});
 }
@@ -221,6 +274,7 @@ void show_events(SchedulerController& controller, RunTimeList runtimes, Settings
 void show_events(SchedulerController& controller, RunTimeList runtimes, Settings& settings,
                  const WindowOptions& options) {
     MainWindow window(controller, std::move(runtimes), settings, options);
+    if (options.opened) options.opened(window);
     window.run();
 }
 

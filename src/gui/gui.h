@@ -1,6 +1,8 @@
 // The program's main window.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -8,6 +10,7 @@
 #include "app/config.h"
 #include "gui/gui_calendar.h"
 #include "gui/gui_filter.h"
+#include "gui/gui_menu.h"
 #include "gui/gui_toolbar.h"
 #include "gui/gui_treeview.h"
 #include "gui/theme_manager.h"
@@ -16,17 +19,25 @@
 #include "gui/tk/variable.h"
 #include "gui/tk/widget.h"
 #include "schedule/scheduler_controller.h"
+#include "source/file_watch.h"
 #include "source/models.h"
 
 namespace tallomar {
+
+class MainWindow;
 
 struct WindowOptions {
     // Tk's own dialogs when none is given.
     tk::Dialogs* dialogs = nullptr;
     // Where errors of the window's callbacks are reported.
     std::ostream* error_stream = &std::cerr;
-    // "Now", for the scroll of the calendar to the current hour.
+    // "Now", for the scroll of the calendar to the current hour and the time
+    // of a reload.
     Clock clock = system_clock();
+    // How often the scheduler file is looked at.
+    std::chrono::milliseconds watch_interval{2000};
+    // Runs once the window is open, before its event loop (show_events).
+    std::function<void(MainWindow&)> opened{};
 };
 
 // The main window with its state and callbacks.  The constructor opens the
@@ -58,6 +69,11 @@ public:
     // the first selected row; nothing when there is neither.
     void show_selected_event(std::optional<int> y = std::nullopt);
     void scroll_to_current_time();
+    // Reads the scheduler file again and shows the same week of its events;
+    // says in the status bar when it did, or why it could not.
+    void reload_scheduler_file();
+    // File > "Choose Admin.sdl…": stores the chosen file and reads it.
+    void choose_scheduler_file();
 
     tk::Interpreter& interpreter() { return interp_; }
     tk::Dialogs& dialogs() { return *dialogs_; }
@@ -87,6 +103,10 @@ private:
     TreeView tree_;
     tk::Widget status_;
     Clock clock_;
+    Menus menus_;
+    tk::Widget reload_label_;
+    FileWatch watch_;
+    std::chrono::milliseconds watch_interval_;
     // Typing and resizing ask for many refills and redraws in a row; each
     // burst gets one, when the loop is next idle.
     bool tree_refill_pending_ = false;
@@ -96,7 +116,14 @@ private:
     void _bind_calendar();
     void _refill_tree_when_idle();
     void _redraw_calendar_when_idle();
+    void _look_at_scheduler_file();
 };
+
+inline constexpr const char* SCHEDULER_FILE_TITLE = "Choose the scheduler file (Admin.sdl)";
+
+// The chooser of the scheduler file, "Scheduler files" (*.sdl) then "All
+// files", starting in `folder`.
+std::optional<std::string> choose_scheduler_file(tk::Dialogs& dialogs, const std::string& folder);
 
 // Opens the main window on the given week and runs the event loop until the
 // window is closed.

@@ -118,7 +118,9 @@ protected:
     MainWindow& open(EventList events = station_events()) {
         return open_as<MainWindow>(std::move(events), options());
     }
-    WindowOptions options() { return WindowOptions{&dialogs_, &errors_, [this] { return now_; }}; }
+    WindowOptions options() {
+        return WindowOptions{.dialogs = &dialogs_, .error_stream = &errors_, .clock = [this] { return now_; }};
+    }
 
     template <typename Window>
     Window& open_as(EventList events, const WindowOptions& options) {
@@ -290,13 +292,15 @@ TEST_F(WindowTest, MenuBar) {
     EXPECT_EQ(text({".menubar", "entrycget", 1, "-label"}), "View");
     EXPECT_EQ(text({".menubar", "entrycget", 1, "-menu"}), ".menubar.view");
 
-    EXPECT_EQ(text({".menubar.file", "index", "end"}), "2");
+    EXPECT_EQ(text({".menubar.file", "index", "end"}), "3");
     EXPECT_EQ(text({".menubar.file", "type", 0}), "command");
-    EXPECT_EQ(text({".menubar.file", "entrycget", 0, "-label"}), "Refresh");
-    EXPECT_EQ(text({".menubar.file", "type", 1}), "separator");
-    EXPECT_EQ(text({".menubar.file", "type", 2}), "command");
-    EXPECT_EQ(text({".menubar.file", "entrycget", 2, "-label"}), "Exit");
-    EXPECT_EQ(texts({".menubar.file", "entrycget", 2, "-command"}), (std::vector<std::string>{"destroy", "."}));
+    EXPECT_EQ(text({".menubar.file", "entrycget", 0, "-label"}), "Choose Admin.sdl\u2026");
+    EXPECT_EQ(text({".menubar.file", "type", 1}), "command");
+    EXPECT_EQ(text({".menubar.file", "entrycget", 1, "-label"}), "Refresh");
+    EXPECT_EQ(text({".menubar.file", "type", 2}), "separator");
+    EXPECT_EQ(text({".menubar.file", "type", 3}), "command");
+    EXPECT_EQ(text({".menubar.file", "entrycget", 3, "-label"}), "Exit");
+    EXPECT_EQ(texts({".menubar.file", "entrycget", 3, "-command"}), (std::vector<std::string>{"destroy", "."}));
 
     EXPECT_EQ(text({".menubar.view", "index", "end"}), "0");
     EXPECT_EQ(text({".menubar.view", "entrycget", 0, "-label"}), "Theme");
@@ -325,7 +329,7 @@ TEST_F(WindowTest, WeekStepsAndRefreshUpdateTheStatusBar) {
         EXPECT_EQ(status(), expected) << button;
     }
     EXPECT_EQ(controller_->get_week_offset(), -1);
-    interp().call({".menubar.file", "invoke", 0});  // File > Refresh
+    interp().call({".menubar.file", "invoke", 1});  // File > Refresh
     EXPECT_EQ(status(), kPreviousWeek);
     EXPECT_EQ(window_->runtimes().size(), 17u);
     EXPECT_EQ(errors_.str(), "");
@@ -450,7 +454,7 @@ TEST_F(WindowTest, FailedSaveIsReportedOnStandardErrorAndTheNewThemeStays) {
     std::ostringstream captured;
     std::streambuf* previous = std::cerr.rdbuf(captured.rdbuf());
     controller_ = std::make_unique<SchedulerController>(station_events(), [this] { return now_; }, report_, warnings_);
-    window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, WindowOptions{&dialogs_});
+    window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, WindowOptions{.dialogs = &dialogs_});
     std::filesystem::remove(dir_.path() / "settings.json");
     std::filesystem::create_directory(dir_.path() / "settings.json");
     int later = 0;
@@ -476,7 +480,7 @@ TEST_F(WindowTest, FailedSaveWhileOpeningEndsTheStart) {
 
 TEST_F(WindowTest, ExitClosesTheWindowAndEndsTheLoop) {
     open();
-    interp().after(10, [&] { interp().call({"after", "idle", Obj::list({".menubar.file", "invoke", 2})}); });
+    interp().after(10, [&] { interp().call({"after", "idle", Obj::list({".menubar.file", "invoke", 3})}); });
     window_->run();
     EXPECT_FALSE(interp().main_window_exists());
     EXPECT_EQ(errors_.str(), "");
@@ -557,7 +561,7 @@ TEST_F(WindowTest, EveryFilterChangeRefillsTheEventsListOnce) {
 
 TEST_F(WindowTest, FailingRefillWhileTheUserFiltersIsReportedOnStderrAndTheLoopGoesOn) {
     const CapturedStderr captured;
-    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{&dialogs_});
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{.dialogs = &dialogs_});
     window.fail_tree = true;
     const std::string search_var = var_of(".filter.search", "-textvariable");
     const std::string conflict_var = var_of(".filter.conflicts", "-variable");
