@@ -59,6 +59,8 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       public_tab_(_add_tab(notebook_, "public", "Public Calendar")),
       // The calendar, the events list with its heading commands, and the
       // public calendar tab fill the three tabs here.
+      public_calendar_(public_tab_, controller.events, runtimes_, PUBLIC_CALENDAR_FILE, &settings,
+                       PublicTabSurroundings{dialogs_, options.website}),
       status_(create_statusbar(root_)) {
     toolbar_.refresh_button.configure({{"-command", interp_.create_command([this] { refresh_gui(); })}});
     toolbar_.previous_button.configure({{"-command", interp_.create_command([this] { previous_week(); })}});
@@ -137,6 +139,7 @@ void MainWindow::change_theme() {
     settings_["theme"] = theme_id;
     save_settings(settings_);
     // The conflict rows of the events list and the public calendar tab take the new colours here.
+    public_calendar_.apply_theme(*current_theme_);
     redraw_calendar();
 }
 

@@ -12,6 +12,7 @@
 #include "gui/tk/interpreter.h"
 #include "gui/tk/variable.h"
 #include "gui/tk/widget.h"
+#include "public/gui_public_calendar.h"
 #include "schedule/scheduler_controller.h"
 #include "source/models.h"
 
@@ -22,6 +23,9 @@ struct WindowOptions {
     tk::Dialogs* dialogs = nullptr;
     // Where errors of the window's callbacks are reported.
     std::ostream* error_stream = &std::cerr;
+    // What the public calendar tab's website generator and export folder use:
+    // the clock, the console streams and the desktop opener.
+    GeneratorSurroundings website = {};
 };
 
 // The main window with its state and callbacks.  The constructor opens the
@@ -54,6 +58,7 @@ public:
     tk::Dialogs& dialogs() { return *dialogs_; }
     const RunTimeList& runtimes() const { return runtimes_; }
     const Theme& current_theme() const { return *current_theme_; }
+    PublicCalendarTab& public_calendar() { return public_calendar_; }
 
 private:
     tk::Interpreter interp_;
@@ -72,6 +77,7 @@ private:
     tk::Widget events_tab_;
     tk::Widget calendar_tab_;
     tk::Widget public_tab_;
+    PublicCalendarTab public_calendar_;
     tk::Widget status_;
 };
 
