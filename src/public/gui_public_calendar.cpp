@@ -16,6 +16,7 @@ using tk::Obj;
 constexpr const char* kPreviewBackground = "#111827";
 constexpr const char* kEmptyPreviewForeground = "#D1D5DB";
 constexpr const char* kEmptyPreviewText = "Select one or more programs\nto display the live preview.";
+constexpr const char* kEmptyPreviewName = "empty";
 constexpr const char* kFontFamily = "Segoe UI";
 // Brightness 140 on the scale of the weighted sum 299 R + 587 G + 114 B.
 constexpr long kBrightnessThreshold = 140 * 1000;
@@ -24,6 +25,10 @@ constexpr const char* kInstruction =
     "then click Save Settings. Finally, click Generate Website to create the updated public calendar.";
 constexpr const char* kColorDialogTitle = "Choose Public Calendar Color";
 constexpr const char* kFolderDialogTitle = "Choose Export Folder";
+// The tag of the rows' items on the program list's canvas, and the space
+// above and below each row.
+constexpr const char* kRowTag = "row";
+constexpr std::int64_t kRowSpace = 2;
 
 // Chains of hourly starts that make an event a suggested program: at least 2
 // run times, and fewer than 18 (an event started on the full hour around the
@@ -59,14 +64,6 @@ void grid(const tk::Widget& widget, const tk::Options& options) {
     std::vector<Obj> words{"grid", widget.path()};
     tk::append_options(words, options);
     widget.interpreter().call(words);
-}
-
-// Destroys every widget inside `widget`, in one call.
-void destroy_children(const tk::Widget& widget) {
-    std::vector<Obj> words{"destroy"};
-    for (const Obj& path : widget.interpreter().call({"winfo", "children", widget.path()}).elements())
-        words.push_back(path);
-    if (words.size() > 1) widget.interpreter().call(words);
 }
 
 // The entry a ticked row stands for: its internal name for an empty public
@@ -204,7 +201,6 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
       toolbar_(child(content_, "toolbar")),
       panes_(child(content_, "panes")),
       canvas_(child(parent, "content.panes.programs.body.canvas")),
-      rows_frame_(child(canvas_, "rows")),
       editor_name_entry_(child(parent, "content.panes.right.editor.name")),
       description_text_(child(parent, "content.panes.right.editor.description")),
       editor_color_button_(child(parent, "content.panes.right.editor.color_frame.color")),
@@ -288,29 +284,15 @@ void PublicCalendarTab::_build_panes() {
     _build_preview(right);
 }
 
-// A canvas with a vertical scroll bar at its right, showing `inner` at its
-// top left: the canvas's scroll region follows the inner frame's size, the
-// inner frame takes the canvas's width.
+// A canvas filling `body` from the left, with a vertical scroll bar at its right.
 void PublicCalendarTab::_build_scrolled_canvas(const tk::Widget& body, const tk::Widget& canvas,
-                                               const tk::Widget& inner, const tk::Options& canvas_options,
-                                               const tk::Options& inner_options) {
+                                               tk::Options options) {
     const tk::Widget scrollbar = child(body, "scrollbar");
-    tk::Options options = canvas_options;
     options.push_back({"-highlightthickness", 0});
     options.push_back({"-yscrollcommand", Obj::list({scrollbar.path(), "set"})});
     make(canvas, "canvas", options).pack({{"-side", "left"}, {"-fill", "both"}, {"-expand", 1}});
     make(scrollbar, "ttk::scrollbar", {{"-orient", "vertical"}, {"-command", Obj::list({canvas.path(), "yview"})}})
         .pack({{"-side", "right"}, {"-fill", "y"}});
-    make(inner, inner_options.empty() ? "ttk::frame" : "frame", inner_options);
-    const Obj item = canvas.call({"create", "window", 0, 0, "-anchor", "nw", "-window", inner.path()});
-    inner.bind("<Configure>", guarded([canvas] { canvas.configure({{"-scrollregion", canvas.call({"bbox", "all"})}}); }));
-    canvas.bind(
-        "<Configure>",
-        [alive = alive_, canvas, item](const std::vector<Obj>& args) {
-            if (*alive && !args.empty()) canvas.call({"itemconfigure", item, "-width", args[0]});
-            return Obj();
-        },
-        {"%w"});
 }
 
 void PublicCalendarTab::_build_program_list(const tk::Widget& pane) {
@@ -320,7 +302,7 @@ void PublicCalendarTab::_build_program_list(const tk::Widget& pane) {
     make(child(header, "event"), "ttk::label", {{"-text", "RadioBOSS Event"}}).pack({{"-side", "left"}});
     const tk::Widget& body = make(child(pane, "body"), "ttk::frame");
     body.pack({{"-fill", "both"}, {"-expand", 1}});
-    _build_scrolled_canvas(body, canvas_, rows_frame_, {}, {});
+    _build_scrolled_canvas(body, canvas_, {});
 
     select_row_command_ = interp_.create_command_with_args([alive = alive_, this](const std::vector<Obj>& args) {
         if (*alive && !args.empty()) select_row(*rows_.at(static_cast<std::size_t>(args[0].to_int())));
@@ -365,8 +347,21 @@ void PublicCalendarTab::_build_preview(const tk::Widget& pane) {
     preview.pack({{"-fill", "both"}, {"-expand", 1}, {"-padx", pad(8, 0)}});
     const tk::Widget& inner = make(child(preview, "inner"), "ttk::frame");
     inner.pack({{"-fill", "both"}, {"-expand", 1}, {"-padx", 8}, {"-pady", 8}});
-    _build_scrolled_canvas(inner, preview_canvas_, preview_frame_, {{"-background", kPreviewBackground}},
-                           {{"-background", kPreviewBackground}});
+    _build_scrolled_canvas(inner, preview_canvas_, {{"-background", kPreviewBackground}});
+    // The cards' frame at the canvas's top left: the scroll region follows its
+    // size, and it takes the canvas's width.
+    make(preview_frame_, "frame", {{"-background", kPreviewBackground}});
+    const tk::Widget canvas = preview_canvas_;
+    const Obj item = canvas.call({"create", "window", 0, 0, "-anchor", "nw", "-window", preview_frame_.path()});
+    preview_frame_.bind("<Configure>",
+                        guarded([canvas] { canvas.configure({{"-scrollregion", canvas.call({"bbox", "all"})}}); }));
+    canvas.bind(
+        "<Configure>",
+        [alive = alive_, canvas, item](const std::vector<Obj>& args) {
+            if (*alive && !args.empty()) canvas.call({"itemconfigure", item, "-width", args[0]});
+            return Obj();
+        },
+        {"%w"});
 }
 
 // The wheel scrolls the program list wherever the pointer is while the list
@@ -403,12 +398,14 @@ void PublicCalendarTab::apply_theme(const Theme& theme) {
 // ---- Rows, filters and the editor
 
 void PublicCalendarTab::_load_candidates() {
-    destroy_children(rows_frame_);
+    for (const auto& row : rows_) row->frame.destroy();
+    canvas_.call({"delete", kRowTag});
     current_row_ = nullptr;
     rows_.clear();
     const std::vector<EventCandidate> candidates = config_.build_event_candidates(events_);
     rows_.reserve(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i) _build_row(candidates[i], static_cast<int>(i));
+    _measure_rows();
     _apply_filters();
     _refresh_preview();
     const std::vector<CandidateRow*> visible = _visible_rows();
@@ -416,11 +413,11 @@ void PublicCalendarTab::_load_candidates() {
 }
 
 void PublicCalendarTab::_build_row(const EventCandidate& candidate, int index) {
-    const tk::Widget frame = child(rows_frame_, "row" + std::to_string(index));
+    const tk::Widget frame = child(canvas_, "row" + std::to_string(index));
     auto row = std::make_unique<CandidateRow>(CandidateRow{frame, candidate.event_id, candidate.internal_name,
                                                            candidate.group_name, tk::BooleanVar(interp_, candidate.selected),
                                                            candidate.public_name, candidate.description, candidate.color,
-                                                           child(frame, "button"), -1, ""});
+                                                           child(frame, "button"), Obj(), -1, ""});
     make(frame, "ttk::frame");
     const tk::Widget check = child(frame, "check");
     make(check, "ttk::checkbutton", {{"-variable", row->selected_var.name()}, {"-command", row_checked_command_}});
@@ -428,19 +425,31 @@ void PublicCalendarTab::_build_row(const EventCandidate& candidate, int index) {
     interp_.call({"grid", "columnconfigure", frame.path(), 1, "-weight", 1});
     grid(check, {{"-row", 0}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}});
     grid(row->button, {{"-row", 0}, {"-column", 1}, {"-sticky", "ew"}});
-    grid(frame, {{"-row", index}, {"-column", 0}, {"-sticky", "ew"}, {"-pady", 2}});
-    row->grid_row = index;
+    row->item = canvas_.call({"create", "window", 0, 0, "-anchor", "nw", "-window", frame.path(), "-state",
+                              "hidden", "-tags", kRowTag});
     row->search_text = row_search_text(*row);
     rows_.push_back(std::move(row));
 }
 
+// The height of a row with the space around it, and the width of the widest
+// row, which every row takes.
+void PublicCalendarTab::_measure_rows() {
+    if (rows_.empty()) return;
+    interp_.call({"update", "idletasks"});
+    row_pitch_ = interp_.call({"winfo", "reqheight", rows_.front()->frame.path()}).to_int() + 2 * kRowSpace;
+    row_width_ = 0;
+    for (const auto& row : rows_)
+        row_width_ = std::max(row_width_, interp_.call({"winfo", "reqwidth", row->frame.path()}).to_int());
+    canvas_.call({"itemconfigure", kRowTag, "-width", row_width_});
+}
+
+// Rows on show stand one below the other, in row order; the others are hidden.
 // Only rows whose place changes are touched, so a keystroke in the search
-// field costs a few toolkit calls per row that moves, none per row that stays.
+// field costs a toolkit call or two per row that moves, none per row that stays.
 void PublicCalendarTab::_apply_filters() {
     const std::string search = unicode_lower(trim(search_var_.get()));
     const std::string view = view_var_.get();
-    std::vector<Obj> hidden{"grid", "remove"};
-    int place = 0;
+    std::int64_t place = 0;
     for (const auto& row : rows_) {
         bool shown = search.empty() || row->search_text.find(search) != std::string::npos;
         if (shown) {
@@ -449,15 +458,15 @@ void PublicCalendarTab::_apply_filters() {
             else shown = view == VIEW_ALL;
         }
         if (shown) {
-            if (row->grid_row != place)
-                grid(row->frame, {{"-row", place}, {"-column", 0}, {"-sticky", "ew"}, {"-pady", 2}});
-            row->grid_row = place++;
-        } else if (row->grid_row >= 0) {
-            hidden.emplace_back(row->frame.path());
-            row->grid_row = -1;
+            if (row->list_place != place) canvas_.call({"coords", row->item, 0, place * row_pitch_ + kRowSpace});
+            if (row->list_place < 0) canvas_.call({"itemconfigure", row->item, "-state", "normal"});
+            row->list_place = place++;
+        } else if (row->list_place >= 0) {
+            canvas_.call({"itemconfigure", row->item, "-state", "hidden"});
+            row->list_place = -1;
         }
     }
-    if (hidden.size() > 2) interp_.call(hidden);
+    canvas_.configure({{"-scrollregion", Obj::list({0, 0, row_width_, place * row_pitch_})}});
 }
 
 void PublicCalendarTab::_row_selection_changed() {
@@ -468,7 +477,7 @@ void PublicCalendarTab::_row_selection_changed() {
 std::vector<CandidateRow*> PublicCalendarTab::_visible_rows() {
     std::vector<CandidateRow*> visible;
     for (const auto& row : rows_)
-        if (row->grid_row >= 0) visible.push_back(row.get());
+        if (row->list_place >= 0) visible.push_back(row.get());
     return visible;
 }
 
@@ -541,57 +550,132 @@ PublicCalendarConfig PublicCalendarTab::_build_temporary_config() const {
     return temporary;
 }
 
+// Widgets of earlier previews are used again: a card stays with its block
+// (the same event starting at the same time) and is changed only where what
+// it shows has changed, so a tick or an edit creates or touches only the
+// cards of that program.
 void PublicCalendarTab::_refresh_preview() {
-    destroy_children(preview_frame_);
-    preview_items_ = 0;
     const std::vector<PublicProgramBlock> blocks = engine_.detect(runtimes_, _build_temporary_config());
-    if (blocks.empty()) {
-        make(child(preview_frame_, "empty"), "label",
-             {{"-text", kEmptyPreviewText},
-              {"-background", kPreviewBackground},
-              {"-foreground", kEmptyPreviewForeground},
-              {"-font", font(12)},
-              {"-justify", "center"}})
-            .pack({{"-fill", "x"}, {"-padx", 20}, {"-pady", 30}});
-        return;
-    }
+    std::vector<PreviewSlot> order;
+    std::map<std::string, PreviewCard> kept;
+    if (blocks.empty()) order.push_back({_preview_label(kEmptyPreviewName), PreviewSlot::Empty});
     std::array<std::vector<const PublicProgramBlock*>, 7> by_day;
     for (const PublicProgramBlock& block : blocks) by_day[static_cast<std::size_t>(block.start.weekday())].push_back(&block);
     for (int day = 0; day < 7; ++day) {
         if (by_day[static_cast<std::size_t>(day)].empty()) continue;
-        make(child(preview_frame_, "day" + std::to_string(day)), "label",
-             {{"-text", english_day_name(day)},
+        order.push_back({_preview_label("day" + std::to_string(day)), PreviewSlot::Heading});
+        for (const PublicProgramBlock* block : by_day[static_cast<std::size_t>(day)]) {
+            std::string key = block->event_id + '\x1f' + block->start.iso();
+            while (kept.count(key)) key += '+';
+            const auto found = preview_cards_.find(key);
+            const bool reused = found != preview_cards_.end();
+            PreviewCard card = reused ? std::move(found->second) : _create_preview_card(*block);
+            if (reused) {
+                preview_cards_.erase(found);
+                _fill_preview_card(card, *block);
+            }
+            order.push_back({card.frame.path(), PreviewSlot::Card});
+            kept.emplace(std::move(key), std::move(card));
+        }
+    }
+    std::vector<Obj> unused{"destroy"};
+    for (const auto& [key, card] : preview_cards_) unused.emplace_back(card.frame.path());
+    if (unused.size() > 1) interp_.call(unused);
+    preview_cards_ = std::move(kept);
+    _pack_preview(order);
+}
+
+// The day heading or the empty-preview text of this name, created at its first use.
+std::string PublicCalendarTab::_preview_label(const std::string& name) {
+    const tk::Widget label = child(preview_frame_, name);
+    if (interp_.call({"winfo", "exists", label.path()}).to_bool()) return label.path();
+    if (name == kEmptyPreviewName) {
+        make(label, "label",
+             {{"-text", kEmptyPreviewText},
+              {"-background", kPreviewBackground},
+              {"-foreground", kEmptyPreviewForeground},
+              {"-font", font(12)},
+              {"-justify", "center"}});
+    } else {
+        make(label, "label",
+             {{"-text", english_day_name(std::stoi(name.substr(3)))},
               {"-background", kPreviewBackground},
               {"-foreground", "white"},
               {"-font", font(15, true)},
-              {"-anchor", "w"}})
-            .pack({{"-fill", "x"}, {"-padx", 12}, {"-pady", pad(12, 6)}});
-        for (const PublicProgramBlock* block : by_day[static_cast<std::size_t>(day)]) _create_preview_card(*block);
+              {"-anchor", "w"}});
     }
+    return label.path();
 }
 
-void PublicCalendarTab::_create_preview_card(const PublicProgramBlock& block) {
+// Packs the preview's widgets in this order, unless they already are.
+void PublicCalendarTab::_pack_preview(const std::vector<PreviewSlot>& order) {
+    if (order == preview_order_) return;
+    std::vector<Obj> forget{"pack", "forget"};
+    for (const PreviewSlot& slot : preview_order_) forget.emplace_back(slot.path);
+    if (forget.size() > 2) interp_.call(forget);
+    // One call for each run of widgets packed alike.
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first;
+        while (last < order.size() && order[last].kind == order[first].kind) ++last;
+        std::vector<Obj> words{"pack"};
+        for (std::size_t i = first; i < last; ++i) words.emplace_back(order[i].path);
+        switch (order[first].kind) {
+            case PreviewSlot::Empty: tk::append_options(words, {{"-fill", "x"}, {"-padx", 20}, {"-pady", 30}}); break;
+            case PreviewSlot::Heading:
+                tk::append_options(words, {{"-fill", "x"}, {"-padx", 12}, {"-pady", pad(12, 6)}});
+                break;
+            case PreviewSlot::Card: tk::append_options(words, {{"-fill", "x"}, {"-padx", 12}, {"-pady", 4}}); break;
+        }
+        interp_.call(words);
+        first = last;
+    }
+    preview_order_ = order;
+}
+
+PreviewCard PublicCalendarTab::_create_preview_card(const PublicProgramBlock& block) {
+    const tk::Widget card = child(preview_frame_, "card" + std::to_string(preview_items_++));
+    make(card, "frame", {{"-relief", "solid"}, {"-borderwidth", 1}});
+    make(child(card, "time"), "label", {{"-font", font(9)}, {"-anchor", "w"}})
+        .pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", pad(8, 2)}});
+    make(child(card, "name"), "label", {{"-font", font(12, true)}, {"-anchor", "w"}})
+        .pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", pad(0, 2)}});
+    make(child(card, "description"), "label",
+         {{"-font", font(9)}, {"-anchor", "w"}, {"-justify", "left"}, {"-wraplength", 500}});
+    make(child(card, "strip"), "frame", {{"-height", 6}});
+    PreviewCard created{card, ""};
+    _fill_preview_card(created, block);
+    return created;
+}
+
+// Shows the block on the card: the card colour as background of the card and
+// its lines, the contrast colour as their text colour; the description when
+// there is one, else a strip in the card colour.
+void PublicCalendarTab::_fill_preview_card(PreviewCard& card, const PublicProgramBlock& block) {
     const std::string color = block.color.empty() ? DEFAULT_PUBLIC_COLOR : block.color;
     const std::string background = paint_color(color);
     const std::string foreground = _contrast_color(color);
-    const tk::Widget card = child(preview_frame_, "card" + std::to_string(preview_items_++));
-    make(card, "frame", {{"-background", background}, {"-relief", "solid"}, {"-borderwidth", 1}})
-        .pack({{"-fill", "x"}, {"-padx", 12}, {"-pady", 4}});
-    const auto line = [&](const char* name, const std::string& text, Obj line_font, Obj pady, tk::Options extra = {}) {
-        tk::Options options{{"-text", text},
-                            {"-font", std::move(line_font)},
-                            {"-anchor", "w"},
-                            {"-background", background},
-                            {"-foreground", foreground}};
-        options.insert(options.end(), extra.begin(), extra.end());
-        make(child(card, name), "label", options).pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", std::move(pady)}});
+    const std::string time = block.start.hh_mm() + " \u2013 " + block.end.hh_mm();
+    std::string shown = background;
+    for (const std::string* part : {&foreground, &time, &block.public_name, &block.description}) shown += '\x1f' + *part;
+    if (shown == card.shown) return;
+    card.shown = std::move(shown);
+
+    const tk::Widget& frame = card.frame;
+    frame.configure({{"-background", background}});
+    const auto line = [&](const char* name, const std::string& text) {
+        child(frame, name).configure({{"-text", text}, {"-background", background}, {"-foreground", foreground}});
     };
-    line("time", block.start.hh_mm() + " \u2013 " + block.end.hh_mm(), font(9), pad(8, 2));
-    line("name", block.public_name, font(12, true), pad(0, 2));
+    line("time", time);
+    line("name", block.public_name);
+    const tk::Widget description = child(frame, "description");
+    const tk::Widget strip = child(frame, "strip");
+    interp_.call({"pack", "forget", description.path(), strip.path()});
     if (!block.description.empty()) {
-        line("description", block.description, font(9), pad(0, 8), {{"-justify", "left"}, {"-wraplength", 500}});
+        line("description", block.description);
+        description.pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", pad(0, 8)}});
     } else {
-        make(child(card, "strip"), "frame", {{"-height", 6}, {"-background", background}}).pack({{"-fill", "x"}});
+        strip.configure({{"-background", background}});
+        strip.pack({{"-fill", "x"}});
     }
 }
 

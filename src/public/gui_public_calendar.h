@@ -4,6 +4,7 @@
 // selection, the export folder and publishing the website.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,6 +27,8 @@ namespace tallomar {
 
 // One row of the program list: the tab's working copy of one candidate.
 struct CandidateRow {
+    // The row's container, a window item on the list's canvas; the row is
+    // visible exactly while that item is shown.
     tk::Widget frame;
     std::string event_id;
     std::string internal_name;
@@ -36,11 +39,27 @@ struct CandidateRow {
     std::string color;
     tk::Widget button;
 
-    // Place in the list's grid, or -1 while the row is hidden.
-    int grid_row = -1;
+    // The canvas item showing `frame`.
+    tk::Obj item;
+    // Place in the list, counted from the top, or -1 while the row is hidden.
+    std::int64_t list_place = -1;
     // Internal name, group and public name joined by spaces, lower-cased;
     // kept up to date with public_name.
     std::string search_text;
+};
+
+// One card of the live preview, and what it shows (empty before it is filled).
+struct PreviewCard {
+    tk::Widget frame;
+    std::string shown;
+};
+
+// A widget of the live preview in its place, and how it is packed.
+struct PreviewSlot {
+    enum Kind { Empty, Heading, Card };
+    std::string path;
+    Kind kind;
+    bool operator==(const PreviewSlot&) const = default;
 };
 
 // What the tab takes from its surroundings: the dialogs, and what the website
@@ -103,7 +122,8 @@ public:
     void _set_editor_state(bool enabled);
     void _refresh_preview();
     PublicCalendarConfig _build_temporary_config() const;
-    void _create_preview_card(const PublicProgramBlock& block);
+    PreviewCard _create_preview_card(const PublicProgramBlock& block);
+    void _fill_preview_card(PreviewCard& card, const PublicProgramBlock& block);
     static void _apply_button_color(const tk::Widget& button, std::string_view color);
     void _on_mousewheel(std::int64_t delta);
 
@@ -117,7 +137,6 @@ public:
 
     const tk::Widget& content() const { return content_; }
     const tk::Widget& canvas() const { return canvas_; }
-    const tk::Widget& rows_frame() const { return rows_frame_; }
     const tk::Widget& editor_name_entry() const { return editor_name_entry_; }
     const tk::Widget& description_text() const { return description_text_; }
     const tk::Widget& editor_color_button() const { return editor_color_button_; }
@@ -135,12 +154,14 @@ private:
     void _build_editor(const tk::Widget& pane);
     void _build_preview(const tk::Widget& pane);
     void _load_candidates();
+    std::string _preview_label(const std::string& name);
+    void _pack_preview(const std::vector<PreviewSlot>& order);
     void _build_row(const EventCandidate& candidate, int index);
     void _editor_changed();
     void _delayed_apply();
     void _cancel_delayed_apply();
-    void _build_scrolled_canvas(const tk::Widget& body, const tk::Widget& canvas, const tk::Widget& inner,
-                                const tk::Options& canvas_options, const tk::Options& inner_options);
+    void _build_scrolled_canvas(const tk::Widget& body, const tk::Widget& canvas, tk::Options options);
+    void _measure_rows();
     void _bind_mousewheel();
     // The callback, doing nothing once the tab is gone (the toolkit may still
     // run bindings while the window is torn down).
@@ -170,8 +191,14 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // True once the tab's widgets are destroyed (the window closed).
     bool destroyed_ = false;
-    // Cards made by the current preview, for their names.
+    // Cards made so far, for their names.
     int preview_items_ = 0;
+    // The cards on show by block, and the preview's widgets in packing order.
+    std::map<std::string, PreviewCard> preview_cards_;
+    std::vector<PreviewSlot> preview_order_;
+    // Height of a row with its space, width of the widest row, in pixels.
+    std::int64_t row_pitch_ = 0;
+    std::int64_t row_width_ = 0;
     // One command for every row's event button and one for every check box.
     std::string select_row_command_;
     std::string row_checked_command_;
@@ -180,7 +207,6 @@ private:
     tk::Widget toolbar_;
     tk::Widget panes_;
     tk::Widget canvas_;
-    tk::Widget rows_frame_;
     tk::Widget editor_name_entry_;
     tk::Widget description_text_;
     tk::Widget editor_color_button_;

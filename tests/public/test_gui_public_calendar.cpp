@@ -194,15 +194,19 @@ protected:
     std::string cget(const std::string& path, const char* option) { return text({path, "cget", option}); }
     std::string toolbar(const char* name) { return ".tab.content.toolbar." + std::string(name); }
 
-    // The event buttons' texts of the rows on show, top to bottom, as the grid has them.
+    // The event buttons' texts of the rows on show, top to bottom, as the
+    // list's canvas has them.
     std::vector<std::string> visible() {
-        std::map<long, std::string> shown;
-        for (const Obj& row : interp_.call({"winfo", "children", tab_->rows_frame().path()}).elements()) {
-            auto grid = info({"grid", "info", row});
-            if (!grid.empty()) shown[std::stol(grid["-row"])] = cget(row.text() + ".button", "-text");
+        const std::string canvas = tab_->canvas().path();
+        std::map<double, std::string> shown;
+        for (const Obj& item : interp_.call({canvas, "find", "withtag", "row"}).elements()) {
+            if (text({canvas, "itemcget", item, "-state"}) == "hidden") continue;
+            const double top = interp_.call({canvas, "coords", item}).elements().at(1).to_double();
+            EXPECT_EQ(shown.count(top), 0u) << "two rows at " << top;
+            shown[top] = cget(text({canvas, "itemcget", item, "-window"}) + ".button", "-text");
         }
         std::vector<std::string> out;
-        for (const auto& [place, label] : shown) out.push_back(label);
+        for (const auto& [top, label] : shown) out.push_back(label);
         return out;
     }
     CandidateRow& row(const std::string& internal_name) {
@@ -230,7 +234,7 @@ protected:
     // The preview as lines: "heading Monday", "card {time}|{name}|{description or -}".
     std::vector<std::string> preview() {
         std::vector<std::string> out;
-        for (const Obj& item : interp_.call({"winfo", "children", tab_->preview_frame().path()}).elements()) {
+        for (const Obj& item : interp_.call({"pack", "slaves", tab_->preview_frame().path()}).elements()) {
             const std::string path = item.text();
             const std::string name = path.substr(path.rfind('.') + 1);
             if (name.rfind("day", 0) == 0) {
@@ -238,7 +242,9 @@ protected:
             } else if (name == "empty") {
                 out.push_back("empty " + cget(path, "-text"));
             } else {
-                const bool described = text({"winfo", "exists", path + ".description"}) == "1";
+                const std::vector<std::string> lines = texts({"pack", "slaves", path});
+                const bool described = std::find(lines.begin(), lines.end(), path + ".description") != lines.end();
+                EXPECT_NE(std::find(lines.begin(), lines.end(), path + ".strip") != lines.end(), described) << path;
                 out.push_back("card " + cget(path + ".time", "-text") + "|" + cget(path + ".name", "-text") + "|" +
                               (described ? cget(path + ".description", "-text") : "-"));
             }
@@ -246,7 +252,7 @@ protected:
         return out;
     }
     std::string first_card() {
-        for (const Obj& item : interp_.call({"winfo", "children", tab_->preview_frame().path()}).elements())
+        for (const Obj& item : interp_.call({"pack", "slaves", tab_->preview_frame().path()}).elements())
             if (item.text().find(".card") != std::string::npos) return item.text();
         return "";
     }
@@ -417,10 +423,10 @@ TEST_F(PublicTabTest, SearchAndViews) {
 TEST_F(PublicTabTest, SearchesReShowTheRowsBuiltOnce) {
     PublicCalendarTab& tab = open_station();
     choose_view("All Events");
-    const std::vector<std::string> children = texts({"winfo", "children", tab.rows_frame().path()});
+    const std::vector<std::string> children = texts({"winfo", "children", tab.canvas().path()});
     const std::string first_button = tab.rows()[0]->button.path();
     for (const char* s : {"n", "ne", "new", "", "zzz", "e"}) search(s);
-    EXPECT_EQ(texts({"winfo", "children", tab.rows_frame().path()}), children);
+    EXPECT_EQ(texts({"winfo", "children", tab.canvas().path()}), children);
     EXPECT_EQ(tab.rows()[0]->button.path(), first_button);
     EXPECT_EQ(visible(), (std::vector<std::string>{"Evening  [Shows]", "News  [Info]"}));
 }
@@ -762,6 +768,26 @@ TEST_F(PublicTabTest, WheelScrollsTheListWhileItIsOnShow) {
     EXPECT_EQ(errors_.str(), "");
 }
 
+// Far more rows than a window system can hold in one window (X11 counts
+// window sizes and places in 16 bits): the last rows still show in place.
+TEST_F(PublicTabTest, LongListScrollsToItsLastRow) {
+    EventList events;
+    for (int i = 0; i < 1200; ++i) events.push_back(event(std::to_string(10000 + i), "Event " + std::to_string(10000 + i)));
+    PublicCalendarTab& tab = open(events, {});
+    choose_view("All Events");
+    const std::string canvas = tab.canvas().path();
+    interp_.call({canvas, "yview", "moveto", 1.0});
+    interp_.update();
+    const std::string last = tab.rows().back()->frame.path();
+    ASSERT_EQ(text({"winfo", "ismapped", last}), "1");
+    const long canvas_top = interp_.call({"winfo", "rooty", canvas}).to_int();
+    const long canvas_bottom = canvas_top + interp_.call({"winfo", "height", canvas}).to_int();
+    const long row_top = interp_.call({"winfo", "rooty", last}).to_int();
+    EXPECT_GE(row_top, canvas_top);
+    EXPECT_LE(row_top + interp_.call({"winfo", "height", last}).to_int(), canvas_bottom);
+    EXPECT_EQ(text({"winfo", "ismapped", tab.rows().front()->frame.path()}), "0");
+}
+
 TEST_F(PublicTabTest, TclSyntaxInNamesIsShownLiterally) {
     dir_.write("public_calendar.json",
                selection_file(R"({"event_id": "x", "public_name": "[exec touch pwned2] $y {", "description": "\\"})"));
@@ -1011,7 +1037,7 @@ TEST_F(DemoWindowTest, TickAProgramAndGenerateTheWebsite) {
         if (row->internal_name == "Afternoon Acoustic") acoustic = row.get();
     ASSERT_NE(acoustic, nullptr);
     EXPECT_FALSE(acoustic->selected_var.get());
-    EXPECT_EQ(acoustic->grid_row, -1);  // not suggested: its starts are at minute 5
+    EXPECT_EQ(acoustic->list_place, -1);  // not suggested: its starts are at minute 5
 
     text({"set", tab.view_var().name(), "All Events"});
     text({"event", "generate", ".notebook.public.content.toolbar.view", "<<ComboboxSelected>>"});
