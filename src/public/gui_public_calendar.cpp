@@ -417,7 +417,7 @@ void PublicCalendarTab::_build_row(const EventCandidate& candidate, int index) {
     auto row = std::make_unique<CandidateRow>(CandidateRow{frame, candidate.event_id, candidate.internal_name,
                                                            candidate.group_name, tk::BooleanVar(interp_, candidate.selected),
                                                            candidate.public_name, candidate.description, candidate.color,
-                                                           child(frame, "button"), Obj(), -1, ""});
+                                                           child(frame, "button"), Obj(), -1, 0, ""});
     make(frame, "ttk::frame");
     const tk::Widget check = child(frame, "check");
     make(check, "ttk::checkbutton", {{"-variable", row->selected_var.name()}, {"-command", row_checked_command_}});
@@ -431,25 +431,23 @@ void PublicCalendarTab::_build_row(const EventCandidate& candidate, int index) {
     rows_.push_back(std::move(row));
 }
 
-// The height of a row with the space around it, and the width of the widest
-// row, which every row takes.
+// The height of a row with the space around it, and the width each row asks for.
 void PublicCalendarTab::_measure_rows() {
     if (rows_.empty()) return;
     interp_.call({"update", "idletasks"});
     row_pitch_ = interp_.call({"winfo", "reqheight", rows_.front()->frame.path()}).to_int() + 2 * kRowSpace;
-    row_width_ = 0;
-    for (const auto& row : rows_)
-        row_width_ = std::max(row_width_, interp_.call({"winfo", "reqwidth", row->frame.path()}).to_int());
-    canvas_.call({"itemconfigure", kRowTag, "-width", row_width_});
+    for (const auto& row : rows_) row->width = interp_.call({"winfo", "reqwidth", row->frame.path()}).to_int();
 }
 
-// Rows on show stand one below the other, in row order; the others are hidden.
-// Only rows whose place changes are touched, so a keystroke in the search
-// field costs a toolkit call or two per row that moves, none per row that stays.
+// Rows on show stand one below the other, in row order, all as wide as the
+// widest of them; the others are hidden.  Only rows whose place changes are
+// touched, so a keystroke in the search field costs a toolkit call or two per
+// row that moves, none per row that stays.
 void PublicCalendarTab::_apply_filters() {
     const std::string search = unicode_lower(trim(search_var_.get()));
     const std::string view = view_var_.get();
     std::int64_t place = 0;
+    std::int64_t width = 0;
     for (const auto& row : rows_) {
         bool shown = search.empty() || row->search_text.find(search) != std::string::npos;
         if (shown) {
@@ -461,12 +459,15 @@ void PublicCalendarTab::_apply_filters() {
             if (row->list_place != place) canvas_.call({"coords", row->item, 0, place * row_pitch_ + kRowSpace});
             if (row->list_place < 0) canvas_.call({"itemconfigure", row->item, "-state", "normal"});
             row->list_place = place++;
+            width = std::max(width, row->width);
         } else if (row->list_place >= 0) {
             canvas_.call({"itemconfigure", row->item, "-state", "hidden"});
             row->list_place = -1;
         }
     }
-    canvas_.configure({{"-scrollregion", Obj::list({0, 0, row_width_, place * row_pitch_})}});
+    if (width != row_width_) canvas_.call({"itemconfigure", kRowTag, "-width", width});
+    row_width_ = width;
+    canvas_.configure({{"-scrollregion", Obj::list({0, 0, width, place * row_pitch_})}});
 }
 
 void PublicCalendarTab::_row_selection_changed() {

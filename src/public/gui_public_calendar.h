@@ -43,6 +43,8 @@ struct CandidateRow {
     tk::Obj item;
     // Place in the list, counted from the top, or -1 while the row is hidden.
     std::int64_t list_place = -1;
+    // The width the row asks for, in pixels.
+    std::int64_t width = 0;
     // Internal name, group and public name joined by spaces, lower-cased;
     // kept up to date with public_name.
     std::string search_text;
@@ -196,7 +198,7 @@ private:
     // The cards on show by block, and the preview's widgets in packing order.
     std::map<std::string, PreviewCard> preview_cards_;
     std::vector<PreviewSlot> preview_order_;
-    // Height of a row with its space, width of the widest row, in pixels.
+    // Height of a row with its space, width of the widest row on show, in pixels.
     std::int64_t row_pitch_ = 0;
     std::int64_t row_width_ = 0;
     // One command for every row's event button and one for every check box.

@@ -425,10 +425,28 @@ TEST_F(PublicTabTest, SearchesReShowTheRowsBuiltOnce) {
     choose_view("All Events");
     const std::vector<std::string> children = texts({"winfo", "children", tab.canvas().path()});
     const std::string first_button = tab.rows()[0]->button.path();
+    // Every row on show is as wide as the widest of them.
+    const auto widths = [&] {
+        std::set<std::string> item_widths;
+        long widest = 0;
+        for (const auto& row : tab.rows()) {
+            if (text({tab.canvas().path(), "itemcget", row->item, "-state"}) == "hidden") continue;
+            item_widths.insert(text({tab.canvas().path(), "itemcget", row->item, "-width"}));
+            widest = std::max<long>(widest, interp_.call({"winfo", "reqwidth", row->frame.path()}).to_int());
+        }
+        EXPECT_EQ(item_widths.size(), 1u);
+        EXPECT_EQ(*item_widths.begin(), std::to_string(widest));
+        return widest;
+    };
+    const long all_widest = widths();
     for (const char* s : {"n", "ne", "new", "", "zzz", "e"}) search(s);
     EXPECT_EQ(texts({"winfo", "children", tab.canvas().path()}), children);
     EXPECT_EQ(tab.rows()[0]->button.path(), first_button);
     EXPECT_EQ(visible(), (std::vector<std::string>{"Evening  [Shows]", "News  [Info]"}));
+    EXPECT_EQ(widths(), all_widest);
+    search("new");
+    EXPECT_EQ(visible(), std::vector<std::string>{"News  [Info]"});
+    EXPECT_LT(widths(), all_widest);
 }
 
 TEST_F(PublicTabTest, SelectAndClearVisibleAndUntickingInSelectedPrograms) {
