@@ -46,6 +46,16 @@ Obj font(int size, bool bold = false) {
 // Space before and after, as one pad value.
 Obj pad(int before, int after) { return Obj::list({before, after}); }
 
+// How each kind of preview widget is packed.
+tk::Options preview_packing(PreviewSlot::Kind kind) {
+    switch (kind) {
+        case PreviewSlot::Empty: return {{"-fill", "x"}, {"-padx", 20}, {"-pady", 30}};
+        case PreviewSlot::Heading: return {{"-fill", "x"}, {"-padx", 12}, {"-pady", pad(12, 6)}};
+        case PreviewSlot::Card: break;
+    }
+    return {{"-fill", "x"}, {"-padx", 12}, {"-pady", 4}};
+}
+
 // The handle of the widget `name` inside `parent`; nothing is created.
 tk::Widget child(const tk::Widget& parent, std::string_view name) {
     const std::string prefix = parent.path() == "." ? "" : parent.path();
@@ -608,24 +618,47 @@ std::string PublicCalendarTab::_preview_label(const std::string& name) {
     return label.path();
 }
 
-// Packs the preview's widgets in this order, unless they already are.
+// Packs the preview's widgets in this order.  When the widgets that stay keep
+// their order (a program ticked or unticked), only the widgets that go are
+// taken out and those that come are packed into their places; otherwise all
+// are packed anew, one call for each run of widgets packed alike.
 void PublicCalendarTab::_pack_preview(const std::vector<PreviewSlot>& order) {
-    if (order == preview_order_) return;
+    std::set<std::string> wanted;
+    for (const PreviewSlot& slot : order) wanted.insert(slot.path);
+    std::set<std::string> packed;
     std::vector<Obj> forget{"pack", "forget"};
-    for (const PreviewSlot& slot : preview_order_) forget.emplace_back(slot.path);
+    std::vector<std::string> staying;
+    for (const PreviewSlot& slot : preview_order_) {
+        packed.insert(slot.path);
+        if (wanted.count(slot.path)) staying.push_back(slot.path);
+        else forget.emplace_back(slot.path);
+    }
+    std::vector<std::string> staying_in_new_order;
+    for (const PreviewSlot& slot : order)
+        if (packed.count(slot.path)) staying_in_new_order.push_back(slot.path);
+    const bool keeps_order = staying == staying_in_new_order;
+    if (!keeps_order) {
+        forget.resize(2);
+        for (const PreviewSlot& slot : preview_order_) forget.emplace_back(slot.path);
+    }
     if (forget.size() > 2) interp_.call(forget);
-    // One call for each run of widgets packed alike.
+
     for (std::size_t first = 0; first < order.size();) {
-        std::size_t last = first;
-        while (last < order.size() && order[last].kind == order[first].kind) ++last;
+        if (keeps_order && packed.count(order[first].path)) {
+            ++first;
+            continue;
+        }
+        std::size_t last = first + 1;
+        while (last < order.size() && order[last].kind == order[first].kind &&
+               !(keeps_order && packed.count(order[last].path)))
+            ++last;
         std::vector<Obj> words{"pack"};
         for (std::size_t i = first; i < last; ++i) words.emplace_back(order[i].path);
-        switch (order[first].kind) {
-            case PreviewSlot::Empty: tk::append_options(words, {{"-fill", "x"}, {"-padx", 20}, {"-pady", 30}}); break;
-            case PreviewSlot::Heading:
-                tk::append_options(words, {{"-fill", "x"}, {"-padx", 12}, {"-pady", pad(12, 6)}});
-                break;
-            case PreviewSlot::Card: tk::append_options(words, {{"-fill", "x"}, {"-padx", 12}, {"-pady", 4}}); break;
+        tk::append_options(words, preview_packing(order[first].kind));
+        if (keeps_order && first > 0) {
+            tk::append_options(words, {{"-after", order[first - 1].path}});
+        } else if (keeps_order && !staying.empty()) {
+            tk::append_options(words, {{"-before", staying.front()}});  // ahead of all that stay
         }
         interp_.call(words);
         first = last;
@@ -636,21 +669,15 @@ void PublicCalendarTab::_pack_preview(const std::vector<PreviewSlot>& order) {
 PreviewCard PublicCalendarTab::_create_preview_card(const PublicProgramBlock& block) {
     const tk::Widget card = child(preview_frame_, "card" + std::to_string(preview_items_++));
     make(card, "frame", {{"-relief", "solid"}, {"-borderwidth", 1}});
-    make(child(card, "time"), "label", {{"-font", font(9)}, {"-anchor", "w"}})
-        .pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", pad(8, 2)}});
-    make(child(card, "name"), "label", {{"-font", font(12, true)}, {"-anchor", "w"}})
-        .pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", pad(0, 2)}});
-    make(child(card, "description"), "label",
-         {{"-font", font(9)}, {"-anchor", "w"}, {"-justify", "left"}, {"-wraplength", 500}});
-    make(child(card, "strip"), "frame", {{"-height", 6}});
-    PreviewCard created{card, ""};
+    PreviewCard created{card};
     _fill_preview_card(created, block);
     return created;
 }
 
 // Shows the block on the card: the card colour as background of the card and
 // its lines, the contrast colour as their text colour; the description when
-// there is one, else a strip in the card colour.
+// there is one, else a strip in the card colour.  Lines are made at their
+// first use.
 void PublicCalendarTab::_fill_preview_card(PreviewCard& card, const PublicProgramBlock& block) {
     const std::string color = block.color.empty() ? DEFAULT_PUBLIC_COLOR : block.color;
     const std::string background = paint_color(color);
@@ -659,24 +686,42 @@ void PublicCalendarTab::_fill_preview_card(PreviewCard& card, const PublicProgra
     std::string shown = background;
     for (const std::string* part : {&foreground, &time, &block.public_name, &block.description}) shown += '\x1f' + *part;
     if (shown == card.shown) return;
+    const bool fresh = card.shown.empty();
     card.shown = std::move(shown);
 
     const tk::Widget& frame = card.frame;
     frame.configure({{"-background", background}});
-    const auto line = [&](const char* name, const std::string& text) {
-        child(frame, name).configure({{"-text", text}, {"-background", background}, {"-foreground", foreground}});
+    // A line of text: made, with its look, and packed the first time; else given the new text and colours.
+    const auto line = [&](const char* name, const std::string& text, bool made, const tk::Options& look, Obj pady) {
+        const tk::Widget label = child(frame, name);
+        tk::Options options{{"-text", text}, {"-background", background}, {"-foreground", foreground}};
+        if (made) return label.configure(options);
+        options.insert(options.end(), look.begin(), look.end());
+        make(label, "label", options).pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", std::move(pady)}});
     };
-    line("time", time);
-    line("name", block.public_name);
+    line("time", time, !fresh, {{"-font", font(9)}, {"-anchor", "w"}}, pad(8, 2));
+    line("name", block.public_name, !fresh, {{"-font", font(12, true)}, {"-anchor", "w"}}, pad(0, 2));
+
     const tk::Widget description = child(frame, "description");
     const tk::Widget strip = child(frame, "strip");
-    interp_.call({"pack", "forget", description.path(), strip.path()});
-    if (!block.description.empty()) {
-        line("description", block.description);
-        description.pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", pad(0, 8)}});
-    } else {
+    const bool described = !block.description.empty();
+    if (described && card.shows_description) {
+        description.configure({{"-text", block.description}, {"-background", background}, {"-foreground", foreground}});
+        return;
+    }
+    if (!described && card.shows_strip) {
         strip.configure({{"-background", background}});
-        strip.pack({{"-fill", "x"}});
+        return;
+    }
+    if (card.shows_description) description.destroy();
+    if (card.shows_strip) strip.destroy();
+    card.shows_description = described;
+    card.shows_strip = !described;
+    if (described) {
+        line("description", block.description, false,
+             {{"-font", font(9)}, {"-anchor", "w"}, {"-justify", "left"}, {"-wraplength", 500}}, pad(0, 8));
+    } else {
+        make(strip, "frame", {{"-height", 6}, {"-background", background}}).pack({{"-fill", "x"}});
     }
 }
 

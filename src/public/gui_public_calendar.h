@@ -53,7 +53,10 @@ struct CandidateRow {
 // One card of the live preview, and what it shows (empty before it is filled).
 struct PreviewCard {
     tk::Widget frame;
-    std::string shown;
+    std::string shown = "";
+    // Which of the two last lines the card has.
+    bool shows_description = false;
+    bool shows_strip = false;
 };
 
 // A widget of the live preview in its place, and how it is packed.

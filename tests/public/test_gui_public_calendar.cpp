@@ -640,6 +640,18 @@ TEST_F(PublicTabTest, PreviewDaysCardsAndTimeLines) {
     EXPECT_EQ(info({"pack", "info", frame + ".card0.description"})["-pady"], "0 8");
     EXPECT_EQ(cget(frame + ".card1.strip", "-height"), "6");
     EXPECT_EQ(cget(frame + ".card1.strip", "-background"), "#4EA3FF");
+
+    // Unticking and ticking again, in any order, gives the same preview.
+    const std::vector<std::string> full = preview();
+    for (const char* name : {"Night internal", "Single internal", "Late internal"}) tick(name);
+    EXPECT_EQ(preview(), std::vector<std::string>{kEmptyPreview});
+    for (const char* name : {"Single internal", "Late internal", "Night internal"}) tick(name);
+    EXPECT_EQ(preview(), full);
+    tick("Single internal");
+    EXPECT_EQ(preview(), (std::vector<std::string>{"heading Monday", "card 22:00 – 06:00|Night|Till six",
+                                                   "heading Thursday", "card 20:00 – 00:00|Late|-"}));
+    tick("Single internal");
+    EXPECT_EQ(preview(), full);
 }
 
 TEST_F(PublicTabTest, EventStartedEveryHourAllWeekIsOneCardUnderMonday) {
