@@ -94,22 +94,31 @@ void BM_OpenTab(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenTab)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One keystroke in the search field, in "All Events", with the layout brought
-// up to date (what the user waits for).
+// A tab on `count` events, showing "All Events".
+struct OpenedTab {
+    explicit OpenedTab(std::size_t count)
+        : interp(interpreter()), s(schedule(count)), settings(bench_settings()), place(interp),
+          tab(open_tab(place, s, settings)) {
+        interp.call({"set", tab->view_var().name(), PublicCalendarTab::VIEW_ALL});
+        tab->_apply_filters();
+        interp.update();
+    }
+    tk::Interpreter& interp;
+    Schedule s;
+    Settings settings;
+    TabPlace place;
+    std::unique_ptr<PublicCalendarTab> tab;
+};
+
+// One keystroke in the search field, with the layout brought up to date
+// (what the user waits for).
 void BM_SearchKeystroke(benchmark::State& state) {
-    tk::Interpreter& interp = interpreter();
-    const Schedule s = schedule(static_cast<std::size_t>(state.range(0)));
-    Settings settings = bench_settings();
-    TabPlace place(interp);
-    auto tab = open_tab(place, s, settings);
-    interp.call({"set", tab->view_var().name(), PublicCalendarTab::VIEW_ALL});
-    tab->_apply_filters();
-    interp.update();
+    OpenedTab opened(static_cast<std::size_t>(state.range(0)));
     const char* searches[] = {"program 1", "program 1", "program 12", "program 1", "", "music"};
     std::size_t i = 0;
     for (auto _ : state) {
-        interp.call({"set", tab->search_var().name(), searches[i++ % 6]});
-        interp.call({"update", "idletasks"});
+        opened.interp.call({"set", opened.tab->search_var().name(), searches[i++ % 6]});
+        opened.interp.call({"update", "idletasks"});
     }
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -117,47 +126,41 @@ BENCHMARK(BM_SearchKeystroke)->Arg(2000)->Unit(benchmark::kMillisecond);
 // A click on a check box with `range(1)` programs ticked: filters and the
 // preview rebuilt, layout brought up to date.
 void BM_TickRebuildsPreview(benchmark::State& state) {
-    tk::Interpreter& interp = interpreter();
-    const Schedule s = schedule(static_cast<std::size_t>(state.range(0)));
-    Settings settings = bench_settings();
-    TabPlace place(interp);
-    auto tab = open_tab(place, s, settings);
-    interp.call({"set", tab->view_var().name(), PublicCalendarTab::VIEW_ALL});
+    OpenedTab opened(static_cast<std::size_t>(state.range(0)));
+    PublicCalendarTab& tab = *opened.tab;
     const auto ticked = static_cast<std::size_t>(state.range(1));
-    for (std::size_t i = 0; i + 1 < ticked; ++i) tab->rows()[i]->selected_var.set(true);
-    tab->_row_selection_changed();
-    interp.update();
-    const std::string check = tab->rows()[ticked - 1]->frame.path() + ".check";
-    std::size_t cards = 0;
+    for (std::size_t i = 0; i + 1 < ticked; ++i) tab.rows()[i]->selected_var.set(true);
+    tab._row_selection_changed();
+    opened.interp.update();
+    const std::string check = tab.rows()[ticked - 1]->frame.path() + ".check";
+    std::size_t widgets = 0;
     for (auto _ : state) {
-        interp.call({check, "invoke"});  // ticks it, then unticks it on the next round
-        interp.call({"update", "idletasks"});
+        opened.interp.call({check, "invoke"});  // ticks it, then unticks it on the next round
+        opened.interp.call({"update", "idletasks"});
         state.PauseTiming();
-        cards = interp.call({"winfo", "children", tab->preview_frame().path()}).elements().size();
+        widgets = opened.interp.call({"winfo", "children", tab.preview_frame().path()}).elements().size();
         state.ResumeTiming();
     }
-    state.counters["preview_widgets"] = static_cast<double>(cards);
+    state.counters["preview_widgets"] = static_cast<double>(widgets);
 }
 BENCHMARK(BM_TickRebuildsPreview)->Args({2000, 50})->Unit(benchmark::kMillisecond);
 
 // The preview of `range(1)` ticked programs built when none of their cards
 // exists yet ("Select Visible" after "Clear Visible"), layout included.
 void BM_PreviewBuiltAfresh(benchmark::State& state) {
-    tk::Interpreter& interp = interpreter();
-    const Schedule s = schedule(static_cast<std::size_t>(state.range(0)));
-    Settings settings = bench_settings();
-    TabPlace place(interp);
-    auto tab = open_tab(place, s, settings);
+    OpenedTab opened(static_cast<std::size_t>(state.range(0)));
+    PublicCalendarTab& tab = *opened.tab;
     const auto ticked = static_cast<std::size_t>(state.range(1));
+    const auto tick_all = [&](bool on) {
+        for (std::size_t i = 0; i < ticked; ++i) tab.rows()[i]->selected_var.set(on);
+        tab._refresh_preview();
+        opened.interp.call({"update", "idletasks"});
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        for (std::size_t i = 0; i < ticked; ++i) tab->rows()[i]->selected_var.set(false);
-        tab->_refresh_preview();
-        interp.call({"update", "idletasks"});
-        for (std::size_t i = 0; i < ticked; ++i) tab->rows()[i]->selected_var.set(true);
+        tick_all(false);
         state.ResumeTiming();
-        tab->_refresh_preview();
-        interp.call({"update", "idletasks"});
+        tick_all(true);
     }
 }
 BENCHMARK(BM_PreviewBuiltAfresh)->Args({2000, 50})->Unit(benchmark::kMillisecond);
