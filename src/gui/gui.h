@@ -3,10 +3,13 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/config.h"
+#include "gui/gui_calendar.h"
 #include "gui/gui_filter.h"
 #include "gui/gui_toolbar.h"
+#include "gui/gui_treeview.h"
 #include "gui/theme_manager.h"
 #include "gui/tk/dialogs.h"
 #include "gui/tk/interpreter.h"
@@ -15,6 +18,7 @@
 #include "public/gui_public_calendar.h"
 #include "schedule/scheduler_controller.h"
 #include "source/models.h"
+#include "util/desktop_open.h"
 
 namespace tallomar {
 
@@ -23,9 +27,14 @@ struct WindowOptions {
     tk::Dialogs* dialogs = nullptr;
     // Where errors of the window's callbacks are reported.
     std::ostream* error_stream = &std::cerr;
-    // What the public calendar tab's website generator and export folder use:
-    // the clock, the console streams and the desktop opener.
-    GeneratorSurroundings website = {};
+    // "Now", for the scroll of the calendar to the current hour and for the
+    // week the public calendar tab publishes.
+    Clock clock = system_clock();
+    // The desktop that opens the published page and the export folder.
+    DesktopOpener* opener = &system_desktop_opener();
+    // Where publishing reports its week computation, and its warnings.
+    std::ostream* report = &std::cout;
+    std::ostream* warnings = &std::cerr;
 };
 
 // The main window with its state and callbacks.  The constructor opens the
@@ -53,11 +62,17 @@ public:
     void current_week();
     void next_week();
     void change_theme();
+    // Opens the details of the list row at height `y` of the list, or else of
+    // the first selected row; nothing when there is neither.
+    void show_selected_event(std::optional<int> y = std::nullopt);
+    void scroll_to_current_time();
 
     tk::Interpreter& interpreter() { return interp_; }
     tk::Dialogs& dialogs() { return *dialogs_; }
     const RunTimeList& runtimes() const { return runtimes_; }
     const Theme& current_theme() const { return *current_theme_; }
+    const TreeView& tree() const { return tree_; }
+    const Calendar& calendar() const { return calendar_; }
     PublicCalendarTab& public_calendar() { return public_calendar_; }
 
 private:
@@ -77,8 +92,20 @@ private:
     tk::Widget events_tab_;
     tk::Widget calendar_tab_;
     tk::Widget public_tab_;
+    Calendar calendar_;
+    TreeView tree_;
     PublicCalendarTab public_calendar_;
     tk::Widget status_;
+    Clock clock_;
+    // Typing and resizing ask for many refills and redraws in a row; each
+    // burst gets one, when the loop is next idle.
+    bool tree_refill_pending_ = false;
+    bool calendar_redraw_pending_ = false;
+
+    void _bind_events_list();
+    void _bind_calendar();
+    void _refill_tree_when_idle();
+    void _redraw_calendar_when_idle();
 };
 
 // Opens the main window on the given week and runs the event loop until the

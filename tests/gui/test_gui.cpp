@@ -116,8 +116,9 @@ protected:
     }
 
     MainWindow& open(EventList events = station_events()) {
-        return open_as<MainWindow>(std::move(events), WindowOptions{&dialogs_, &errors_});
+        return open_as<MainWindow>(std::move(events), options());
     }
+    WindowOptions options() { return WindowOptions{&dialogs_, &errors_, [this] { return now_; }}; }
 
     template <typename Window>
     Window& open_as(EventList events, const WindowOptions& options) {
@@ -469,7 +470,7 @@ TEST_F(WindowTest, FailedSaveIsReportedOnStandardErrorAndTheNewThemeStays) {
 TEST_F(WindowTest, FailedSaveWhileOpeningEndsTheStart) {
     std::filesystem::create_directory(dir_.path() / "settings.json");
     controller_ = std::make_unique<SchedulerController>(station_events(), [this] { return now_; }, report_, warnings_);
-    EXPECT_THROW({ MainWindow window(*controller_, controller_->refresh(), settings_, WindowOptions{&dialogs_, &errors_}); },
+    EXPECT_THROW({ MainWindow window(*controller_, controller_->refresh(), settings_, options()); },
                  FileError);
 }
 
@@ -520,7 +521,7 @@ TEST_F(WindowTest, SwitchToAnIdThatNamesNoThemeAppliesTheDefaultAndSavesIt) {
 }
 
 TEST_F(WindowTest, EveryFilterChangeRefillsTheEventsListOnce) {
-    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{&dialogs_, &errors_});
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
     const std::string search_var = var_of(".filter.search", "-textvariable");
     const std::string conflict_var = var_of(".filter.conflicts", "-variable");
     struct Action {
@@ -593,7 +594,7 @@ TEST_F(WindowTest, FailingRefillWhileTheUserFiltersIsReportedOnStderrAndTheLoopG
 }
 
 TEST_F(WindowTest, UpdateCycleRebuildsGroupsThenListThenCalendarThenStatusBar) {
-    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{&dialogs_, &errors_});
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
     const std::vector<std::string> with_specials = {"All", "News", "Shows", "Specials"};
     const std::vector<std::string> without_specials = {"All", "News", "Shows"};
     struct Step {
@@ -624,5 +625,164 @@ TEST_F(WindowTest, UpdateCycleRebuildsGroupsThenListThenCalendarThenStatusBar) {
     EXPECT_EQ(errors_.str(), "");
 }
 
+
+// The events list and the calendar inside the window.
+class ListAndCalendarTest : public WindowTest {
+protected:
+    static constexpr const char* kTree = ".notebook.events.list.tree";
+    static constexpr const char* kCanvas = ".notebook.calendar.view.canvas";
+
+    void show_calendar() {
+        interp().call({".notebook", "select", ".notebook.calendar"});
+        interp().update();
+    }
+    double view_top() { return interp().call({kCanvas, "canvasy", 0}).to_double(); }
+    void double_click(const char* path, int x, int y) {
+        for (int i = 0; i < 2; ++i)
+            for (const char* event : {"<ButtonPress-1>", "<ButtonRelease-1>"})
+                interp().call({"event", "generate", path, event, "-x", x, "-y", y});
+        interp().update();
+    }
+    std::vector<std::string> details_shown() {
+        std::vector<std::string> out;
+        for (const auto& call : dialogs_.calls) {
+            EXPECT_EQ(call.kind, "info");
+            EXPECT_EQ(call.title, "Event Details");
+            out.push_back(call.text.substr(0, call.text.find("\nEnd:")));
+        }
+        return out;
+    }
+    std::size_t command_count() { return interp().call({"info", "commands"}).elements().size(); }
+    // Runs the event loop for a while, as the program would between user actions.
+    void run_for(int milliseconds) {
+        interp().call({"after", milliseconds, Obj::list({"set", "::waited", 1})});
+        interp().call({"vwait", "::waited"});
+    }
+};
+
+TEST_F(ListAndCalendarTest, OpeningFillsTheListAndCalendarAndTheDelayedCallsScrollToThePreviousHour) {
+    now_ = DateTime::of(2025, 1, 8, 14, 40, 0);
+    open();
+    EXPECT_EQ(texts({kTree, "children", ""}).size(), 18u);
+    EXPECT_EQ(text({kTree, "item", texts({kTree, "children", ""}).front(), "-values"}),
+              "{\u26A0 Possible conflict (2)} {06.01.2025 06:00:00} Shows {Morning Show}");
+    EXPECT_FALSE(texts({kCanvas, "find", "withtag", "event_0_6_0"}).empty());
+    show_calendar();
+    EXPECT_EQ(view_top(), 0);
+    run_for(300);
+    EXPECT_EQ(view_top(), 2860);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(ListAndCalendarTest, ScrollToTheCurrentHour) {
+    open();
+    show_calendar();
+    const std::vector<std::pair<DateTime, double>> cases = {
+        {DateTime::of(2025, 1, 8, 0, 59, 0), 0},
+        {DateTime::of(2025, 1, 8, 1, 0, 0), 0},
+        {DateTime::of(2025, 1, 8, 14, 5, 0), 2860},
+        {DateTime::of(2025, 1, 8, 2, 30, 0), 220},
+    };
+    for (const auto& [now, top] : cases) {
+        now_ = now;
+        window_->scroll_to_current_time();
+        EXPECT_EQ(view_top(), top) << now.to_string();
+        EXPECT_DOUBLE_EQ(interp().call({kCanvas, "yview"}).elements().at(0).to_double(), top / 5315.0);
+    }
+}
+
+TEST_F(ListAndCalendarTest, WheelScrollsTheCalendarByWholeNotches) {
+    open();
+    show_calendar();
+    interp().call({kCanvas, "yview", "moveto", 0.5});
+    const auto moved_by = [&](std::vector<Obj> event) {
+        const double before = view_top();
+        event.insert(event.begin(), {"event", "generate", kCanvas});
+        interp().call(event);
+        interp().update();
+        return view_top() - before;
+    };
+    // One unit is a tenth of the visible height, rounded to whole pixels.
+    const double unit = moved_by({"<MouseWheel>", "-delta", -120});
+    ASSERT_GT(unit, 10);
+    EXPECT_NEAR(moved_by({"<MouseWheel>", "-delta", -240}), 2 * unit, 2);
+    EXPECT_NEAR(moved_by({"<MouseWheel>", "-delta", 120}), -unit, 1);
+    EXPECT_EQ(moved_by({"<MouseWheel>", "-delta", 119}), 0);
+    EXPECT_EQ(moved_by({"<MouseWheel>", "-delta", -119}), 0);
+    EXPECT_NEAR(moved_by({"<ButtonPress-5>"}), unit, 1);
+    EXPECT_NEAR(moved_by({"<ButtonPress-4>"}), -unit, 1);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(ListAndCalendarTest, RedrawsKeepTheViewAndAddNoCommands) {
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
+    show_calendar();
+    interp().call({kCanvas, "yview", "moveto", 0.3});
+    const double top = view_top();
+    const std::size_t commands = command_count();
+    for (const char* button : {".toolbar.next", ".toolbar.next", ".toolbar.refresh", ".toolbar.previous"}) {
+        interp().call({button, "invoke"});
+        interp().update();
+        EXPECT_EQ(view_top(), top) << button;
+    }
+    // A burst of size changes redraws once.
+    window.runs.clear();
+    for (int width = 600; width < 620; ++width)
+        interp().call({"event", "generate", kCanvas, "<Configure>", "-width", width, "-height", 400});
+    interp().update();
+    EXPECT_EQ(window.count("redraw_calendar"), 1);
+    for (int i = 0; i < 1000; ++i) window.redraw_calendar();
+    interp().call({".menubar.view.theme", "invoke", 0});
+    EXPECT_EQ(view_top(), top);
+    EXPECT_EQ(command_count(), commands);
+}
+
+TEST_F(ListAndCalendarTest, TypingBeforeTheListIsRefilledCostsOneRefillOfTheLastText) {
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
+    window.runs.clear();
+    for (const char* key : {"s", "p", "e", "c"}) press_key(".filter.search", key);
+    interp().update();
+    EXPECT_EQ(window.count("refresh_tree"), 1);
+    EXPECT_EQ(texts({kTree, "children", ""}).size(), 1u);
+    EXPECT_EQ(text({kTree, "set", texts({kTree, "children", ""}).front(), "Event"}), "Special");
+}
+
+TEST_F(ListAndCalendarTest, DoubleClickOpensTheRowUnderThePointerOrElseTheSelectedRow) {
+    open();
+    const std::vector<std::string> rows = texts({kTree, "children", ""});
+    const std::vector<Obj> second = interp().call({kTree, "bbox", rows[1]}).elements();
+    const int second_y = static_cast<int>(second.at(1).to_int()) + 5;
+    const std::vector<Obj> last = interp().call({kTree, "bbox", rows.back()}).elements();
+    const int below = static_cast<int>(last.at(1).to_int() + 3 * last.at(3).to_int());
+    ASSERT_LT(below, interp().call({"winfo", "height", kTree}).to_int());
+
+    double_click(kTree, 50, below);
+    EXPECT_TRUE(dialogs_.calls.empty());
+    double_click(kTree, 50, second_y);
+    interp().call({kTree, "selection", "set", rows[4]});
+    double_click(kTree, 50, below);
+    EXPECT_EQ(details_shown(),
+              (std::vector<std::string>{"Event: News\nID: 2\nGroup: News\n\nStart: Monday, 06.01.2025 06:00:00",
+                                        "Event: News\nID: 2\nGroup: News\n\nStart: Tuesday, 07.01.2025 06:00:00"}));
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(ListAndCalendarTest, DoubleClickOnACalendarEntryOpensItsDetails) {
+    open();
+    interp().call(interp().call({kCanvas, "bind", "event_2_10_0", "<Double-Button-1>"}).elements());
+    EXPECT_EQ(details_shown(),
+              (std::vector<std::string>{"Event: Special\nID: 3\nGroup: Specials\n\nStart: Wednesday, 08.01.2025 10:00:00"}));
+}
+
+TEST_F(ListAndCalendarTest, ConflictRowsTakeEachThemesColours) {
+    open();
+    for (int index = 0; index < static_cast<int>(THEMES.size()); ++index) {
+        interp().call({".menubar.view.theme", "invoke", index});
+        const Theme& theme = THEMES[static_cast<std::size_t>(index)].theme;
+        EXPECT_EQ(text({kTree, "tag", "configure", "conflict", "-background"}), theme.conflict_row);
+        EXPECT_EQ(text({kTree, "tag", "configure", "conflict", "-foreground"}), theme.text);
+        EXPECT_EQ(text({kCanvas, "cget", "-background"}), theme.background);
+    }
+}
 }  // namespace
 }  // namespace tallomar

@@ -1041,7 +1041,7 @@ protected:
         settings_ = load_settings();
         controller_ = std::make_unique<SchedulerController>(Database(settings_).load_events(),
                                                             testing::fixed_clock(kNow), report_, warnings_);
-        WindowOptions options{&dialogs_, &errors_, {testing::fixed_clock(kNow), &report_, &warnings_, &opener_}};
+        const WindowOptions options{&dialogs_, &errors_, testing::fixed_clock(kNow), &opener_, &report_, &warnings_};
         window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, options);
         window_->interpreter().update();
     }
