@@ -65,7 +65,9 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       calendar_(create_calendar(calendar_tab_, *current_theme_,
                                 [this](const RunTime& rt) { show_event_details(*dialogs_, rt); })),
       tree_(create_treeview(events_tab_)),
-      // The public calendar tab fills its tab here.
+      public_calendar_(public_tab_, controller.events, runtimes_, PUBLIC_CALENDAR_FILE, &settings,
+                       PublicTabSurroundings{dialogs_,
+                                             {options.clock, options.report, options.warnings, options.opener}}),
       status_(create_statusbar(root_)),
       clock_(options.clock),
       menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),
@@ -259,7 +261,7 @@ void MainWindow::change_theme() {
     save_settings(settings_);
     tree_.tree.call({"tag", "configure", "conflict", "-background", tk::Obj(current_theme_->conflict_row),
                      "-foreground", tk::Obj(current_theme_->text)});
-    // The public calendar tab takes the new colours here.
+    public_calendar_.apply_theme(*current_theme_);
     redraw_calendar();
 }
 

@@ -18,9 +18,11 @@
 #include "gui/tk/interpreter.h"
 #include "gui/tk/variable.h"
 #include "gui/tk/widget.h"
+#include "public/gui_public_calendar.h"
 #include "schedule/scheduler_controller.h"
 #include "source/file_watch.h"
 #include "source/models.h"
+#include "util/desktop_open.h"
 
 namespace tallomar {
 
@@ -31,9 +33,14 @@ struct WindowOptions {
     tk::Dialogs* dialogs = nullptr;
     // Where errors of the window's callbacks are reported.
     std::ostream* error_stream = &std::cerr;
-    // "Now", for the scroll of the calendar to the current hour and the time
-    // of a reload.
+    // "Now", for the scroll of the calendar to the current hour, the time of
+    // a reload and the week the public calendar tab publishes.
     Clock clock = system_clock();
+    // The desktop that opens the published page and the export folder.
+    DesktopOpener* opener = &system_desktop_opener();
+    // Where publishing reports its week computation, and its warnings.
+    std::ostream* report = &std::cout;
+    std::ostream* warnings = &std::cerr;
     // How often the scheduler file is looked at.
     std::chrono::milliseconds watch_interval{2000};
     // Runs once the window is open, before its event loop (show_events).
@@ -81,6 +88,7 @@ public:
     const Theme& current_theme() const { return *current_theme_; }
     const TreeView& tree() const { return tree_; }
     const Calendar& calendar() const { return calendar_; }
+    PublicCalendarTab& public_calendar() { return public_calendar_; }
 
 private:
     tk::Interpreter interp_;
@@ -101,6 +109,7 @@ private:
     tk::Widget public_tab_;
     Calendar calendar_;
     TreeView tree_;
+    PublicCalendarTab public_calendar_;
     tk::Widget status_;
     Clock clock_;
     Menus menus_;
