@@ -119,6 +119,7 @@ void MainWindow::reload_scheduler_file() {
     }
     update_gui();
     reload_label_.configure({{"-text", "Admin.sdl reloaded at " + clock_().hh_mm_ss()}});
+    public_calendar_.show_scheduler_changed();
 }
 
 void MainWindow::choose_scheduler_file() {

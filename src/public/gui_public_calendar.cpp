@@ -321,6 +321,14 @@ void PublicCalendarTab::_build_program_list(const tk::Widget& pane) {
     row_checked_command_ = _command([this] { _row_selection_changed(); });
 }
 
+void PublicCalendarTab::show_scheduler_changed() {
+    const tk::Widget programs = child(panes_, "programs");
+    const tk::Widget notice = child(programs, "changed");
+    if (interp_.call({"winfo", "exists", notice.path()}).to_bool()) return;
+    make(notice, "ttk::label", {{"-text", "The scheduler file has changed; restart to list new events here."}})
+        .pack({{"-fill", "x"}, {"-pady", pad(0, 4)}, {"-before", child(programs, "header").path()}});
+}
+
 void PublicCalendarTab::_build_editor(const tk::Widget& pane) {
     const tk::Widget& editor = make(child(pane, "editor"), "ttk::labelframe", {{"-text", "Public Program Editor"}});
     editor.pack({{"-fill", "x"}, {"-padx", pad(8, 0)}, {"-pady", pad(0, 8)}});

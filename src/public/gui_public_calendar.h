@@ -107,6 +107,9 @@ public:
 
     // Colours the program list's canvas and the description box.
     void apply_theme(const Theme& theme);
+    // Says above the program list that the scheduler file was read again
+    // since the rows were built.
+    void show_scheduler_changed();
 
     void select_row(CandidateRow& row);
     void apply_editor(bool refresh = true);

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "source/database.h"
 #include "support/event_builder.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -787,6 +788,162 @@ TEST_F(ListAndCalendarTest, ConflictRowsTakeEachThemesColours) {
         EXPECT_EQ(text({kTree, "tag", "configure", "conflict", "-foreground"}), theme.text);
         EXPECT_EQ(text({kCanvas, "cget", "-background"}), theme.background);
     }
+}
+
+// A scheduler file section: an event on the masked weekdays (Sunday first) at the masked hours.
+std::string sdl_event(int id, const std::string& name, const std::string& days, const std::string& hours) {
+    return "[event" + std::to_string(id) + "]\nID=" + std::to_string(id) + "\nTaskName=" + name +
+           "\nGroupName=Shows\nEnabledEvent=1\nUseDaysOfWeek=1\nDays=" + days + "\nTimeType=1\nHours=" + hours +
+           "\nMinutes=0\n";
+}
+
+// The window on a scheduler file in the working folder, looked at every 40 ms.
+class ReloadTest : public ListAndCalendarTest {
+protected:
+    static constexpr int kInterval = 40;
+
+    WatchedWindow& open_on(const std::string& sdl) {
+        dir_.write("Admin.sdl", sdl);
+        WindowOptions with_watch = options();
+        with_watch.watch_interval = std::chrono::milliseconds(kInterval);
+        return open_as<WatchedWindow>(Database(settings_).load_events(), with_watch);
+    }
+    // Replaces the file through a new file renamed over it, as many editors save.
+    void save_by_rename(const std::string& sdl) {
+        dir_.write("Admin.sdl.new", sdl);
+        std::filesystem::rename(dir_.path() / "Admin.sdl.new", dir_.path() / "Admin.sdl");
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const std::string& id : texts({kTree, "children", ""})) out.push_back(text({kTree, "set", id, "Event"}));
+        return out;
+    }
+    std::string note() { return text({".status.reload", "cget", "-text"}); }
+};
+
+const std::string kMondaySix = sdl_event(1, "Morning Show", "0100000", "000000100000000000000000");
+const std::string kTuesdaySeven = sdl_event(2, "Late Show", "0010000", "000000010000000000000000");
+
+TEST_F(ReloadTest, AnAddedEventAppearsInListAndCalendarWithinTwoLooks) {
+    now_ = DateTime::of(2025, 1, 8, 9, 15, 30);
+    WatchedWindow& window = open_on(kMondaySix);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    EXPECT_EQ(note(), "");
+    window.runs.clear();
+    run_for(5 * kInterval);
+    EXPECT_EQ(window.count("refresh_tree"), 0);  // nothing read while the file stays as it is
+
+    report_.str("");
+    save_by_rename(kMondaySix + kTuesdaySeven);
+    run_for(3 * kInterval + kInterval / 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Late Show"}));
+    EXPECT_FALSE(texts({kCanvas, "find", "withtag", "event_1_7_0"}).empty());
+    EXPECT_EQ(note(), "Admin.sdl reloaded at 09:15:30");
+    EXPECT_EQ(status(), "OK: 2    |    Conflicts: 0    |    Events: 2    |    RunTimes: 2    |    Week: 06.01.2025 - 07.01.2025");
+    // The public calendar tab keeps its rows and says so once.
+    const std::string programs = ".notebook.public.content.panes.programs";
+    EXPECT_EQ(texts({"pack", "slaves", programs}).front(), programs + ".changed");
+    EXPECT_EQ(text({programs + ".changed", "cget", "-text"}),
+              "The scheduler file has changed; restart to list new events here.");
+    save_by_rename(kMondaySix);
+    run_for(3 * kInterval + kInterval / 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    EXPECT_EQ(texts({"pack", "slaves", programs}).size(), 3u);
+    EXPECT_NE(report_.str().find("Conflicts found: 0"), std::string::npos);  // the analyser's report again
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(ReloadTest, AFileWrittenInTwoStepsIsReadOnlyWhenComplete) {
+    WatchedWindow& window = open_on(kMondaySix);
+    window.runs.clear();
+    dir_.write("Admin.sdl", "");
+    run_for(kInterval / 2);
+    dir_.write("Admin.sdl", kMondaySix + kTuesdaySeven);
+    run_for(4 * kInterval);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Late Show"}));
+    ASSERT_FALSE(window.runs.empty());
+    for (const WatchedWindow::Run& run : window.runs) EXPECT_NE(run.status.find("RunTimes: 1 "), std::string::npos);
+}
+
+TEST_F(ReloadTest, AMissingFileKeepsTheWeekAndSaysWhyUntilItReturns) {
+    WatchedWindow& window = open_on(kMondaySix);
+    window.runs.clear();
+    std::filesystem::remove(dir_.path() / "Admin.sdl");
+    run_for(4 * kInterval);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    EXPECT_EQ(window.count("refresh_tree"), 0);
+    EXPECT_EQ(note(), "Admin.sdl could not be read: File not found: Admin.sdl");
+    dir_.write("Admin.sdl", kTuesdaySeven);
+    run_for(4 * kInterval);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Late Show"}));
+    EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
+    WatchedWindow& window = open_on(kMondaySix + kTuesdaySeven);
+    show_calendar();
+    run_for(250);  // past the scroll to the current hour after opening
+    interp().call({".toolbar.next", "invoke"});
+    interp().call({kCanvas, "yview", "moveto", 0.4});
+    const double top = view_top();
+    interp().call({".filter.search", "insert", 0, "show"});
+    choose_group(1);
+    interp().update();
+    const std::string next_week = status();
+    window.runs.clear();
+
+    save_by_rename(kMondaySix + kTuesdaySeven + sdl_event(3, "Quiz Show", "0100000", "000000001000000000000000"));
+    run_for(4 * kInterval);
+    ASSERT_EQ(window.count("refresh_tree"), 1);
+    EXPECT_EQ(controller_->get_week_offset(), 1);
+    EXPECT_EQ(status(), "OK: 3    |    Conflicts: 0    |    Events: 3    |    RunTimes: 3    |    Week: 13.01.2025 - 14.01.2025");
+    EXPECT_NE(next_week, status());
+    EXPECT_EQ(text({".filter.search", "get"}), "show");
+    EXPECT_EQ(text({".filter.group", "get"}), "Shows");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Quiz Show", "Late Show"}));
+    EXPECT_EQ(view_top(), top);
+}
+
+TEST_F(ReloadTest, ChoosingAnotherFileStoresItAndShowsItsWeek) {
+    open_on(kMondaySix);
+    dir_.write("other/Station.sdl", kTuesdaySeven);
+    const std::string other = (dir_.path() / "other" / "Station.sdl").string();
+
+    dialogs_.answers = {std::nullopt, other};
+    interp().call({".menubar.file", "invoke", 0});  // cancelled
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    interp().call({".menubar.file", "invoke", 0});
+    ASSERT_EQ(dialogs_.calls.size(), 2u);
+    EXPECT_EQ(dialogs_.calls[1], (tk::RecordingDialogs::Call{"file", "Choose the scheduler file (Admin.sdl)",
+                                                             dir_.path().string()}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Late Show"}));
+    EXPECT_EQ(setting_text(settings_, "admin_sdl"), other);
+    EXPECT_EQ(setting_text(load_settings(), "admin_sdl"), other);
+    EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
+
+    // The new file is the one watched from now on.
+    dir_.write("Admin.sdl", kMondaySix + kTuesdaySeven);
+    save_by_rename(kMondaySix);
+    std::filesystem::copy_file(dir_.path() / "Admin.sdl", other, std::filesystem::copy_options::overwrite_existing);
+    run_for(4 * kInterval);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+}
+
+TEST_F(ReloadTest, AChoiceThatCannotBeStoredChangesNothing) {
+    open_on(kMondaySix);
+    dir_.write("other.sdl", kTuesdaySeven);
+    std::filesystem::remove(dir_.path() / "settings.json");
+    std::filesystem::create_directory(dir_.path() / "settings.json");
+    dialogs_.answers = {(dir_.path() / "other.sdl").string()};
+    interp().call({".menubar.file", "invoke", 0});
+    ASSERT_EQ(dialogs_.calls.size(), 2u);
+    EXPECT_EQ(dialogs_.calls[1].kind, "error");
+    EXPECT_EQ(dialogs_.calls[1].title, "Choose Admin.sdl");
+    EXPECT_EQ(dialogs_.calls[1].text.rfind("The scheduler file could not be stored in settings.json.\n\nFile error: ", 0), 0u)
+        << dialogs_.calls[1].text;
+    EXPECT_EQ(setting_text(settings_, "admin_sdl"), "Admin.sdl");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
 }
 }  // namespace
 }  // namespace tallomar
