@@ -114,34 +114,14 @@ double thread_seconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Our refill (same week, other filters) and the floor taken in turns on the
-// same list, so that the load of a shared machine falls on both alike;
-// "ratio" is ours over the floor, in processor time of this thread.
-void BM_FillAgainstFloor(benchmark::State& state) {
-    const RunTimeList runtimes = week_of(static_cast<std::size_t>(state.range(0)));
-    tk::Interpreter interp;
-    TreeView view = create_treeview(tk::Widget(interp, "."));
-    TkFloor floor(view, runtimes, false);
-    double ours = 0, tk_alone = 0;
-    for (auto _ : state) {
-        double start = thread_seconds();
-        populate_tree(view, runtimes);
-        ours += thread_seconds() - start;
-        start = thread_seconds();
-        floor.run();
-        tk_alone += thread_seconds() - start;
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = ours / runs * 1e3;
-    state.counters["floor_ms"] = tk_alone / runs * 1e3;
-    state.counters["ratio"] = ours / tk_alone;
-}
-
-// The first fill of each new week: two lists in turn, so the cell texts of
-// every row are made anew each time.
-void BM_FirstFillOfEachWeek(benchmark::State& state) {
+// Our fill and the floor taken in turns, so that the load of a shared
+// machine falls on both alike; "ratio" is ours over the floor, in processor
+// time of this thread.  With `new_week_each_time`, two lists take turns, so
+// every fill makes its cell texts anew (the first fill after a week step);
+// otherwise every fill is a refill of the same week with other filters.
+void fill_against_floor(benchmark::State& state, bool new_week_each_time) {
     const RunTimeList a = week_of(static_cast<std::size_t>(state.range(0)));
-    const RunTimeList b = week_of(static_cast<std::size_t>(state.range(0)));
+    const RunTimeList b = new_week_each_time ? week_of(static_cast<std::size_t>(state.range(0))) : a;
     tk::Interpreter interp;
     TreeView view = create_treeview(tk::Widget(interp, "."));
     TkFloor floor(view, a, false);
@@ -161,6 +141,9 @@ void BM_FirstFillOfEachWeek(benchmark::State& state) {
     state.counters["floor_ms"] = tk_alone / runs * 1e3;
     state.counters["ratio"] = ours / tk_alone;
 }
+
+void BM_FillAgainstFloor(benchmark::State& state) { fill_against_floor(state, false); }
+void BM_FirstFillOfEachWeek(benchmark::State& state) { fill_against_floor(state, true); }
 
 // The densest week: 8 entries in each of the 168 boxes.
 void BM_DrawCalendarDensest(benchmark::State& state) {

@@ -93,7 +93,7 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
 
     filter_.group_combo.bind("<<ComboboxSelected>>", [this] { refresh_tree(); });
     filter_.conflict_var.trace_write([this] { refresh_tree(); });
-    filter_.search_var.trace_write([this] { _refill_tree_when_idle(); });
+    filter_.search_var.trace_write([this] { _once_when_idle(tree_refill_pending_, &MainWindow::refresh_tree); });
     _bind_events_list();
     _bind_calendar();
 
@@ -166,24 +166,16 @@ void MainWindow::_bind_calendar() {
         {"%D"});
     interp_.call({"bind", canvas.path(), "<Button-4>", tk::Obj::list({canvas.path(), "yview", "scroll", -1, "units"})});
     interp_.call({"bind", canvas.path(), "<Button-5>", tk::Obj::list({canvas.path(), "yview", "scroll", 1, "units"})});
-    canvas.bind("<Configure>", [this] { _redraw_calendar_when_idle(); });
+    canvas.bind("<Configure>", [this] { _once_when_idle(calendar_redraw_pending_, &MainWindow::redraw_calendar); });
 }
 
-void MainWindow::_refill_tree_when_idle() {
-    if (tree_refill_pending_) return;
-    tree_refill_pending_ = true;
-    interp_.after_idle([this] {
-        tree_refill_pending_ = false;
-        refresh_tree();
-    });
-}
-
-void MainWindow::_redraw_calendar_when_idle() {
-    if (calendar_redraw_pending_) return;
-    calendar_redraw_pending_ = true;
-    interp_.after_idle([this] {
-        calendar_redraw_pending_ = false;
-        redraw_calendar();
+// Runs `callback` when the loop is next idle: once, however often asked before then.
+void MainWindow::_once_when_idle(bool& pending, void (MainWindow::*callback)()) {
+    if (pending) return;
+    pending = true;
+    interp_.after_idle([this, &pending, callback] {
+        pending = false;
+        (this->*callback)();
     });
 }
 

@@ -123,8 +123,7 @@ private:
 
     void _bind_events_list();
     void _bind_calendar();
-    void _refill_tree_when_idle();
-    void _redraw_calendar_when_idle();
+    void _once_when_idle(bool& pending, void (MainWindow::*callback)());
     void _look_at_scheduler_file();
 };
 
