@@ -6,6 +6,7 @@
 #include "gui/gui.h"
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
+#include "source/file_watch.h"
 #include "util/errors.h"
 #include "util/file_io.h"
 
@@ -47,6 +48,9 @@ int start(const WindowOptions& options) {
     try {
         Settings settings = load_settings();
         _ask_for_scheduler_file(settings, options);
+        // Changes from here on are the window's to notice.
+        WindowOptions window_options = options;
+        window_options.scheduler_file_as_read = file_signature(setting_text(settings, "admin_sdl"));
         EventList events = Database(settings).load_events();
         std::cout << "Events loaded: " << events.size() << std::endl;
 
@@ -55,7 +59,7 @@ int start(const WindowOptions& options) {
         std::cout << "RunTimes generated: " << runtimes.size() << "\n"
                   << "Schedule analysis completed." << std::endl;
 
-        show_events(controller, std::move(runtimes), settings, options);
+        show_events(controller, std::move(runtimes), settings, window_options);
         return 0;
     } catch (const std::exception& error) {
         return report_failure(error);

@@ -72,7 +72,9 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       clock_(options.clock),
       menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),
       reload_label_(tk::Widget::create(status_, "ttk::label", "reload", {{"-text", ""}, {"-style", "Status.TLabel"}})),
-      watch_(setting_text(settings, "admin_sdl")),
+      watch_(options.scheduler_file_as_read
+                 ? FileWatch(setting_text(settings, "admin_sdl"), *options.scheduler_file_as_read)
+                 : FileWatch(setting_text(settings, "admin_sdl"))),
       watch_interval_(options.watch_interval) {
     tree_.sort_command = interp_.create_command_with_args([this](const std::vector<tk::Obj>& args) {
         if (args.size() == 2) sort_column(tree_, args[0].text(), args[1].to_bool());
@@ -110,10 +112,13 @@ void MainWindow::_look_at_scheduler_file() {
 }
 
 void MainWindow::reload_scheduler_file() {
+    EventList previous = controller_.events;
     try {
         controller_.replace_events(Database(settings_).load_events());
         runtimes_ = controller_.refresh();
     } catch (const std::exception& error) {
+        // The week on show and the controller stay with the events read before.
+        controller_.replace_events(std::move(previous));
         reload_label_.configure({{"-text", "Admin.sdl could not be read: " + describe_error(error)}});
         return;
     }

@@ -41,8 +41,10 @@ struct WindowOptions {
     // Where publishing reports its week computation, and its warnings.
     std::ostream* report = &std::cout;
     std::ostream* warnings = &std::cerr;
-    // How often the scheduler file is looked at.
+    // How often the scheduler file is looked at, and how it was when the
+    // window's events were read (the file as the window opens when not given).
     std::chrono::milliseconds watch_interval{2000};
+    std::optional<FileSignature> scheduler_file_as_read{};
     // Runs once the window is open, before its event loop (show_events).
     std::function<void(MainWindow&)> opened{};
 };

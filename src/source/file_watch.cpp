@@ -42,6 +42,8 @@ FileSignature file_signature(const std::string& path) {
 
 FileWatch::FileWatch(std::string path) { reset(std::move(path)); }
 
+FileWatch::FileWatch(std::string path, FileSignature read) : path_(std::move(path)), read_(std::move(read)) {}
+
 void FileWatch::reset(std::string path) {
     path_ = std::move(path);
     read_ = file_signature(path_);

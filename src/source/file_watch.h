@@ -31,6 +31,8 @@ class FileWatch {
 public:
     // The file as it is now counts as read.
     explicit FileWatch(std::string path);
+    // The file as it was when it was read.
+    FileWatch(std::string path, FileSignature read);
 
     // Looks at the file once.  True when it differs from the state last read
     // and is the same as at the previous look: time to read it again.  The

@@ -802,10 +802,10 @@ class ReloadTest : public ListAndCalendarTest {
 protected:
     static constexpr int kInterval = 40;
 
-    WatchedWindow& open_on(const std::string& sdl) {
+    WatchedWindow& open_on(const std::string& sdl, int interval = kInterval) {
         dir_.write("Admin.sdl", sdl);
         WindowOptions with_watch = options();
-        with_watch.watch_interval = std::chrono::milliseconds(kInterval);
+        with_watch.watch_interval = std::chrono::milliseconds(interval);
         return open_as<WatchedWindow>(Database(settings_).load_events(), with_watch);
     }
     // Replaces the file through a new file renamed over it, as many editors save.
@@ -826,16 +826,17 @@ const std::string kTuesdaySeven = sdl_event(2, "Late Show", "0010000", "00000001
 
 TEST_F(ReloadTest, AnAddedEventAppearsInListAndCalendarWithinTwoLooks) {
     now_ = DateTime::of(2025, 1, 8, 9, 15, 30);
-    WatchedWindow& window = open_on(kMondaySix);
+    const int interval = 150;  // long enough for the loop to keep to it under load
+    WatchedWindow& window = open_on(kMondaySix, interval);
     EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
     EXPECT_EQ(note(), "");
     window.runs.clear();
-    run_for(5 * kInterval);
+    run_for(4 * interval);
     EXPECT_EQ(window.count("refresh_tree"), 0);  // nothing read while the file stays as it is
 
     report_.str("");
     save_by_rename(kMondaySix + kTuesdaySeven);
-    run_for(3 * kInterval + kInterval / 2);
+    run_for(2 * interval + interval / 2);
     EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Late Show"}));
     EXPECT_FALSE(texts({kCanvas, "find", "withtag", "event_1_7_0"}).empty());
     EXPECT_EQ(note(), "Admin.sdl reloaded at 09:15:30");
@@ -846,7 +847,7 @@ TEST_F(ReloadTest, AnAddedEventAppearsInListAndCalendarWithinTwoLooks) {
     EXPECT_EQ(text({programs + ".changed", "cget", "-text"}),
               "The scheduler file has changed; restart to list new events here.");
     save_by_rename(kMondaySix);
-    run_for(3 * kInterval + kInterval / 2);
+    run_for(2 * interval + interval / 2);
     EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
     EXPECT_EQ(texts({"pack", "slaves", programs}).size(), 3u);
     EXPECT_NE(report_.str().find("Conflicts found: 0"), std::string::npos);  // the analyser's report again
@@ -889,6 +890,7 @@ TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
     const double top = view_top();
     interp().call({".filter.search", "insert", 0, "show"});
     choose_group(1);
+    interp().call(interp().call({kTree, "heading", "Event", "-command"}).elements());  // sorted ascending
     interp().update();
     const std::string next_week = status();
     window.runs.clear();
@@ -903,6 +905,16 @@ TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
     EXPECT_EQ(text({".filter.group", "get"}), "Shows");
     EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Quiz Show", "Late Show"}));
     EXPECT_EQ(view_top(), top);
+    // The Event heading's next click still sorts descending.
+    interp().call(interp().call({kTree, "heading", "Event", "-command"}).elements());
+    EXPECT_EQ(names(), (std::vector<std::string>{"Quiz Show", "Morning Show", "Late Show"}));
+    // Only Conflicts survives too.
+    interp().call({".filter.conflicts", "invoke"});
+    interp().update();
+    save_by_rename(kMondaySix + kTuesdaySeven + sdl_event(3, "Quiz Show", "0100000", "000000100000000000000000"));
+    run_for(4 * kInterval);
+    EXPECT_EQ(text({"set", var_of(".filter.conflicts", "-variable")}), "1");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Quiz Show"}));
 }
 
 TEST_F(ReloadTest, ChoosingAnotherFileStoresItAndShowsItsWeek) {
@@ -922,10 +934,11 @@ TEST_F(ReloadTest, ChoosingAnotherFileStoresItAndShowsItsWeek) {
     EXPECT_EQ(setting_text(load_settings(), "admin_sdl"), other);
     EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
 
-    // The new file is the one watched from now on.
-    dir_.write("Admin.sdl", kMondaySix + kTuesdaySeven);
-    save_by_rename(kMondaySix);
-    std::filesystem::copy_file(dir_.path() / "Admin.sdl", other, std::filesystem::copy_options::overwrite_existing);
+    // The new file is the one watched from now on; the old one no longer.
+    dir_.write("other/Station.sdl", kMondaySix);
+    run_for(4 * kInterval);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    save_by_rename(kTuesdaySeven + kMondaySix);
     run_for(4 * kInterval);
     EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
 }

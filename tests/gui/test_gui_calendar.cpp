@@ -147,7 +147,8 @@ TEST_F(CalendarTest, BoxesHoldBarsInSchedulerColoursWithConflictsOutlined) {
                   {coloured("2", "Plain", "", ""), monday(6)},
                   {coloured("3", "Green", " 65280 ", "0"), monday(6, 30)},
                   {coloured("4", "Odd", "12.5", "16777215"), DateTime::of(2025, 1, 8, 14, 15, 0)},
-                  {coloured("5", "Next week", "255", ""), DateTime::of(2025, 1, 13, 6, 0, 0)}});
+                  {coloured("5", "Next week", "255", ""), DateTime::of(2025, 1, 13, 6, 0, 0)},
+                  {coloured("6", "Last week", "255", ""), DateTime::of(2025, 1, 5, 6, 0, 0)}});
     draw_calendar(calendar_, runtimes, theme_);
 
     // Monday 06:00: the box, its title, three bars.
@@ -199,6 +200,9 @@ TEST_F(CalendarTest, BoxesHoldBarsInSchedulerColoursWithConflictsOutlined) {
     // The run time of the following week is left out.
     EXPECT_TRUE(texts("06:00  Next week").empty());
     EXPECT_TRUE(find("event_7_6_0").empty());
+    // Nor one before the Monday of the first run time (a list out of order).
+    EXPECT_TRUE(texts("06:00  Last week").empty());
+    EXPECT_TRUE(find("event_-1_6_0").empty());
 }
 
 TEST_F(CalendarTest, FullBoxesShowEightEntriesAndCountTheRestInTheirTitleRow) {

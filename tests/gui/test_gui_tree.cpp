@@ -218,10 +218,20 @@ TEST_F(TreeTest, StartSortsByTheInstantAcrossNewYear) {
     ASSERT_EQ(chronological.front(), "29.12.2025 06:00:00");
     ASSERT_EQ(chronological.back(), "04.01.2026 23:00:00");
 
+    const std::vector<std::string> reversed(chronological.rbegin(), chronological.rend());
     click_heading("Start");
     EXPECT_EQ(column("Start"), chronological);
     click_heading("Start");
-    EXPECT_EQ(column("Start"), std::vector<std::string>(chronological.rbegin(), chronological.rend()));
+    EXPECT_EQ(column("Start"), reversed);
+    // Across a refill: list order again, and the next click ascends.
+    populate_tree(view_, runtimes, "All", false, "early");
+    click_heading("Start");
+    EXPECT_EQ(column("Start").front(), "29.12.2025 06:00:00");
+    EXPECT_EQ(column("Start").back(), "04.01.2026 06:00:00");
+    populate_tree(view_, runtimes);
+    EXPECT_EQ(column("Start"), chronological);
+    click_heading("Start");
+    EXPECT_EQ(column("Start"), reversed);
 }
 
 TEST_F(TreeTest, GroupAndEventSortByCodePointWithEqualTextsInListOrder) {
@@ -242,8 +252,12 @@ TEST_F(TreeTest, GroupAndEventSortByCodePointWithEqualTextsInListOrder) {
 
     click_heading("Group");
     EXPECT_EQ(column("Group"), (std::vector<std::string>{"", "Alpha", "Zeta", "Zeta", "alpha"}));
+    populate_tree(view_, runtimes);
+    EXPECT_EQ(column("Group"), (std::vector<std::string>{"alpha", "", "Alpha", "Zeta", "Zeta"}));
     click_heading("Group");
     EXPECT_EQ(column("Group"), (std::vector<std::string>{"alpha", "Zeta", "Zeta", "Alpha", ""}));
+    click_heading("Event");  // its third click: ascending again
+    EXPECT_EQ(column("Event"), (std::vector<std::string>{"B", "a", "b", "b", "\u00E9"}));
 }
 
 }  // namespace
