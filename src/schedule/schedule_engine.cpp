@@ -1,6 +1,7 @@
 #include "schedule/schedule_engine.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "util/errors.h"
 #include "util/text.h"
@@ -10,6 +11,14 @@ namespace {
 
 // Weeks further than this from today would leave the calendar's years 1-9999.
 constexpr std::int64_t kMaxWeekOffset = 1'000'000;
+constexpr std::int64_t kSecondsPerWeek = 7 * 86400;
+
+// The records of a list made here, in one allocation shared by all handles of
+// the list, together with the events they refer to.
+struct RunTimeBlock {
+    EventList events;
+    std::vector<RunTime> records;
+};
 
 // Consumes 1 to `max_digits` ASCII digits; nothing when there are none.
 std::optional<int> take_digits(std::u32string_view& text, std::size_t min_digits, std::size_t max_digits) {
@@ -192,43 +201,70 @@ void ScheduleEngine::_warn_skipped(const Event& event, const std::vector<std::st
     warnings_ << line << "; starts built from these values are skipped.\n";
 }
 
-RunTimeList ScheduleEngine::_generate_event(const EventPtr& event) const {
-    RunTimeList runtimes;
-    if (!event->enabled) return runtimes;
-
+ScheduleEngine::EventStarts ScheduleEngine::_event_starts(const Event& event) const {
+    EventStarts starts;
+    if (!event.enabled) return starts;
     std::vector<std::string> ignored;
-    const std::vector<LaunchTime> times = _event_times(*event, &ignored);
-    std::vector<DateTime> days;
-    if (event->use_days_of_week) days = _day_mask_days(*event);
-    else if (event->use_date) days = _dated_event_days(*event);
-    if (!ignored.empty() && !days.empty()) _warn_skipped(*event, ignored);
+    starts.times = _event_times(event, &ignored);
+    if (event.use_days_of_week) starts.days = _day_mask_days(event);
+    else if (event.use_date) starts.days = _dated_event_days(event);
+    if (!ignored.empty() && !starts.days.empty()) _warn_skipped(event, ignored);
+    return starts;
+}
 
+void ScheduleEngine::EventStarts::append_to(const Event* event, std::vector<RunTime>& records) const {
     for (const DateTime& day : days) {
         for (const LaunchTime& time : times) {
             const DateTime start = day.at_time(time.hour, time.minute, time.second);
-            runtimes.push_back(std::make_shared<RunTime>(event, start, start));
+            records.emplace_back(event, start, start);
         }
     }
+}
+
+RunTimeList ScheduleEngine::_generate_event(const EventPtr& event) const {
+    const EventStarts starts = _event_starts(*event);
+    auto block = std::make_shared<RunTimeBlock>();
+    block->events = {event};
+    block->records.reserve(starts.count());
+    starts.append_to(event.get(), block->records);
+    RunTimeList runtimes;
+    runtimes.reserve(block->records.size());
+    for (RunTime& record : block->records) runtimes.emplace_back(block, &record);
     return runtimes;
 }
 
 RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_offset) {
-    const DateTime end = get_current_week(week_offset).second;
-    RunTimeList runtimes;
+    const auto [first, last] = get_current_week(week_offset);
+    std::vector<EventStarts> starts;
+    starts.reserve(events.size());
+    std::size_t total = 0;
     for (const EventPtr& event : events) {
-        RunTimeList of_event = _generate_event(event);
-        runtimes.insert(runtimes.end(), of_event.begin(), of_event.end());
+        starts.push_back(_event_starts(*event));
+        total += starts.back().count();
     }
-    // Sort compact (start, position) keys rather than the records themselves:
-    // equal starts keep their generation order through the position.
-    std::vector<std::pair<DateTime, std::size_t>> order;
-    order.reserve(runtimes.size());
-    for (std::size_t i = 0; i < runtimes.size(); ++i) order.emplace_back(runtimes[i]->start, i);
-    std::sort(order.begin(), order.end());
-    RunTimeList sorted;
-    sorted.reserve(runtimes.size());
-    for (const auto& [when, position] : order) sorted.push_back(std::move(runtimes[position]));
-    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i]->end = i + 1 < sorted.size() ? sorted[i + 1]->start : end;
+    // All records of the week in one block, in generation order (file order of
+    // the events, then days, then launch times).
+    auto block = std::make_shared<RunTimeBlock>();
+    block->events = events;
+    block->records.reserve(total);
+    for (std::size_t i = 0; i < events.size(); ++i) starts[i].append_to(events[i].get(), block->records);
+    starts.clear();
+
+    // Every start is one of the week's seconds: a counting sort over them is
+    // linear and stable, so equal starts keep their generation order.
+    // (A week's records never reach 2^32: that would take hundreds of GB.)
+    std::vector<std::uint32_t> place(static_cast<std::size_t>(kSecondsPerWeek) + 1, 0);
+    const auto second_of = [&](const RunTime& record) {
+        const std::int64_t second = record.start.seconds_since(first);
+        if (second < 0 || second >= kSecondsPerWeek) throw std::logic_error("a start outside the computed week");
+        return static_cast<std::size_t>(second);
+    };
+    for (const RunTime& record : block->records) ++place[second_of(record) + 1];
+    for (std::size_t s = 1; s < place.size(); ++s) place[s] += place[s - 1];
+    RunTimeList sorted(block->records.size());
+    for (RunTime& record : block->records) sorted[place[second_of(record)]++] = RunTimePtr(block, &record);
+
+    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i]->end = i + 1 < sorted.size() ? sorted[i + 1]->start : last;
     return sorted;
 }
 
