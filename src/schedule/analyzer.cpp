@@ -8,15 +8,27 @@ namespace tallomar {
 namespace {
 constexpr const char* kRule = "=============================================";
 
-// Positions of the list's run times in ascending order of start, equal starts
-// in list order.  The week computation hands out lists sorted already, which
-// are taken as they are.
-std::vector<std::size_t> start_order(const RunTimeList& runtimes) {
-    std::vector<std::size_t> order(runtimes.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    const auto earlier = [&](std::size_t a, std::size_t b) { return runtimes[a]->start < runtimes[b]->start; };
-    if (!std::is_sorted(order.begin(), order.end(), earlier)) std::stable_sort(order.begin(), order.end(), earlier);
-    return order;
+// A run of run times with the same start: positions first to last (exclusive)
+// in start order.
+struct Group {
+    std::size_t first;
+    std::size_t last;
+    std::size_t size() const { return last - first; }
+};
+
+// The groups of more than one run time, in ascending order of start, for run
+// times given in ascending order of start (`at(i)` is the i-th of them).
+template <typename At>
+std::vector<Group> shared_starts(std::size_t count, At at) {
+    std::vector<Group> groups;
+    for (std::size_t first = 0; first < count;) {
+        std::size_t last = first + 1;
+        const DateTime start = at(first).start;
+        while (last < count && at(last).start == start) ++last;
+        if (last - first > 1) groups.push_back({first, last});
+        first = last;
+    }
+    return groups;
 }
 
 }  // namespace
@@ -33,41 +45,43 @@ RunTimeList& Analyzer::analyze() {
 
 void Analyzer::detect_conflicts() {
     out_ << "Checking for conflicts...\n";
-    for (const RunTimePtr& runtime : runtimes_) {
-        runtime->conflict = false;
-        runtime->conflict_count = 0;
-        runtime->conflict_events.clear();
+    bool sorted = true;
+    for (std::size_t i = 0; i < runtimes_.size(); ++i) {
+        RunTime& runtime = *runtimes_[i];
+        runtime.conflict = false;
+        runtime.conflict_count = 0;
+        runtime.conflict_events.clear();
+        if (i > 0 && runtime.start < runtimes_[i - 1]->start) sorted = false;
     }
-    const std::vector<std::size_t> order = start_order(runtimes_);
-    // Calls `group(first, last)` for each run of equal starts in `order` with
-    // more than one member.
-    const auto for_each_group = [&](auto group) {
-        for (std::size_t first = 0; first < order.size();) {
-            std::size_t last = first + 1;
-            const DateTime& start = runtimes_[order[first]]->start;
-            while (last < order.size() && runtimes_[order[last]]->start == start) ++last;
-            if (last - first > 1) group(first, last);
-            first = last;
-        }
-    };
+    // Lists from the week computation come sorted by start and are taken as they
+    // are; any other order is sorted here, equal starts kept in list order.
+    std::vector<std::size_t> order;
+    if (!sorted) {
+        order.resize(runtimes_.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return runtimes_[a]->start < runtimes_[b]->start; });
+    }
+    const auto at = [&](std::size_t i) -> RunTime& { return *runtimes_[sorted ? i : order[i]]; };
+    const std::vector<Group> groups = shared_starts(runtimes_.size(), at);
 
     // Every group's members, one group after the other, in one list shared by
     // all of them: each run time's conflict_events is its group without itself.
     std::size_t conflicts = 0;
-    for_each_group([&](std::size_t first, std::size_t last) { conflicts += last - first; });
+    for (const Group& group : groups) conflicts += group.size();
     const auto members = std::make_shared<const RunTime*[]>(conflicts);
     std::size_t next = 0;
-    for_each_group([&](std::size_t first, std::size_t last) {
-        const std::size_t size = last - first;
-        const std::shared_ptr<const RunTime* const> group(members, members.get() + next);
-        for (std::size_t i = first; i < last; ++i) members[next++] = runtimes_[order[i]].get();
-        for (std::size_t i = first; i < last; ++i) {
-            RunTime& member = *runtimes_[order[i]];
+    for (const Group& group : groups) {
+        const std::shared_ptr<const RunTime* const> shared(members, members.get() + next);
+        for (std::size_t i = group.first; i < group.last; ++i) members[next++] = &at(i);
+        for (std::size_t i = group.first; i < group.last; ++i) {
+            RunTime& member = at(i);
             member.conflict = true;
-            member.conflict_count = static_cast<std::int64_t>(size);
-            member.conflict_events = ConflictEvents(group, size, i - first);
+            member.conflict_count = static_cast<std::int64_t>(group.size());
+            member.conflict_events = ConflictEvents(shared, static_cast<std::uint32_t>(group.size()),
+                                                    static_cast<std::uint32_t>(i - group.first));
         }
-    });
+    }
     out_ << "\nConflicts found: " << conflicts << "\n";
 }
 

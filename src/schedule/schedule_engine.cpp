@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "util/errors.h"
 #include "util/text.h"
@@ -19,6 +20,14 @@ struct RunTimeBlock {
     EventList events;
     std::vector<RunTime> records;
 };
+
+// One handle per record, all sharing the block.
+RunTimeList shared_list(const std::shared_ptr<RunTimeBlock>& block) {
+    RunTimeList runtimes;
+    runtimes.reserve(block->records.size());
+    for (RunTime& record : block->records) runtimes.emplace_back(block, &record);
+    return runtimes;
+}
 
 // Consumes 1 to `max_digits` ASCII digits; nothing when there are none.
 std::optional<int> take_digits(std::u32string_view& text, std::size_t min_digits, std::size_t max_digits) {
@@ -212,60 +221,64 @@ ScheduleEngine::EventStarts ScheduleEngine::_event_starts(const Event& event) co
     return starts;
 }
 
-void ScheduleEngine::EventStarts::append_to(const Event* event, std::vector<RunTime>& records) const {
-    for (const DateTime& day : days) {
-        for (const LaunchTime& time : times) {
-            const DateTime start = day.at_time(time.hour, time.minute, time.second);
-            records.emplace_back(event, start, start);
-        }
-    }
-}
-
 RunTimeList ScheduleEngine::_generate_event(const EventPtr& event) const {
     const EventStarts starts = _event_starts(*event);
     auto block = std::make_shared<RunTimeBlock>();
     block->events = {event};
     block->records.reserve(starts.count());
-    starts.append_to(event.get(), block->records);
-    RunTimeList runtimes;
-    runtimes.reserve(block->records.size());
-    for (RunTime& record : block->records) runtimes.emplace_back(block, &record);
-    return runtimes;
+    for (const DateTime& day : starts.days) {
+        for (const LaunchTime& time : starts.times) {
+            const DateTime start = day.at_time(time.hour, time.minute, time.second);
+            block->records.emplace_back(event.get(), start, start);
+        }
+    }
+    return shared_list(block);
 }
 
 RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_offset) {
     const auto [first, last] = get_current_week(week_offset);
     std::vector<EventStarts> starts;
     starts.reserve(events.size());
-    std::size_t total = 0;
-    for (const EventPtr& event : events) {
-        starts.push_back(_event_starts(*event));
-        total += starts.back().count();
-    }
-    // All records of the week in one block, in generation order (file order of
-    // the events, then days, then launch times).
+    for (const EventPtr& event : events) starts.push_back(_event_starts(*event));
+
+    // Every start is one of the week's seconds, so a counting sort over them
+    // orders the week in linear time, and stably: equal starts keep their
+    // generation order (file order of the events, then days, then launch times).
+    // A week's run times never reach 2^32: that would take hundreds of GB.
+    std::vector<std::uint32_t> place(static_cast<std::size_t>(kSecondsPerWeek), 0);
+    const auto for_each_start = [&](auto visit) {
+        for (std::size_t i = 0; i < events.size(); ++i)
+            for (const DateTime& day : starts[i].days)
+                for (const LaunchTime& time : starts[i].times) {
+                    const std::int64_t second = day.at_time(time.hour, time.minute, time.second).seconds_since(first);
+                    if (second < 0 || second >= kSecondsPerWeek) throw std::logic_error("a start outside the week");
+                    visit(static_cast<std::size_t>(second), static_cast<std::uint32_t>(i));
+                }
+    };
+    // Counts per second, then where each second's run times begin, then (after
+    // placing them) where they end.
+    for_each_start([&](std::size_t second, std::uint32_t) { ++place[second]; });
+    std::uint32_t total = 0;
+    for (std::uint32_t& at : place) total += std::exchange(at, total);
+    std::vector<std::uint32_t> event_of(total);
+    for_each_start([&](std::size_t second, std::uint32_t event) { event_of[place[second]++] = event; });
+    starts.clear();
+
+    // The records in one block, in list order.
     auto block = std::make_shared<RunTimeBlock>();
     block->events = events;
     block->records.reserve(total);
-    for (std::size_t i = 0; i < events.size(); ++i) starts[i].append_to(events[i].get(), block->records);
-    starts.clear();
-
-    // Every start is one of the week's seconds: a counting sort over them is
-    // linear and stable, so equal starts keep their generation order.
-    // (A week's records never reach 2^32: that would take hundreds of GB.)
-    std::vector<std::uint32_t> place(static_cast<std::size_t>(kSecondsPerWeek) + 1, 0);
-    const auto second_of = [&](const RunTime& record) {
-        const std::int64_t second = record.start.seconds_since(first);
-        if (second < 0 || second >= kSecondsPerWeek) throw std::logic_error("a start outside the computed week");
-        return static_cast<std::size_t>(second);
-    };
-    for (const RunTime& record : block->records) ++place[second_of(record) + 1];
-    for (std::size_t s = 1; s < place.size(); ++s) place[s] += place[s - 1];
-    RunTimeList sorted(block->records.size());
-    for (RunTime& record : block->records) sorted[place[second_of(record)]++] = RunTimePtr(block, &record);
-
-    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i]->end = i + 1 < sorted.size() ? sorted[i + 1]->start : last;
-    return sorted;
+    std::size_t position = 0;
+    for (std::size_t second = 0; second < place.size(); ++second) {
+        const DateTime start = first.add_seconds(static_cast<std::int64_t>(second));
+        for (; position < place[second]; ++position) {
+            // Each run time ends where the next one starts.
+            if (!block->records.empty()) block->records.back().end = start;
+            block->records.emplace_back(events[event_of[position]].get(), start, start);
+        }
+    }
+    if (!block->records.empty()) block->records.back().end = last;
+    return shared_list(block);
 }
 
 }  // namespace tallomar

@@ -69,8 +69,6 @@ private:
         std::vector<DateTime> days;
         std::vector<LaunchTime> times;
         std::size_t count() const { return days.size() * times.size(); }
-        // Appends one record per start, in generation order (days, then times).
-        void append_to(const Event* event, std::vector<RunTime>& records) const;
     };
     // Warns about timing values that are left out, when the event runs this week.
     EventStarts _event_starts(const Event& event) const;

@@ -103,7 +103,7 @@ public:
     ConflictEvents() = default;
     // The group `members` (group_size run times, shared by all of them) as
     // seen from its member at `own_place`.
-    ConflictEvents(std::shared_ptr<const RunTime* const> members, std::size_t group_size, std::size_t own_place)
+    ConflictEvents(std::shared_ptr<const RunTime* const> members, std::uint32_t group_size, std::uint32_t own_place)
         : members_(std::move(members)), group_size_(group_size), own_place_(own_place) {}
 
     std::size_t size() const { return group_size_ > 0 ? group_size_ - 1 : 0; }
@@ -119,8 +119,10 @@ public:
 
 private:
     std::shared_ptr<const RunTime* const> members_;
-    std::size_t group_size_ = 0;
-    std::size_t own_place_ = 0;
+    // A week's run times stay far below 2^32 (that many records would take
+    // hundreds of GB), so the view keeps its record small.
+    std::uint32_t group_size_ = 0;
+    std::uint32_t own_place_ = 0;
 };
 
 // One start of an event within the computed week.
