@@ -6,6 +6,8 @@
 // process of its own, so its peak memory is its own.
 //
 // Usage: tallomar_bench_table [program folder]   (default: this program's folder)
+// The programs run in generated working folders, with a stand-in xdg-open
+// first on PATH so that no browser starts.
 // The desktop rows need an X display ($DISPLAY); scripts/bench provides one.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -67,14 +69,14 @@ std::string exit_text(int status) {
     return "status " + std::to_string(status);
 }
 
-// Starts argv in `folder`, output to files there, stdin from /dev/null.
+// Starts argv in `folder`: stdin and stdout /dev/null, stderr to a file there.
 pid_t start(const std::vector<std::string>& argv, const fs::path& folder) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setpgid(0, 0);
     if (chdir(folder.c_str()) != 0) _exit(126);
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = open("/dev/null", O_WRONLY);
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
     dup2(out, 1);
@@ -347,6 +349,9 @@ int run(const fs::path& programs) {
     add({"reader: Admin.sdl to events", kSizes.back(), 0, reader,
          fixed(mb / reader.seconds, 0) + " MB/s, " + fixed(plain.seconds / reader.seconds * 100, 1) +
              " % of the plain read's speed"});
+    // The same file through cat, a process of its own, start-up included.
+    const Measured cat = best_of([&] { return run_program({"cat", sdl}, big); });
+    add({"cat Admin.sdl (process)", kSizes.back(), 0, cat, fixed(mb / cat.seconds, 0) + " MB/s"});
 
     // The analyser on one group of run times at one second.
     const Measured group = in_child([&] {
