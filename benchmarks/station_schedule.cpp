@@ -44,8 +44,8 @@ Timing timing_of(std::size_t i, std::size_t count) {
         case Kind::show: return {"Show " + number, "Shows", hours_from(i / 8 % 20, 4), std::to_string(minute), 0};
         case Kind::jingle:
             return {"Jingle " + number, "Jingles", hours_from(0, 24),
-                    std::to_string(minute) + ", " + std::to_string((minute + 30) % 60), i / 8 % 60};
-        case Kind::spot: return {"Spot " + number, "Spots", hours_from(0, 24), std::to_string(minute), i / 8 % 60};
+                    std::to_string(minute) + ", " + std::to_string((minute + 30) % 60), i / 30 % 60};
+        case Kind::spot: return {"Spot " + number, "Spots", hours_from(0, 24), std::to_string(minute), i / 30 % 60};
         case Kind::repeated: {
             std::string minutes;
             for (std::size_t n = 0; n < count; ++n) minutes += n ? ",30" : "30";

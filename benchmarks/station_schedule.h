@@ -13,7 +13,9 @@ namespace tallomar::bench {
 // - every 8th event is hourly news at :00:00, so each hour starts with a
 //   group of count / 8 run times at one second;
 // - every 8th + 1 is a show of four hours a day;
-// - the others are jingles and spots at one or two minutes of every hour;
+// - the others are jingles and spots at one or two minutes of every hour, at
+//   a minute and second of their own up to 1,800 events; beyond that the
+//   hour's seconds run out and they share seconds in small groups;
 // - event 2 plays `count` times at 12:30:00 (a Minutes list of equal values),
 //   one group of at least `count` run times a day.
 // Some 234 run times a week per event.
