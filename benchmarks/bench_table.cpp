@@ -255,7 +255,7 @@ void print_row(const Row& row, const Row* previous) {
     }
     std::printf("%-28s %7s %10s %9s %9s %6s %6s  %s\n", row.what.c_str(),
                 row.events ? std::to_string(row.events).c_str() : "", row.runtimes ? std::to_string(row.runtimes).c_str() : "",
-                m.failure.empty() ? fixed(m.seconds, 3).c_str() : "-", m.failure.empty() ? fixed(m.peak_mb, 1).c_str() : "-",
+                m.failure.empty() ? fixed(m.seconds, 4).c_str() : "-", m.failure.empty() ? fixed(m.peak_mb, 1).c_str() : "-",
                 exp_s.c_str(), exp_mb.c_str(), (m.failure.empty() ? row.note : "failed: " + m.failure).c_str());
     std::fflush(stdout);
 }

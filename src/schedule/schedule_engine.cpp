@@ -1,6 +1,7 @@
 #include "schedule/schedule_engine.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -13,6 +14,7 @@ namespace {
 // Weeks further than this from today would leave the calendar's years 1-9999.
 constexpr std::int64_t kMaxWeekOffset = 1'000'000;
 constexpr std::int64_t kSecondsPerWeek = 7 * 86400;
+constexpr const char* kTooManyRunTimes = "The week has too many run times to hold in memory.";
 
 // The records of a list made here, in one allocation shared by all handles of
 // the list, together with the events they refer to.
@@ -239,12 +241,18 @@ RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_
     const auto [first, last] = get_current_week(week_offset);
     std::vector<EventStarts> starts;
     starts.reserve(events.size());
-    for (const EventPtr& event : events) starts.push_back(_event_starts(*event));
+    std::size_t count = 0;
+    for (const EventPtr& event : events) {
+        starts.push_back(_event_starts(*event));
+        count += starts.back().count();
+    }
+    // 2^32 run times would take hundreds of GB; a file that asks for so many
+    // (a Minutes list of millions of values) is refused before anything is built.
+    if (count > std::numeric_limits<std::uint32_t>::max()) throw ScheduleError(kTooManyRunTimes);
 
     // Every start is one of the week's seconds, so a counting sort over them
     // orders the week in linear time, and stably: equal starts keep their
     // generation order (file order of the events, then days, then launch times).
-    // A week's run times never reach 2^32: that would take hundreds of GB.
     std::vector<std::uint32_t> place(static_cast<std::size_t>(kSecondsPerWeek), 0);
     const auto for_each_start = [&](auto visit) {
         for (std::size_t i = 0; i < events.size(); ++i)
