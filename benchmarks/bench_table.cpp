@@ -189,12 +189,14 @@ Measured best_of(const std::function<Measured()>& run) {
     return best;
 }
 
-// Best time of `repeats` calls of `step`, in seconds.
-double best_time(int repeats, const std::function<void()>& step) {
+// Best time of `repeats` calls of `make`, in seconds; what it makes is freed
+// after the clock has stopped.
+template <typename Make>
+double best_time(int repeats, Make make) {
     double best = 1e300;
     for (int i = 0; i < repeats; ++i) {
         const auto begin = Steady::now();
-        step();
+        const auto made = make();
         best = std::min(best, since(begin));
     }
     return best;
@@ -337,14 +339,14 @@ int run(const fs::path& programs) {
     const std::string sdl = (big / "Admin.sdl").string();
     const double mb = static_cast<double>(fs::file_size(sdl)) / 1e6;
     const Measured plain = in_child([&] {
-        return std::vector<double>{best_time(10, [&] { std::string bytes = read_file(sdl); })};
+        return std::vector<double>{best_time(10, [&] { return read_file(sdl); })};
     });
     add({"plain read of Admin.sdl", kSizes.back(), 0, plain,
          fixed(mb, 2) + " MB at " + fixed(mb / plain.seconds, 0) + " MB/s"});
     const Measured reader = in_child([&] {
         const Settings settings = load_settings((big / "settings.json").string());
         fs::current_path(big);
-        return std::vector<double>{best_time(10, [&] { EventList events = Database(settings).load_events(); })};
+        return std::vector<double>{best_time(10, [&] { return Database(settings).load_events(); })};
     });
     add({"reader: Admin.sdl to events", kSizes.back(), 0, reader,
          fixed(mb / reader.seconds, 0) + " MB/s, " + fixed(plain.seconds / reader.seconds * 100, 1) +

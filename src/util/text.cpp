@@ -119,6 +119,9 @@ bool is_unicode_space(char32_t c) {
 }
 
 std::string_view trim_view(std::string_view text) {
+    // Most text read from files starts and ends with a visible ASCII character.
+    const auto visible_ascii = [](char c) { return c > 0x20 && c < 0x7F; };
+    if (!text.empty() && visible_ascii(text.front()) && visible_ascii(text.back())) return text;
     // A stray byte counts as text, not as space.
     const auto space_at = [&](std::size_t pos, std::size_t end) {
         char32_t c = 0;
