@@ -25,7 +25,7 @@ std::vector<RunTimeGroup> group_by_event_and_date(const RunTimeList& runtimes, c
     std::unordered_map<const Event*, bool> selected;
     for (const RunTimePtr& runtime : runtimes) {
         if (!runtime || !runtime->event) continue;
-        const auto [known, added] = selected.try_emplace(runtime->event, false);
+        const auto [known, added] = selected.try_emplace(runtime->event.get(), false);
         if (added) known->second = ids.contains(runtime->event->id);
         if (!known->second) continue;
         const auto key = std::make_pair(runtime->event->id, runtime->start.date());

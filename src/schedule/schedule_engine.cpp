@@ -17,9 +17,8 @@ constexpr std::int64_t kSecondsPerWeek = 7 * 86400;
 constexpr const char* kTooManyRunTimes = "The week has too many run times to hold in memory.";
 
 // The records of a list made here, in one allocation shared by all handles of
-// the list, together with the events they refer to.
+// the list.
 struct RunTimeBlock {
-    EventList events;
     std::vector<RunTime> records;
 };
 
@@ -226,12 +225,11 @@ ScheduleEngine::EventStarts ScheduleEngine::_event_starts(const Event& event) co
 RunTimeList ScheduleEngine::_generate_event(const EventPtr& event) const {
     const EventStarts starts = _event_starts(*event);
     auto block = std::make_shared<RunTimeBlock>();
-    block->events = {event};
     block->records.reserve(starts.count());
     for (const DateTime& day : starts.days) {
         for (const LaunchTime& time : starts.times) {
             const DateTime start = day.at_time(time.hour, time.minute, time.second);
-            block->records.emplace_back(event.get(), start, start);
+            block->records.emplace_back(event, start, start);
         }
     }
     return shared_list(block);
@@ -274,7 +272,6 @@ RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_
 
     // The records in one block, in list order.
     auto block = std::make_shared<RunTimeBlock>();
-    block->events = events;
     block->records.reserve(total);
     std::size_t position = 0;
     for (std::size_t second = 0; second < place.size(); ++second) {
@@ -282,7 +279,7 @@ RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_
         for (; position < place[second]; ++position) {
             // Each run time ends where the next one starts.
             if (!block->records.empty()) block->records.back().end = start;
-            block->records.emplace_back(events[event_of[position]].get(), start, start);
+            block->records.emplace_back(events[event_of[position]], start, start);
         }
     }
     if (!block->records.empty()) block->records.back().end = last;

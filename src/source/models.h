@@ -127,14 +127,9 @@ private:
 
 // One start of an event within the computed week.
 struct RunTime {
-    // The event outlives the record: lists made by the week computation keep
-    // their events alive, and other lists must keep theirs.
-    RunTime(const Event* event, DateTime start, DateTime end) : event(event), start(start), end(end) {}
-    RunTime(const EventPtr& event, DateTime start, DateTime end) : RunTime(event.get(), start, end) {}
-    // A temporary event would be gone before the record.
-    RunTime(EventPtr&& event, DateTime start, DateTime end) = delete;
+    RunTime(EventPtr event, DateTime start, DateTime end) : event(std::move(event)), start(start), end(end) {}
 
-    const Event* event;
+    EventPtr event;
     DateTime start;
     DateTime end;
 
