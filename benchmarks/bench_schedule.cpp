@@ -127,7 +127,7 @@ void BM_WebsitePipeline(benchmark::State& state) {
     std::filesystem::current_path(before);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_WebsitePipeline)->RangeMultiplier(4)->Range(100, 6400)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_WebsitePipeline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The reader (file to events) and a plain read of the same file, in MB/s.
 void BM_ReadSchedulerFile(benchmark::State& state) {
