@@ -31,7 +31,6 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/scheduler.h"
 #include "schedule/analyzer.h"
 #include "schedule/schedule_engine.h"
 #include "source/database.h"
@@ -278,7 +277,7 @@ int run(const fs::path& programs) {
     setenv("PATH", ((root / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
 
     std::printf("Tallomar %s benchmarks, programs in %s\nload average before: %s  (%u cores)\n\n",
-                std::string(VERSION).c_str(), programs.c_str(), load_average().c_str(),
+                std::string(TALLOMAR_VERSION).c_str(), programs.c_str(), load_average().c_str(),
                 std::thread::hardware_concurrency());
     std::printf("%-28s %7s %10s %9s %9s %6s %6s  %s\n", "case", "events", "run times", "seconds", "peak MB", "exp s",
                 "exp MB", "note");
@@ -305,7 +304,7 @@ int run(const fs::path& programs) {
     // itself and refuses connections for a moment.
     std::optional<testing::X11Display> display;
     if (std::getenv("DISPLAY")) display.emplace();
-    const std::string title = "Tallomar " + std::string(VERSION);
+    const std::string title = "Tallomar " + std::string(TALLOMAR_VERSION);
     for (std::size_t i = 0; i < kSizes.size(); ++i) {
         if (std::find(kDesktopSizes.begin(), kDesktopSizes.end(), kSizes[i]) == kDesktopSizes.end()) continue;
         Row row{"tallomar: start to window", kSizes[i], runtimes[i], {}, "mapped window"};

@@ -1,10 +1,15 @@
 #include "gui/gui.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
-#include "gui/gui_menu.h"
+#include "source/database.h"
+#include "util/errors.h"
+#include "util/file_io.h"
+
 #include "gui/gui_statusbar.h"
+#include "gui/gui_tree.h"
 
 namespace tallomar {
 namespace {
@@ -57,25 +62,121 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       events_tab_(_add_tab(notebook_, "events", "Events")),
       calendar_tab_(_add_tab(notebook_, "calendar", "Calendar")),
       public_tab_(_add_tab(notebook_, "public", "Public Calendar")),
-      // The calendar, the events list with its heading commands, and the
-      // public calendar tab fill the three tabs here.
-      status_(create_statusbar(root_)) {
+      calendar_(create_calendar(calendar_tab_, *current_theme_,
+                                [this](const RunTime& rt) { show_event_details(*dialogs_, rt); })),
+      tree_(create_treeview(events_tab_)),
+      public_calendar_(public_tab_, controller.events, runtimes_, PUBLIC_CALENDAR_FILE, &settings,
+                       PublicTabSurroundings{dialogs_,
+                                             {options.clock, options.report, options.warnings, options.opener}}),
+      status_(create_statusbar(root_)),
+      clock_(options.clock),
+      menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),
+      reload_label_(tk::Widget::create(status_, "ttk::label", "reload", {{"-text", ""}, {"-style", "Status.TLabel"}})),
+      watch_(setting_text(settings, "admin_sdl")),
+      watch_interval_(options.watch_interval) {
+    tree_.sort_command = interp_.create_command_with_args([this](const std::vector<tk::Obj>& args) {
+        if (args.size() == 2) sort_column(tree_, args[0].text(), args[1].to_bool());
+        return tk::Obj();
+    });
+    for (const char* column : tree_.columns)
+        tree_.tree.call({"heading", column, "-command", tk::Obj::list({tree_.sort_command, column, 0})});
+
     toolbar_.refresh_button.configure({{"-command", interp_.create_command([this] { refresh_gui(); })}});
     toolbar_.previous_button.configure({{"-command", interp_.create_command([this] { previous_week(); })}});
     toolbar_.today_button.configure({{"-command", interp_.create_command([this] { current_week(); })}});
     toolbar_.next_button.configure({{"-command", interp_.create_command([this] { next_week(); })}});
 
-    create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES);
+    menus_.file_menu.call({"insert", 0, "command", "-label", "Choose Admin.sdl\u2026", "-command",
+                           interp_.create_command([this] { choose_scheduler_file(); })});
+    interp_.call({"place", reload_label_.path(), "-relx", 1, "-rely", 0.5, "-anchor", "e", "-x", -4});
     change_theme();
 
     filter_.group_combo.bind("<<ComboboxSelected>>", [this] { refresh_tree(); });
     filter_.conflict_var.trace_write([this] { refresh_tree(); });
-    filter_.search_var.trace_write([this] { refresh_tree(); });
-    // The double-click on the events list and the calendar's own bindings go here.
+    filter_.search_var.trace_write([this] { _once_when_idle(tree_refill_pending_, &MainWindow::refresh_tree); });
+    _bind_events_list();
+    _bind_calendar();
 
     update_gui();
-    // The calendar's two delayed calls after opening (scroll to the current
-    // hour, redraw) are scheduled here.
+    interp_.after(200, [this] { scroll_to_current_time(); });
+    interp_.after(100, [this] { redraw_calendar(); });
+    interp_.after(static_cast<int>(watch_interval_.count()), [this] { _look_at_scheduler_file(); });
+}
+
+// One stat per look; the file is read only once a change has settled.
+void MainWindow::_look_at_scheduler_file() {
+    interp_.after(static_cast<int>(watch_interval_.count()), [this] { _look_at_scheduler_file(); });
+    if (watch_.look()) reload_scheduler_file();
+}
+
+void MainWindow::reload_scheduler_file() {
+    try {
+        controller_.replace_events(Database(settings_).load_events());
+        runtimes_ = controller_.refresh();
+    } catch (const std::exception& error) {
+        reload_label_.configure({{"-text", "Admin.sdl could not be read: " + describe_error(error)}});
+        return;
+    }
+    update_gui();
+    reload_label_.configure({{"-text", "Admin.sdl reloaded at " + clock_().hh_mm_ss()}});
+    public_calendar_.show_scheduler_changed();
+}
+
+void MainWindow::choose_scheduler_file() {
+    const std::string current = setting_text(settings_, "admin_sdl");
+    const std::string folder =
+        current.empty() ? expand_user("~") : path_text(std::filesystem::absolute(to_path(current)).parent_path());
+    const std::optional<std::string> chosen = tallomar::choose_scheduler_file(*dialogs_, folder);
+    if (!chosen) return;
+    Settings updated = settings_;
+    updated["admin_sdl"] = *chosen;
+    try {
+        save_settings(updated);
+    } catch (const std::exception& error) {
+        dialogs_->show_error("Choose Admin.sdl",
+                             "The scheduler file could not be stored in settings.json.\n\n" + describe_error(error));
+        return;
+    }
+    settings_ = std::move(updated);
+    watch_.reset(*chosen);
+    reload_scheduler_file();
+}
+
+void MainWindow::_bind_events_list() {
+    tree_.tree.bind(
+        "<Double-Button-1>",
+        [this](const std::vector<tk::Obj>& args) {
+            show_selected_event(static_cast<int>(args.at(0).to_int()));
+            return tk::Obj();
+        },
+        {"%y"});
+}
+
+// The wheel scrolls by whole notches (delta 120 each, X11's buttons 4 and 5
+// one notch); a resize redraws once the burst of size changes is over.
+void MainWindow::_bind_calendar() {
+    const tk::Widget& canvas = calendar_.canvas;
+    canvas.bind(
+        "<MouseWheel>",
+        [canvas](const std::vector<tk::Obj>& args) {
+            const std::int64_t units = -(args.at(0).to_int() / 120);
+            if (units != 0) canvas.call({"yview", "scroll", units, "units"});
+            return tk::Obj();
+        },
+        {"%D"});
+    interp_.call({"bind", canvas.path(), "<Button-4>", tk::Obj::list({canvas.path(), "yview", "scroll", -1, "units"})});
+    interp_.call({"bind", canvas.path(), "<Button-5>", tk::Obj::list({canvas.path(), "yview", "scroll", 1, "units"})});
+    canvas.bind("<Configure>", [this] { _once_when_idle(calendar_redraw_pending_, &MainWindow::redraw_calendar); });
+}
+
+// Runs `callback` when the loop is next idle: once, however often asked before then.
+void MainWindow::_once_when_idle(bool& pending, void (MainWindow::*callback)()) {
+    if (pending) return;
+    pending = true;
+    interp_.after_idle([this, &pending, callback] {
+        pending = false;
+        (this->*callback)();
+    });
 }
 
 void MainWindow::run() { interp_.main_loop(); }
@@ -93,11 +194,26 @@ void MainWindow::update_group_filter() {
 }
 
 void MainWindow::refresh_tree() {
-    // The events list is refilled here from runtimes_ and the three filter values.
+    populate_tree(tree_, runtimes_, filter_.group_var.get(), filter_.conflict_var.get(), filter_.search_var.get());
 }
 
-void MainWindow::redraw_calendar() {
-    // The calendar is redrawn here from runtimes_ and the current theme.
+void MainWindow::redraw_calendar() { draw_calendar(calendar_, runtimes_, *current_theme_); }
+
+void MainWindow::show_selected_event(std::optional<int> y) {
+    std::string item = y ? tree_.tree.call({"identify", "row", 0, *y}).text() : std::string();
+    if (item.empty()) {
+        const std::vector<tk::Obj> selected = tree_.tree.call({"selection"}).elements();
+        if (selected.empty()) return;
+        item = selected.front().text();
+    }
+    if (const RunTimePtr rt = tree_._runtime_by_item.find(item)) show_event_details(*dialogs_, *rt);
+}
+
+// Puts the previous hour's line just below the top of the view.
+void MainWindow::scroll_to_current_time() {
+    const int hour = clock_().hour();
+    const double top = std::max(0.0, static_cast<double>((hour - 1) * HOUR_HEIGHT) / CALENDAR_HEIGHT);
+    calendar_.canvas.call({"yview", "moveto", top});
 }
 
 void MainWindow::update_gui() {
@@ -136,8 +252,14 @@ void MainWindow::change_theme() {
     current_theme_ = &apply_theme(root_, theme_id);
     settings_["theme"] = theme_id;
     save_settings(settings_);
-    // The conflict rows of the events list and the public calendar tab take the new colours here.
+    tree_.tree.call({"tag", "configure", "conflict", "-background", tk::Obj(current_theme_->conflict_row),
+                     "-foreground", tk::Obj(current_theme_->text)});
+    public_calendar_.apply_theme(*current_theme_);
     redraw_calendar();
+}
+
+std::optional<std::string> choose_scheduler_file(tk::Dialogs& dialogs, const std::string& folder) {
+    return dialogs.choose_file(folder, SCHEDULER_FILE_TITLE, {{"Scheduler files", {"*.sdl"}}, {"All files", {"*"}}});
 }
 
 void show_events(SchedulerController& controller, RunTimeList runtimes, Settings& settings) {
@@ -147,6 +269,7 @@ void show_events(SchedulerController& controller, RunTimeList runtimes, Settings
 void show_events(SchedulerController& controller, RunTimeList runtimes, Settings& settings,
                  const WindowOptions& options) {
     MainWindow window(controller, std::move(runtimes), settings, options);
+    if (options.opened) options.opened(window);
     window.run();
 }
 

@@ -1,27 +1,50 @@
 // The program's main window.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/config.h"
+#include "gui/gui_calendar.h"
 #include "gui/gui_filter.h"
+#include "gui/gui_menu.h"
 #include "gui/gui_toolbar.h"
+#include "gui/gui_treeview.h"
 #include "gui/theme_manager.h"
 #include "gui/tk/dialogs.h"
 #include "gui/tk/interpreter.h"
 #include "gui/tk/variable.h"
 #include "gui/tk/widget.h"
+#include "public/gui_public_calendar.h"
 #include "schedule/scheduler_controller.h"
+#include "source/file_watch.h"
 #include "source/models.h"
+#include "util/desktop_open.h"
 
 namespace tallomar {
+
+class MainWindow;
 
 struct WindowOptions {
     // Tk's own dialogs when none is given.
     tk::Dialogs* dialogs = nullptr;
     // Where errors of the window's callbacks are reported.
     std::ostream* error_stream = &std::cerr;
+    // "Now", for the scroll of the calendar to the current hour, the time of
+    // a reload and the week the public calendar tab publishes.
+    Clock clock = system_clock();
+    // The desktop that opens the published page and the export folder.
+    DesktopOpener* opener = &system_desktop_opener();
+    // Where publishing reports its week computation, and its warnings.
+    std::ostream* report = &std::cout;
+    std::ostream* warnings = &std::cerr;
+    // How often the scheduler file is looked at.
+    std::chrono::milliseconds watch_interval{2000};
+    // Runs once the window is open, before its event loop (show_events).
+    std::function<void(MainWindow&)> opened{};
 };
 
 // The main window with its state and callbacks.  The constructor opens the
@@ -49,11 +72,23 @@ public:
     void current_week();
     void next_week();
     void change_theme();
+    // Opens the details of the list row at height `y` of the list, or else of
+    // the first selected row; nothing when there is neither.
+    void show_selected_event(std::optional<int> y = std::nullopt);
+    void scroll_to_current_time();
+    // Reads the scheduler file again and shows the same week of its events;
+    // says in the status bar when it did, or why it could not.
+    void reload_scheduler_file();
+    // File > "Choose Admin.sdl…": stores the chosen file and reads it.
+    void choose_scheduler_file();
 
     tk::Interpreter& interpreter() { return interp_; }
     tk::Dialogs& dialogs() { return *dialogs_; }
     const RunTimeList& runtimes() const { return runtimes_; }
     const Theme& current_theme() const { return *current_theme_; }
+    const TreeView& tree() const { return tree_; }
+    const Calendar& calendar() const { return calendar_; }
+    PublicCalendarTab& public_calendar() { return public_calendar_; }
 
 private:
     tk::Interpreter interp_;
@@ -72,8 +107,31 @@ private:
     tk::Widget events_tab_;
     tk::Widget calendar_tab_;
     tk::Widget public_tab_;
+    Calendar calendar_;
+    TreeView tree_;
+    PublicCalendarTab public_calendar_;
     tk::Widget status_;
+    Clock clock_;
+    Menus menus_;
+    tk::Widget reload_label_;
+    FileWatch watch_;
+    std::chrono::milliseconds watch_interval_;
+    // Typing and resizing ask for many refills and redraws in a row; each
+    // burst gets one, when the loop is next idle.
+    bool tree_refill_pending_ = false;
+    bool calendar_redraw_pending_ = false;
+
+    void _bind_events_list();
+    void _bind_calendar();
+    void _once_when_idle(bool& pending, void (MainWindow::*callback)());
+    void _look_at_scheduler_file();
 };
+
+inline constexpr const char* SCHEDULER_FILE_TITLE = "Choose the scheduler file (Admin.sdl)";
+
+// The chooser of the scheduler file, "Scheduler files" (*.sdl) then "All
+// files", starting in `folder`.
+std::optional<std::string> choose_scheduler_file(tk::Dialogs& dialogs, const std::string& folder);
 
 // Opens the main window on the given week and runs the event loop until the
 // window is closed.

@@ -37,15 +37,6 @@ std::string output_folder(const Settings& settings, const std::optional<std::str
     return expand_user(folder);
 }
 
-void create_folder(const std::string& folder) {
-    const std::filesystem::path path = to_path(folder);
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error) throw FileError(folder + ": " + error.message());
-    if (!std::filesystem::is_directory(path, error))
-        throw FileError(folder + ": " + std::make_error_code(std::errc::not_a_directory).message());
-}
-
 // Asks the desktop to show the page; whether it could is not reported.
 void open_in_browser(DesktopOpener& opener, const std::string& file) {
     try {

@@ -22,8 +22,11 @@ public:
     RunTimeList refresh();
     std::int64_t get_week_offset() const { return week_offset; }
 
-    // Never replaced or reloaded.
-    const EventList events;
+    // Takes the events of the scheduler file read again; the week offset stays.
+    void replace_events(EventList new_events) { events = std::move(new_events); }
+
+    // The events read at start, or at the last replace_events.
+    EventList events;
     std::int64_t week_offset = 0;
     ScheduleEngine engine;
 

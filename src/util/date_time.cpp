@@ -86,13 +86,31 @@ std::string DateTime::iso_date() const {
 
 std::string DateTime::hh_mm() const { return two_digits(hour()) + ":" + two_digits(minute()); }
 
-std::string DateTime::iso() const { return iso_date() + "T" + hh_mm() + ":" + two_digits(second()); }
+std::string DateTime::hh_mm_ss() const { return hh_mm() + ":" + two_digits(second()); }
 
-std::string DateTime::to_string() const { return iso_date() + " " + hh_mm() + ":" + two_digits(second()); }
+std::string DateTime::iso() const { return iso_date() + "T" + hh_mm_ss(); }
+
+std::string DateTime::to_string() const { return iso_date() + " " + hh_mm_ss(); }
 
 std::string DateTime::dotted_date() const {
     const Civil c = civil_from_days(days() + kEpochOffset);
     return two_digits(c.day) + "." + two_digits(c.month) + "." + four_digits(c.year);
+}
+
+std::string DateTime::dotted_date_time() const {
+    // Written digit by digit: the events list formats one of these per row.
+    const Civil c = civil_from_days(days() + kEpochOffset);
+    std::string text = "DD.MM.YYYY hh:mm:ss";
+    const auto put = [&text](std::size_t at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10) text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+    };
+    put(0, c.day, 2);
+    put(3, c.month, 2);
+    put(6, c.year, 4);
+    put(11, hour(), 2);
+    put(14, minute(), 2);
+    put(17, second(), 2);
+    return text;
 }
 
 const std::string& english_day_name(int weekday) {

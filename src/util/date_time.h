@@ -50,8 +50,12 @@ public:
     std::string iso_date() const;
     // "HH:MM"
     std::string hh_mm() const;
+    // "HH:MM:SS"
+    std::string hh_mm_ss() const;
     // "DD.MM.YYYY"
     std::string dotted_date() const;
+    // "DD.MM.YYYY HH:MM:SS"
+    std::string dotted_date_time() const;
     // "YYYY-MM-DD HH:MM:SS"
     std::string to_string() const;
 

@@ -184,6 +184,15 @@ std::string platform_line_ends(std::string_view text) {
 #endif
 }
 
+void create_folder(std::string_view folder) {
+    const std::filesystem::path path = to_path(folder);
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) throw FileError(std::string(folder) + ": " + error.message());
+    if (!std::filesystem::is_directory(path, error))
+        throw FileError(std::string(folder) + ": " + std::make_error_code(std::errc::not_a_directory).message());
+}
+
 std::string expand_user(std::string_view path) {
     if (path.empty() || path[0] != '~') return std::string(path);
     if (path.size() > 1 && path[1] != '/' && path[1] != std::filesystem::path::preferred_separator)

@@ -28,6 +28,11 @@ void write_file_atomic(std::string_view path, std::string_view content);
 // Text with "\n" line breaks in the platform's line ends ("\r\n" on Windows).
 std::string platform_line_ends(std::string_view text);
 
+// Creates the folder with any missing parents; one that exists is fine.
+// Throws FileError ("{path}: {system text}") when it cannot be created or the
+// path names something other than a folder.
+void create_folder(std::string_view path);
+
 // The user's home folder.
 std::filesystem::path home_directory();
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "source/database.h"
 #include "support/event_builder.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -116,7 +117,10 @@ protected:
     }
 
     MainWindow& open(EventList events = station_events()) {
-        return open_as<MainWindow>(std::move(events), WindowOptions{&dialogs_, &errors_});
+        return open_as<MainWindow>(std::move(events), options());
+    }
+    WindowOptions options() {
+        return WindowOptions{.dialogs = &dialogs_, .error_stream = &errors_, .clock = [this] { return now_; }};
     }
 
     template <typename Window>
@@ -289,13 +293,15 @@ TEST_F(WindowTest, MenuBar) {
     EXPECT_EQ(text({".menubar", "entrycget", 1, "-label"}), "View");
     EXPECT_EQ(text({".menubar", "entrycget", 1, "-menu"}), ".menubar.view");
 
-    EXPECT_EQ(text({".menubar.file", "index", "end"}), "2");
+    EXPECT_EQ(text({".menubar.file", "index", "end"}), "3");
     EXPECT_EQ(text({".menubar.file", "type", 0}), "command");
-    EXPECT_EQ(text({".menubar.file", "entrycget", 0, "-label"}), "Refresh");
-    EXPECT_EQ(text({".menubar.file", "type", 1}), "separator");
-    EXPECT_EQ(text({".menubar.file", "type", 2}), "command");
-    EXPECT_EQ(text({".menubar.file", "entrycget", 2, "-label"}), "Exit");
-    EXPECT_EQ(texts({".menubar.file", "entrycget", 2, "-command"}), (std::vector<std::string>{"destroy", "."}));
+    EXPECT_EQ(text({".menubar.file", "entrycget", 0, "-label"}), "Choose Admin.sdl\u2026");
+    EXPECT_EQ(text({".menubar.file", "type", 1}), "command");
+    EXPECT_EQ(text({".menubar.file", "entrycget", 1, "-label"}), "Refresh");
+    EXPECT_EQ(text({".menubar.file", "type", 2}), "separator");
+    EXPECT_EQ(text({".menubar.file", "type", 3}), "command");
+    EXPECT_EQ(text({".menubar.file", "entrycget", 3, "-label"}), "Exit");
+    EXPECT_EQ(texts({".menubar.file", "entrycget", 3, "-command"}), (std::vector<std::string>{"destroy", "."}));
 
     EXPECT_EQ(text({".menubar.view", "index", "end"}), "0");
     EXPECT_EQ(text({".menubar.view", "entrycget", 0, "-label"}), "Theme");
@@ -324,7 +330,7 @@ TEST_F(WindowTest, WeekStepsAndRefreshUpdateTheStatusBar) {
         EXPECT_EQ(status(), expected) << button;
     }
     EXPECT_EQ(controller_->get_week_offset(), -1);
-    interp().call({".menubar.file", "invoke", 0});  // File > Refresh
+    interp().call({".menubar.file", "invoke", 1});  // File > Refresh
     EXPECT_EQ(status(), kPreviousWeek);
     EXPECT_EQ(window_->runtimes().size(), 17u);
     EXPECT_EQ(errors_.str(), "");
@@ -449,7 +455,7 @@ TEST_F(WindowTest, FailedSaveIsReportedOnStandardErrorAndTheNewThemeStays) {
     std::ostringstream captured;
     std::streambuf* previous = std::cerr.rdbuf(captured.rdbuf());
     controller_ = std::make_unique<SchedulerController>(station_events(), [this] { return now_; }, report_, warnings_);
-    window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, WindowOptions{&dialogs_});
+    window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, WindowOptions{.dialogs = &dialogs_});
     std::filesystem::remove(dir_.path() / "settings.json");
     std::filesystem::create_directory(dir_.path() / "settings.json");
     int later = 0;
@@ -469,13 +475,13 @@ TEST_F(WindowTest, FailedSaveIsReportedOnStandardErrorAndTheNewThemeStays) {
 TEST_F(WindowTest, FailedSaveWhileOpeningEndsTheStart) {
     std::filesystem::create_directory(dir_.path() / "settings.json");
     controller_ = std::make_unique<SchedulerController>(station_events(), [this] { return now_; }, report_, warnings_);
-    EXPECT_THROW({ MainWindow window(*controller_, controller_->refresh(), settings_, WindowOptions{&dialogs_, &errors_}); },
+    EXPECT_THROW({ MainWindow window(*controller_, controller_->refresh(), settings_, options()); },
                  FileError);
 }
 
 TEST_F(WindowTest, ExitClosesTheWindowAndEndsTheLoop) {
     open();
-    interp().after(10, [&] { interp().call({"after", "idle", Obj::list({".menubar.file", "invoke", 2})}); });
+    interp().after(10, [&] { interp().call({"after", "idle", Obj::list({".menubar.file", "invoke", 3})}); });
     window_->run();
     EXPECT_FALSE(interp().main_window_exists());
     EXPECT_EQ(errors_.str(), "");
@@ -520,7 +526,7 @@ TEST_F(WindowTest, SwitchToAnIdThatNamesNoThemeAppliesTheDefaultAndSavesIt) {
 }
 
 TEST_F(WindowTest, EveryFilterChangeRefillsTheEventsListOnce) {
-    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{&dialogs_, &errors_});
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
     const std::string search_var = var_of(".filter.search", "-textvariable");
     const std::string conflict_var = var_of(".filter.conflicts", "-variable");
     struct Action {
@@ -556,7 +562,7 @@ TEST_F(WindowTest, EveryFilterChangeRefillsTheEventsListOnce) {
 
 TEST_F(WindowTest, FailingRefillWhileTheUserFiltersIsReportedOnStderrAndTheLoopGoesOn) {
     const CapturedStderr captured;
-    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{&dialogs_});
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{.dialogs = &dialogs_});
     window.fail_tree = true;
     const std::string search_var = var_of(".filter.search", "-textvariable");
     const std::string conflict_var = var_of(".filter.conflicts", "-variable");
@@ -593,7 +599,7 @@ TEST_F(WindowTest, FailingRefillWhileTheUserFiltersIsReportedOnStderrAndTheLoopG
 }
 
 TEST_F(WindowTest, UpdateCycleRebuildsGroupsThenListThenCalendarThenStatusBar) {
-    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{&dialogs_, &errors_});
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
     const std::vector<std::string> with_specials = {"All", "News", "Shows", "Specials"};
     const std::vector<std::string> without_specials = {"All", "News", "Shows"};
     struct Step {
@@ -624,5 +630,320 @@ TEST_F(WindowTest, UpdateCycleRebuildsGroupsThenListThenCalendarThenStatusBar) {
     EXPECT_EQ(errors_.str(), "");
 }
 
+
+// The events list and the calendar inside the window.
+class ListAndCalendarTest : public WindowTest {
+protected:
+    static constexpr const char* kTree = ".notebook.events.list.tree";
+    static constexpr const char* kCanvas = ".notebook.calendar.view.canvas";
+
+    void show_calendar() {
+        interp().call({".notebook", "select", ".notebook.calendar"});
+        interp().update();
+    }
+    double view_top() { return interp().call({kCanvas, "canvasy", 0}).to_double(); }
+    void double_click(const char* path, int x, int y) {
+        for (int i = 0; i < 2; ++i)
+            for (const char* event : {"<ButtonPress-1>", "<ButtonRelease-1>"})
+                interp().call({"event", "generate", path, event, "-x", x, "-y", y});
+        interp().update();
+    }
+    std::vector<std::string> details_shown() {
+        std::vector<std::string> out;
+        for (const auto& call : dialogs_.calls) {
+            EXPECT_EQ(call.kind, "info");
+            EXPECT_EQ(call.title, "Event Details");
+            out.push_back(call.text.substr(0, call.text.find("\nEnd:")));
+        }
+        return out;
+    }
+    std::size_t command_count() { return interp().call({"info", "commands"}).elements().size(); }
+    // Runs the event loop for a while, as the program would between user actions.
+    void run_for(int milliseconds) {
+        interp().call({"after", milliseconds, Obj::list({"set", "::waited", 1})});
+        interp().call({"vwait", "::waited"});
+    }
+};
+
+TEST_F(ListAndCalendarTest, OpeningFillsTheListAndCalendarAndTheDelayedCallsScrollToThePreviousHour) {
+    now_ = DateTime::of(2025, 1, 8, 14, 40, 0);
+    open();
+    EXPECT_EQ(texts({kTree, "children", ""}).size(), 18u);
+    EXPECT_EQ(text({kTree, "item", texts({kTree, "children", ""}).front(), "-values"}),
+              "{\u26A0 Possible conflict (2)} {06.01.2025 06:00:00} Shows {Morning Show}");
+    EXPECT_FALSE(texts({kCanvas, "find", "withtag", "event_0_6_0"}).empty());
+    show_calendar();
+    EXPECT_EQ(view_top(), 0);
+    run_for(300);
+    EXPECT_EQ(view_top(), 2860);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(ListAndCalendarTest, ScrollToTheCurrentHour) {
+    open();
+    show_calendar();
+    const std::vector<std::pair<DateTime, double>> cases = {
+        {DateTime::of(2025, 1, 8, 0, 59, 0), 0},
+        {DateTime::of(2025, 1, 8, 1, 0, 0), 0},
+        {DateTime::of(2025, 1, 8, 14, 5, 0), 2860},
+        {DateTime::of(2025, 1, 8, 2, 30, 0), 220},
+    };
+    for (const auto& [now, top] : cases) {
+        now_ = now;
+        window_->scroll_to_current_time();
+        EXPECT_EQ(view_top(), top) << now.to_string();
+        EXPECT_DOUBLE_EQ(interp().call({kCanvas, "yview"}).elements().at(0).to_double(), top / 5315.0);
+    }
+}
+
+TEST_F(ListAndCalendarTest, WheelScrollsTheCalendarByWholeNotches) {
+    open();
+    show_calendar();
+    interp().call({kCanvas, "yview", "moveto", 0.5});
+    const auto moved_by = [&](std::vector<Obj> event) {
+        const double before = view_top();
+        event.insert(event.begin(), {"event", "generate", kCanvas});
+        interp().call(event);
+        interp().update();
+        return view_top() - before;
+    };
+    // One unit is a tenth of the visible height, rounded to whole pixels.
+    const double unit = moved_by({"<MouseWheel>", "-delta", -120});
+    ASSERT_GT(unit, 10);
+    EXPECT_NEAR(moved_by({"<MouseWheel>", "-delta", -240}), 2 * unit, 2);
+    EXPECT_NEAR(moved_by({"<MouseWheel>", "-delta", 120}), -unit, 1);
+    EXPECT_EQ(moved_by({"<MouseWheel>", "-delta", 119}), 0);
+    EXPECT_EQ(moved_by({"<MouseWheel>", "-delta", -119}), 0);
+    EXPECT_NEAR(moved_by({"<ButtonPress-5>"}), unit, 1);
+    EXPECT_NEAR(moved_by({"<ButtonPress-4>"}), -unit, 1);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(ListAndCalendarTest, RedrawsKeepTheViewAndAddNoCommands) {
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
+    show_calendar();
+    interp().call({kCanvas, "yview", "moveto", 0.3});
+    const double top = view_top();
+    const std::size_t commands = command_count();
+    for (const char* button : {".toolbar.next", ".toolbar.next", ".toolbar.refresh", ".toolbar.previous"}) {
+        interp().call({button, "invoke"});
+        interp().update();
+        EXPECT_EQ(view_top(), top) << button;
+    }
+    // A burst of size changes redraws once.
+    window.runs.clear();
+    for (int width = 600; width < 620; ++width)
+        interp().call({"event", "generate", kCanvas, "<Configure>", "-width", width, "-height", 400});
+    interp().update();
+    EXPECT_EQ(window.count("redraw_calendar"), 1);
+    for (int i = 0; i < 1000; ++i) window.redraw_calendar();
+    interp().call({".menubar.view.theme", "invoke", 0});
+    EXPECT_EQ(view_top(), top);
+    EXPECT_EQ(command_count(), commands);
+}
+
+TEST_F(ListAndCalendarTest, TypingBeforeTheListIsRefilledCostsOneRefillOfTheLastText) {
+    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
+    window.runs.clear();
+    for (const char* key : {"s", "p", "e", "c"}) press_key(".filter.search", key);
+    interp().update();
+    EXPECT_EQ(window.count("refresh_tree"), 1);
+    EXPECT_EQ(texts({kTree, "children", ""}).size(), 1u);
+    EXPECT_EQ(text({kTree, "set", texts({kTree, "children", ""}).front(), "Event"}), "Special");
+}
+
+TEST_F(ListAndCalendarTest, DoubleClickOpensTheRowUnderThePointerOrElseTheSelectedRow) {
+    open();
+    const std::vector<std::string> rows = texts({kTree, "children", ""});
+    const std::vector<Obj> second = interp().call({kTree, "bbox", rows[1]}).elements();
+    const int second_y = static_cast<int>(second.at(1).to_int()) + 5;
+    const std::vector<Obj> last = interp().call({kTree, "bbox", rows.back()}).elements();
+    const int below = static_cast<int>(last.at(1).to_int() + 3 * last.at(3).to_int());
+    ASSERT_LT(below, interp().call({"winfo", "height", kTree}).to_int());
+
+    double_click(kTree, 50, below);
+    EXPECT_TRUE(dialogs_.calls.empty());
+    double_click(kTree, 50, second_y);
+    interp().call({kTree, "selection", "set", rows[4]});
+    double_click(kTree, 50, below);
+    EXPECT_EQ(details_shown(),
+              (std::vector<std::string>{"Event: News\nID: 2\nGroup: News\n\nStart: Monday, 06.01.2025 06:00:00",
+                                        "Event: News\nID: 2\nGroup: News\n\nStart: Tuesday, 07.01.2025 06:00:00"}));
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(ListAndCalendarTest, DoubleClickOnACalendarEntryOpensItsDetails) {
+    open();
+    interp().call(interp().call({kCanvas, "bind", "event_2_10_0", "<Double-Button-1>"}).elements());
+    EXPECT_EQ(details_shown(),
+              (std::vector<std::string>{"Event: Special\nID: 3\nGroup: Specials\n\nStart: Wednesday, 08.01.2025 10:00:00"}));
+}
+
+TEST_F(ListAndCalendarTest, ConflictRowsTakeEachThemesColours) {
+    open();
+    for (int index = 0; index < static_cast<int>(THEMES.size()); ++index) {
+        interp().call({".menubar.view.theme", "invoke", index});
+        const Theme& theme = THEMES[static_cast<std::size_t>(index)].theme;
+        EXPECT_EQ(text({kTree, "tag", "configure", "conflict", "-background"}), theme.conflict_row);
+        EXPECT_EQ(text({kTree, "tag", "configure", "conflict", "-foreground"}), theme.text);
+        EXPECT_EQ(text({kCanvas, "cget", "-background"}), theme.background);
+    }
+}
+
+// A scheduler file section: an event on the masked weekdays (Sunday first) at the masked hours.
+std::string sdl_event(int id, const std::string& name, const std::string& days, const std::string& hours) {
+    return "[event" + std::to_string(id) + "]\nID=" + std::to_string(id) + "\nTaskName=" + name +
+           "\nGroupName=Shows\nEnabledEvent=1\nUseDaysOfWeek=1\nDays=" + days + "\nTimeType=1\nHours=" + hours +
+           "\nMinutes=0\n";
+}
+
+// The window on a scheduler file in the working folder, looked at every 40 ms.
+class ReloadTest : public ListAndCalendarTest {
+protected:
+    static constexpr int kInterval = 40;
+
+    WatchedWindow& open_on(const std::string& sdl) {
+        dir_.write("Admin.sdl", sdl);
+        WindowOptions with_watch = options();
+        with_watch.watch_interval = std::chrono::milliseconds(kInterval);
+        return open_as<WatchedWindow>(Database(settings_).load_events(), with_watch);
+    }
+    // Replaces the file through a new file renamed over it, as many editors save.
+    void save_by_rename(const std::string& sdl) {
+        dir_.write("Admin.sdl.new", sdl);
+        std::filesystem::rename(dir_.path() / "Admin.sdl.new", dir_.path() / "Admin.sdl");
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const std::string& id : texts({kTree, "children", ""})) out.push_back(text({kTree, "set", id, "Event"}));
+        return out;
+    }
+    std::string note() { return text({".status.reload", "cget", "-text"}); }
+};
+
+const std::string kMondaySix = sdl_event(1, "Morning Show", "0100000", "000000100000000000000000");
+const std::string kTuesdaySeven = sdl_event(2, "Late Show", "0010000", "000000010000000000000000");
+
+TEST_F(ReloadTest, AnAddedEventAppearsInListAndCalendarWithinTwoLooks) {
+    now_ = DateTime::of(2025, 1, 8, 9, 15, 30);
+    WatchedWindow& window = open_on(kMondaySix);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    EXPECT_EQ(note(), "");
+    window.runs.clear();
+    run_for(5 * kInterval);
+    EXPECT_EQ(window.count("refresh_tree"), 0);  // nothing read while the file stays as it is
+
+    report_.str("");
+    save_by_rename(kMondaySix + kTuesdaySeven);
+    run_for(3 * kInterval + kInterval / 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Late Show"}));
+    EXPECT_FALSE(texts({kCanvas, "find", "withtag", "event_1_7_0"}).empty());
+    EXPECT_EQ(note(), "Admin.sdl reloaded at 09:15:30");
+    EXPECT_EQ(status(), "OK: 2    |    Conflicts: 0    |    Events: 2    |    RunTimes: 2    |    Week: 06.01.2025 - 07.01.2025");
+    // The public calendar tab keeps its rows and says so once.
+    const std::string programs = ".notebook.public.content.panes.programs";
+    EXPECT_EQ(texts({"pack", "slaves", programs}).front(), programs + ".changed");
+    EXPECT_EQ(text({programs + ".changed", "cget", "-text"}),
+              "The scheduler file has changed; restart to list new events here.");
+    save_by_rename(kMondaySix);
+    run_for(3 * kInterval + kInterval / 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    EXPECT_EQ(texts({"pack", "slaves", programs}).size(), 3u);
+    EXPECT_NE(report_.str().find("Conflicts found: 0"), std::string::npos);  // the analyser's report again
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(ReloadTest, AFileWrittenInTwoStepsIsReadOnlyWhenComplete) {
+    WatchedWindow& window = open_on(kMondaySix);
+    window.runs.clear();
+    dir_.write("Admin.sdl", "");
+    run_for(kInterval / 2);
+    dir_.write("Admin.sdl", kMondaySix + kTuesdaySeven);
+    run_for(4 * kInterval);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Late Show"}));
+    ASSERT_FALSE(window.runs.empty());
+    for (const WatchedWindow::Run& run : window.runs) EXPECT_NE(run.status.find("RunTimes: 1 "), std::string::npos);
+}
+
+TEST_F(ReloadTest, AMissingFileKeepsTheWeekAndSaysWhyUntilItReturns) {
+    WatchedWindow& window = open_on(kMondaySix);
+    window.runs.clear();
+    std::filesystem::remove(dir_.path() / "Admin.sdl");
+    run_for(4 * kInterval);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    EXPECT_EQ(window.count("refresh_tree"), 0);
+    EXPECT_EQ(note(), "Admin.sdl could not be read: File not found: Admin.sdl");
+    dir_.write("Admin.sdl", kTuesdaySeven);
+    run_for(4 * kInterval);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Late Show"}));
+    EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
+    WatchedWindow& window = open_on(kMondaySix + kTuesdaySeven);
+    show_calendar();
+    run_for(250);  // past the scroll to the current hour after opening
+    interp().call({".toolbar.next", "invoke"});
+    interp().call({kCanvas, "yview", "moveto", 0.4});
+    const double top = view_top();
+    interp().call({".filter.search", "insert", 0, "show"});
+    choose_group(1);
+    interp().update();
+    const std::string next_week = status();
+    window.runs.clear();
+
+    save_by_rename(kMondaySix + kTuesdaySeven + sdl_event(3, "Quiz Show", "0100000", "000000001000000000000000"));
+    run_for(4 * kInterval);
+    ASSERT_EQ(window.count("refresh_tree"), 1);
+    EXPECT_EQ(controller_->get_week_offset(), 1);
+    EXPECT_EQ(status(), "OK: 3    |    Conflicts: 0    |    Events: 3    |    RunTimes: 3    |    Week: 13.01.2025 - 14.01.2025");
+    EXPECT_NE(next_week, status());
+    EXPECT_EQ(text({".filter.search", "get"}), "show");
+    EXPECT_EQ(text({".filter.group", "get"}), "Shows");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Quiz Show", "Late Show"}));
+    EXPECT_EQ(view_top(), top);
+}
+
+TEST_F(ReloadTest, ChoosingAnotherFileStoresItAndShowsItsWeek) {
+    open_on(kMondaySix);
+    dir_.write("other/Station.sdl", kTuesdaySeven);
+    const std::string other = (dir_.path() / "other" / "Station.sdl").string();
+
+    dialogs_.answers = {std::nullopt, other};
+    interp().call({".menubar.file", "invoke", 0});  // cancelled
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    interp().call({".menubar.file", "invoke", 0});
+    ASSERT_EQ(dialogs_.calls.size(), 2u);
+    EXPECT_EQ(dialogs_.calls[1], (tk::RecordingDialogs::Call{"file", "Choose the scheduler file (Admin.sdl)",
+                                                             dir_.path().string()}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Late Show"}));
+    EXPECT_EQ(setting_text(settings_, "admin_sdl"), other);
+    EXPECT_EQ(setting_text(load_settings(), "admin_sdl"), other);
+    EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
+
+    // The new file is the one watched from now on.
+    dir_.write("Admin.sdl", kMondaySix + kTuesdaySeven);
+    save_by_rename(kMondaySix);
+    std::filesystem::copy_file(dir_.path() / "Admin.sdl", other, std::filesystem::copy_options::overwrite_existing);
+    run_for(4 * kInterval);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+}
+
+TEST_F(ReloadTest, AChoiceThatCannotBeStoredChangesNothing) {
+    open_on(kMondaySix);
+    dir_.write("other.sdl", kTuesdaySeven);
+    std::filesystem::remove(dir_.path() / "settings.json");
+    std::filesystem::create_directory(dir_.path() / "settings.json");
+    dialogs_.answers = {(dir_.path() / "other.sdl").string()};
+    interp().call({".menubar.file", "invoke", 0});
+    ASSERT_EQ(dialogs_.calls.size(), 2u);
+    EXPECT_EQ(dialogs_.calls[1].kind, "error");
+    EXPECT_EQ(dialogs_.calls[1].title, "Choose Admin.sdl");
+    EXPECT_EQ(dialogs_.calls[1].text.rfind("The scheduler file could not be stored in settings.json.\n\nFile error: ", 0), 0u)
+        << dialogs_.calls[1].text;
+    EXPECT_EQ(setting_text(settings_, "admin_sdl"), "Admin.sdl");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+}
 }  // namespace
 }  // namespace tallomar

@@ -42,7 +42,8 @@ TEST(Startup, FailuresEndWithOneLineOnStderr) {
         const std::string& settings = c.settings;
         if (!settings.empty()) work.write("settings.json", settings);
 
-        const auto result = testing::run_process({TALLOMAR_BINARY_DIR "/tallomar"}, {work.path(), {}});
+        // Without a display no chooser is offered for a missing scheduler file.
+        const auto result = testing::run_process({TALLOMAR_BINARY_DIR "/tallomar"}, {work.path(), {{"DISPLAY", ""}}});
         EXPECT_EQ(result.exit_status, 1) << c.name;
         EXPECT_EQ(result.out, kBanner) << c.name;
         EXPECT_EQ(result.err, c.expected_error + "\n") << c.name;

@@ -71,5 +71,24 @@ TEST(ProgramWindow, OpensTheWindowAndEndsCleanlyWhenTheUserClosesIt) {
     }
 }
 
+TEST(ProgramWindow, WithoutASchedulerFileTheChooserOpensAndClosingItEndsAsBefore) {
+    X11Display display;
+    TempDir dir;
+    const std::string settings = R"({"admin_sdl": "", "theme": "coastal_light"})";
+    dir.write("settings.json", settings);
+    ChildProcess program({TALLOMAR_BINARY_DIR "/tallomar"}, {dir.path(), {}});
+    const auto chooser = display.wait_for_mapped_window("Choose the scheduler file (Admin.sdl)", 30s);
+    ASSERT_TRUE(chooser) << "no chooser appeared";
+    EXPECT_FALSE(display.find_mapped_window("Tallomar 4.5.0"));
+    display.close_window(*chooser);
+    const ProcessResult result = program.wait(30s);
+
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, std::string(kRule) + "\n Tallomar v4.5.0\n" + kRule + "\n");
+    EXPECT_EQ(result.err, "Configuration error: No Admin.sdl path configured.\n");
+    EXPECT_EQ(dir.read("settings.json"), settings);
+}
+
 }  // namespace
 }  // namespace tallomar::testing

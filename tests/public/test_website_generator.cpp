@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/recording_opener.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -114,12 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntriesCase{"NoBlocks", {}, {}, "No programs selected"}),
     [](const ::testing::TestParamInfo<EntriesCase>& info) { return std::string(info.param.name); });
 
-// Records what it is asked to open.
-class RecordingOpener : public DesktopOpener {
-public:
-    void open(const std::string& target) override { targets.push_back(target); }
-    std::vector<std::string> targets;
-};
+using testing::RecordingOpener;
 
 // One event started Monday 22:00 and 23:00 and Tuesday 00:00 to 04:00 (a block
 // across midnight), one every full hour around the clock (never shown), and a

@@ -25,6 +25,9 @@ TEST(DateTime, FieldsWeekdaysAndFormatsRoundTrip) {
     EXPECT_EQ(t.iso(), "2025-01-06T22:05:09");
     EXPECT_EQ(t.hh_mm(), "22:05");
     EXPECT_EQ(t.dotted_date(), "06.01.2025");
+    EXPECT_EQ(t.hh_mm_ss(), "22:05:09");
+    EXPECT_EQ(t.dotted_date_time(), "06.01.2025 22:05:09");
+    EXPECT_EQ(DateTime::of(1, 2, 3, 4, 5, 6).dotted_date_time(), "03.02.0001 04:05:06");
     EXPECT_EQ(t.add_days(6).weekday(), 6);
     EXPECT_EQ(t.add_seconds(2 * 3600).iso(), "2025-01-07T00:05:09");
     EXPECT_EQ(DateTime::of(2025, 12, 31).add_days(1).iso_date(), "2026-01-01");

@@ -35,6 +35,21 @@ std::optional<std::string> TkDialogs::choose_folder(const std::string& initial, 
     return chosen(interp_->call(words));
 }
 
+// Tk wants each pattern as an extension (".sdl") or "*" for any file.
+std::optional<std::string> TkDialogs::choose_file(const std::string& initial, const std::string& title,
+                                                  const std::vector<FileType>& types) {
+    std::vector<Obj> type_list;
+    for (const FileType& type : types) {
+        std::vector<Obj> patterns;
+        for (const std::string& pattern : type.patterns)
+            patterns.emplace_back(pattern.starts_with("*.") ? pattern.substr(1) : pattern);
+        type_list.push_back(Obj::list({type.name, Obj::list(patterns)}));
+    }
+    std::vector<Obj> words{"tk_getOpenFile", "-title", title, "-parent", parent_, "-filetypes", Obj::list(type_list)};
+    if (!initial.empty()) words.insert(words.end(), {"-initialdir", initial});
+    return chosen(interp_->call(words));
+}
+
 void RecordingDialogs::show_info(const std::string& title, const std::string& message) {
     calls.push_back({"info", title, message});
 }
@@ -50,6 +65,12 @@ std::optional<std::string> RecordingDialogs::choose_color(const std::string& ini
 
 std::optional<std::string> RecordingDialogs::choose_folder(const std::string& initial, const std::string& title) {
     calls.push_back({"folder", title, initial});
+    return next_answer();
+}
+
+std::optional<std::string> RecordingDialogs::choose_file(const std::string& initial, const std::string& title,
+                                                         const std::vector<FileType>&) {
+    calls.push_back({"file", title, initial});
     return next_answer();
 }
 

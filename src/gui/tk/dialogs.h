@@ -11,6 +11,12 @@
 
 namespace tallomar::tk {
 
+// One line of a file chooser's type list: its name and patterns ("*.sdl", "*").
+struct FileType {
+    std::string name;
+    std::vector<std::string> patterns;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -21,6 +27,9 @@ public:
     virtual std::optional<std::string> choose_color(const std::string& initial, const std::string& title) = 0;
     // The chosen folder, or nothing when cancelled.
     virtual std::optional<std::string> choose_folder(const std::string& initial, const std::string& title) = 0;
+    // An existing file to open, starting in the folder `initial`; nothing when cancelled.
+    virtual std::optional<std::string> choose_file(const std::string& initial, const std::string& title,
+                                                   const std::vector<FileType>& types) = 0;
 };
 
 // Tk's standard dialogs, modal over the window `parent`.
@@ -32,6 +41,8 @@ public:
     void show_error(const std::string& title, const std::string& message) override;
     std::optional<std::string> choose_color(const std::string& initial, const std::string& title) override;
     std::optional<std::string> choose_folder(const std::string& initial, const std::string& title) override;
+    std::optional<std::string> choose_file(const std::string& initial, const std::string& title,
+                                           const std::vector<FileType>& types) override;
 
 private:
     void message_box(const char* icon, const std::string& title, const std::string& message);
@@ -45,7 +56,7 @@ private:
 class RecordingDialogs : public Dialogs {
 public:
     struct Call {
-        std::string kind;  // "info", "error", "color", "folder"
+        std::string kind;  // "info", "error", "color", "folder", "file"
         std::string title;
         std::string text;  // the message, or the initial value of a chooser
         bool operator==(const Call&) const = default;
@@ -55,6 +66,9 @@ public:
     void show_error(const std::string& title, const std::string& message) override;
     std::optional<std::string> choose_color(const std::string& initial, const std::string& title) override;
     std::optional<std::string> choose_folder(const std::string& initial, const std::string& title) override;
+    // Recorded as "file" with the initial folder; the types are not recorded.
+    std::optional<std::string> choose_file(const std::string& initial, const std::string& title,
+                                           const std::vector<FileType>& types) override;
 
     std::vector<Call> calls;
     std::deque<std::optional<std::string>> answers;

@@ -53,7 +53,12 @@ struct Interpreter::Timer {
     Interpreter* owner;
     TimerId id;
     Callback callback;
-    Tcl_TimerToken token = nullptr;
+    Tcl_TimerToken token = nullptr;  // none for an idle call
+
+    void cancel() {
+        if (token) Tcl_DeleteTimerHandler(token);
+        else Tcl_CancelIdleCall(run_timer, this);
+    }
 };
 
 Interpreter::Interpreter(std::ostream& error_stream) : error_stream_(error_stream) {
@@ -78,7 +83,7 @@ Interpreter::Interpreter(std::ostream& error_stream) : error_stream_(error_strea
 }
 
 Interpreter::~Interpreter() {
-    for (auto& [id, timer] : timers_) Tcl_DeleteTimerHandler(timer->token);
+    for (auto& [id, timer] : timers_) timer->cancel();
     timers_.clear();
     try {
         if (main_window_exists()) call({"destroy", "."});
@@ -89,10 +94,17 @@ Interpreter::~Interpreter() {
 }
 
 Obj Interpreter::call(const std::vector<Obj>& words) {
-    std::vector<Tcl_Obj*> objv;
-    objv.reserve(words.size());
-    for (const Obj& word : words) objv.push_back(word.get());
-    if (Tcl_EvalObjv(interp_, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL) != TCL_OK)
+    // Short commands, by far the most, need no allocation for their words.
+    constexpr std::size_t kShort = 24;
+    Tcl_Obj* short_words[kShort];
+    std::vector<Tcl_Obj*> long_words;
+    Tcl_Obj** objv = short_words;
+    if (words.size() > kShort) {
+        long_words.resize(words.size());
+        objv = long_words.data();
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) objv[i] = words[i].get();
+    if (Tcl_EvalObjv(interp_, static_cast<int>(words.size()), objv, TCL_EVAL_GLOBAL) != TCL_OK)
         throw ToolkitError(result_text(interp_));
     return Obj::borrow(Tcl_GetObjResult(interp_));
 }
@@ -129,10 +141,18 @@ TimerId Interpreter::after(int milliseconds, Callback callback) {
     return id;
 }
 
+TimerId Interpreter::after_idle(Callback callback) {
+    const TimerId id = ++next_timer_;
+    auto timer = std::make_unique<Timer>(Timer{this, id, std::move(callback)});
+    Tcl_DoWhenIdle(run_timer, timer.get());
+    timers_.emplace(id, std::move(timer));
+    return id;
+}
+
 void Interpreter::after_cancel(TimerId id) {
     const auto it = timers_.find(id);
     if (it == timers_.end()) return;
-    Tcl_DeleteTimerHandler(it->second->token);
+    it->second->cancel();
     timers_.erase(it);
 }
 

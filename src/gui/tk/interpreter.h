@@ -56,6 +56,8 @@ public:
 
     // Runs `callback` once after `milliseconds`; its errors go to the error stream.
     TimerId after(int milliseconds, Callback callback);
+    // Runs `callback` once when the loop next has nothing else to do ("after idle").
+    TimerId after_idle(Callback callback);
     // Cancels a pending call; an id that already ran, or was cancelled, is ignored.
     void after_cancel(TimerId id);
 

@@ -60,7 +60,19 @@ Obj::Obj(const char* text) : Obj(std::string_view(text)) {}
 
 Obj::Obj(const std::string& text) : Obj(std::string_view(text)) {}
 
+// Plain ASCII (without NUL) is the same in Tcl's internal form.
+bool is_plain_ascii(std::string_view text) {
+    for (const char c : text)
+        if (c <= 0 || static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 Obj::Obj(std::string_view text) : value_(nullptr) {
+    if (is_plain_ascii(text)) {
+        value_ = Tcl_NewStringObj(text.data(), tcl_length(text.size()));
+        Tcl_IncrRefCount(value_);
+        return;
+    }
     const std::string internal = to_tcl_text(text);
     value_ = Tcl_NewStringObj(internal.data(), tcl_length(internal.size()));
     Tcl_IncrRefCount(value_);
@@ -72,13 +84,22 @@ Obj Obj::from_wide(Tcl_WideInt number) { return Obj(Tcl_NewWideIntObj(number)); 
 
 Obj Obj::boolean(bool value) { return Obj(Tcl_NewBooleanObj(value ? 1 : 0)); }
 
-Obj Obj::list(std::initializer_list<Obj> items) { return list(std::vector<Obj>(items)); }
+Obj Obj::list(std::initializer_list<Obj> items) { return list_of(items.begin(), items.size()); }
 
-Obj Obj::list(const std::vector<Obj>& items) {
-    std::vector<Tcl_Obj*> values;
-    values.reserve(items.size());
-    for (const Obj& item : items) values.push_back(item.get());
-    return Obj(Tcl_NewListObj(tcl_length(values.size()), values.data()));
+Obj Obj::list(const std::vector<Obj>& items) { return list_of(items.data(), items.size()); }
+
+Obj Obj::list_of(const Obj* items, std::size_t count) {
+    // Short lists, by far the most, need no allocation for their elements.
+    constexpr std::size_t kShort = 16;
+    Tcl_Obj* short_values[kShort];
+    std::vector<Tcl_Obj*> long_values;
+    Tcl_Obj** values = short_values;
+    if (count > kShort) {
+        long_values.resize(count);
+        values = long_values.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) values[i] = items[i].get();
+    return Obj(Tcl_NewListObj(tcl_length(count), values));
 }
 
 Obj Obj::list(const std::vector<std::string>& items) { return list(std::vector<Obj>(items.begin(), items.end())); }

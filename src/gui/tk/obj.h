@@ -54,6 +54,7 @@ public:
 
 private:
     static Obj from_wide(Tcl_WideInt number);
+    static Obj list_of(const Obj* items, std::size_t count);
     explicit Obj(Tcl_Obj* value);  // takes a new reference
 
     Tcl_Obj* value_;

@@ -59,6 +59,25 @@ TEST(TkDialogs, ChoosersGiveTheChoiceOrNothing) {
     EXPECT_EQ(with_dialog(interp, press(".__tk_choosedir.contents.f2.cancel"),
                           [&] { return dialogs.choose_folder(chosen_folder, "Export Folder"); }),
               std::nullopt);
+
+    const std::string file = dir.write("with space/[x] {y}/Admin.sdl", "");
+    dir.write("with space/[x] {y}/notes.txt", "");
+    const std::vector<FileType> types = {{"Scheduler files", {"*.sdl"}}, {"All files", {"*"}}};
+    std::string title, type_shown;
+    EXPECT_EQ(with_dialog(interp,
+                          [&] {
+                              title = interp.call({"wm", "title", ".__tk_filedialog"}).text();
+                              type_shown = interp.call({".__tk_filedialog.contents.f2.menu", "cget", "-text"}).text();
+                              interp.call({".__tk_filedialog.contents.f2.ent", "insert", 0, "Admin.sdl"});
+                              interp.call({".__tk_filedialog.contents.f2.ok", "invoke"});
+                          },
+                          [&] { return dialogs.choose_file(chosen_folder, "Choose the scheduler file (Admin.sdl)", types); }),
+              std::optional<std::string>(file));
+    EXPECT_EQ(title, "Choose the scheduler file (Admin.sdl)");
+    EXPECT_EQ(type_shown, "Scheduler files (*.sdl)");
+    EXPECT_EQ(with_dialog(interp, press(".__tk_filedialog.contents.f2.cancel"),
+                          [&] { return dialogs.choose_file(chosen_folder, "Scheduler", types); }),
+              std::nullopt);
 }
 
 TEST(RecordingDialogs, RecordsCallsAndAnswersFromItsQueue) {
