@@ -1,12 +1,21 @@
-// Week computation and analysis over growing event lists: the cost should grow
-// linearly with events and run times (plus one sort).
+// Week computation, analysis, reading and the whole website run over growing
+// inputs: the cost should grow linearly with events and run times.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
+#include "app/config.h"
+#include "public/website_generator.h"
 #include "schedule/analyzer.h"
 #include "schedule/schedule_engine.h"
+#include "source/database.h"
 #include "source/parser.h"
+#include "station_schedule.h"
+#include "util/file_io.h"
 
 namespace {
 
@@ -73,5 +82,90 @@ void BM_ParseSchedulerFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseSchedulerFile)->Arg(1000);
+
+// A station's working folder (settings, Admin.sdl, selection) of `events`
+// events, written once per size and kept for the whole run.
+class StationFolder {
+public:
+    explicit StationFolder(std::size_t events)
+        : path_(std::filesystem::temp_directory_path() /
+                ("tallomar-bench-" + std::to_string(::getpid()) + "-" + std::to_string(events))) {
+        std::filesystem::create_directories(path_ / "export");
+        write("settings.json", bench::station_settings((path_ / "export").string()));
+        write("Admin.sdl", bench::station_schedule(events));
+        write("public_calendar.json", bench::station_selection(events));
+    }
+    ~StationFolder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const char* name) const { return (path_ / name).string(); }
+
+private:
+    void write(const char* name, const std::string& text) const { std::ofstream(path_ / name, std::ios::binary) << text; }
+    std::filesystem::path path_;
+};
+
+class NoDesktop : public DesktopOpener {
+public:
+    void open(const std::string&) override {}
+};
+
+// The website command's work in one process: settings, scheduler file,
+// week, analysis, selection, blocks, page, index.html.
+void BM_WebsitePipeline(benchmark::State& state) {
+    const StationFolder station(static_cast<std::size_t>(state.range(0)));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(station.path());
+    std::ostringstream sink;
+    NoDesktop desktop;
+    GeneratorSurroundings surroundings{system_clock(), &sink, &sink, &desktop};
+    const PublicCalendarWebsiteGenerator generator(DEFAULT_STATION_NAME, DEFAULT_STATION_TAGLINE, PUBLIC_CALENDAR_FILE,
+                                                   DEFAULT_STATION_TIMEZONE, surroundings);
+    for (auto _ : state) {
+        sink.str({});
+        benchmark::DoNotOptimize(generator.generate(false));
+    }
+    std::filesystem::current_path(before);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WebsitePipeline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The reader (file to events) and a plain read of the same file, in MB/s.
+void BM_ReadSchedulerFile(benchmark::State& state) {
+    const StationFolder station(6400);
+    Settings settings = Settings::object();
+    settings["admin_sdl"] = station.file("Admin.sdl");
+    const Database database(settings);
+    for (auto _ : state) benchmark::DoNotOptimize(database.load_events());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(database.path())));
+}
+BENCHMARK(BM_ReadSchedulerFile)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRead(benchmark::State& state) {
+    const StationFolder station(6400);
+    const std::string path = station.file("Admin.sdl");
+    for (auto _ : state) benchmark::DoNotOptimize(read_file(path));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+// One event started 20,000 times in the same second (a Minutes list of equal
+// values): a single same-second group.
+void BM_AnalyzeOneSecondGroup(benchmark::State& state) {
+    Event event;
+    event.enabled = true;
+    event.use_days_of_week = true;
+    event.days = "0100000";
+    event.time_type = 1;
+    event.hours = "1";
+    for (std::int64_t n = 0; n < state.range(0); ++n) event.minutes += n ? ",0" : "0";
+    std::ostringstream sink;
+    RunTimeList list = ScheduleEngine(kFixedClock, sink).generate({std::make_shared<const Event>(event)});
+    for (auto _ : state) {
+        sink.str({});
+        Analyzer(list, sink).analyze();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_AnalyzeOneSecondGroup)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

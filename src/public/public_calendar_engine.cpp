@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace tallomar {
@@ -20,8 +21,13 @@ struct RunTimeGroup {
 std::vector<RunTimeGroup> group_by_event_and_date(const RunTimeList& runtimes, const std::set<std::string>& ids) {
     std::vector<RunTimeGroup> groups;
     std::map<std::pair<std::string, DateTime>, std::size_t> index;
+    // Whether an event is selected, looked up once per event, not per run time.
+    std::unordered_map<const Event*, bool> selected;
     for (const RunTimePtr& runtime : runtimes) {
-        if (!runtime || !runtime->event || !ids.contains(runtime->event->id)) continue;
+        if (!runtime || !runtime->event) continue;
+        const auto [known, added] = selected.try_emplace(runtime->event.get(), false);
+        if (added) known->second = ids.contains(runtime->event->id);
+        if (!known->second) continue;
         const auto key = std::make_pair(runtime->event->id, runtime->start.date());
         const auto [it, inserted] = index.emplace(key, groups.size());
         if (inserted) groups.push_back({runtime->event->id, {}});

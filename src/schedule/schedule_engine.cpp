@@ -1,6 +1,9 @@
 #include "schedule/schedule_engine.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <utility>
 
 #include "util/errors.h"
 #include "util/text.h"
@@ -10,6 +13,22 @@ namespace {
 
 // Weeks further than this from today would leave the calendar's years 1-9999.
 constexpr std::int64_t kMaxWeekOffset = 1'000'000;
+constexpr std::int64_t kSecondsPerWeek = 7 * 86400;
+constexpr const char* kTooManyRunTimes = "The week has too many run times to hold in memory.";
+
+// The records of a list made here, in one allocation shared by all handles of
+// the list.
+struct RunTimeBlock {
+    std::vector<RunTime> records;
+};
+
+// One handle per record, all sharing the block.
+RunTimeList shared_list(const std::shared_ptr<RunTimeBlock>& block) {
+    RunTimeList runtimes;
+    runtimes.reserve(block->records.size());
+    for (RunTime& record : block->records) runtimes.emplace_back(block, &record);
+    return runtimes;
+}
 
 // Consumes 1 to `max_digits` ASCII digits; nothing when there are none.
 std::optional<int> take_digits(std::u32string_view& text, std::size_t min_digits, std::size_t max_digits) {
@@ -192,44 +211,79 @@ void ScheduleEngine::_warn_skipped(const Event& event, const std::vector<std::st
     warnings_ << line << "; starts built from these values are skipped.\n";
 }
 
-RunTimeList ScheduleEngine::_generate_event(const EventPtr& event) const {
-    RunTimeList runtimes;
-    if (!event->enabled) return runtimes;
-
+ScheduleEngine::EventStarts ScheduleEngine::_event_starts(const Event& event) const {
+    EventStarts starts;
+    if (!event.enabled) return starts;
     std::vector<std::string> ignored;
-    const std::vector<LaunchTime> times = _event_times(*event, &ignored);
-    std::vector<DateTime> days;
-    if (event->use_days_of_week) days = _day_mask_days(*event);
-    else if (event->use_date) days = _dated_event_days(*event);
-    if (!ignored.empty() && !days.empty()) _warn_skipped(*event, ignored);
+    starts.times = _event_times(event, &ignored);
+    if (event.use_days_of_week) starts.days = _day_mask_days(event);
+    else if (event.use_date) starts.days = _dated_event_days(event);
+    if (!ignored.empty() && !starts.days.empty()) _warn_skipped(event, ignored);
+    return starts;
+}
 
-    for (const DateTime& day : days) {
-        for (const LaunchTime& time : times) {
+RunTimeList ScheduleEngine::_generate_event(const EventPtr& event) const {
+    const EventStarts starts = _event_starts(*event);
+    auto block = std::make_shared<RunTimeBlock>();
+    block->records.reserve(starts.count());
+    for (const DateTime& day : starts.days) {
+        for (const LaunchTime& time : starts.times) {
             const DateTime start = day.at_time(time.hour, time.minute, time.second);
-            runtimes.push_back(std::make_shared<RunTime>(event, start, start));
+            block->records.emplace_back(event, start, start);
         }
     }
-    return runtimes;
+    return shared_list(block);
 }
 
 RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_offset) {
-    const DateTime end = get_current_week(week_offset).second;
-    RunTimeList runtimes;
+    const auto [first, last] = get_current_week(week_offset);
+    std::vector<EventStarts> starts;
+    starts.reserve(events.size());
+    std::size_t count = 0;
     for (const EventPtr& event : events) {
-        RunTimeList of_event = _generate_event(event);
-        runtimes.insert(runtimes.end(), of_event.begin(), of_event.end());
+        starts.push_back(_event_starts(*event));
+        count += starts.back().count();
     }
-    // Sort compact (start, position) keys rather than the records themselves:
-    // equal starts keep their generation order through the position.
-    std::vector<std::pair<DateTime, std::size_t>> order;
-    order.reserve(runtimes.size());
-    for (std::size_t i = 0; i < runtimes.size(); ++i) order.emplace_back(runtimes[i]->start, i);
-    std::sort(order.begin(), order.end());
-    RunTimeList sorted;
-    sorted.reserve(runtimes.size());
-    for (const auto& [when, position] : order) sorted.push_back(std::move(runtimes[position]));
-    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i]->end = i + 1 < sorted.size() ? sorted[i + 1]->start : end;
-    return sorted;
+    // 2^32 run times would take hundreds of GB; a file that asks for so many
+    // (a Minutes list of millions of values) is refused before anything is built.
+    if (count > std::numeric_limits<std::uint32_t>::max()) throw ScheduleError(kTooManyRunTimes);
+
+    // Every start is one of the week's seconds, so a counting sort over them
+    // orders the week in linear time, and stably: equal starts keep their
+    // generation order (file order of the events, then days, then launch times).
+    std::vector<std::uint32_t> place(static_cast<std::size_t>(kSecondsPerWeek), 0);
+    const auto for_each_start = [&](auto visit) {
+        for (std::size_t i = 0; i < events.size(); ++i)
+            for (const DateTime& day : starts[i].days)
+                for (const LaunchTime& time : starts[i].times) {
+                    const std::int64_t second = day.at_time(time.hour, time.minute, time.second).seconds_since(first);
+                    if (second < 0 || second >= kSecondsPerWeek) throw std::logic_error("a start outside the week");
+                    visit(static_cast<std::size_t>(second), static_cast<std::uint32_t>(i));
+                }
+    };
+    // Counts per second, then where each second's run times begin, then (after
+    // placing them) where they end.
+    for_each_start([&](std::size_t second, std::uint32_t) { ++place[second]; });
+    std::uint32_t total = 0;
+    for (std::uint32_t& at : place) total += std::exchange(at, total);
+    std::vector<std::uint32_t> event_of(total);
+    for_each_start([&](std::size_t second, std::uint32_t event) { event_of[place[second]++] = event; });
+    starts.clear();
+
+    // The records in one block, in list order.
+    auto block = std::make_shared<RunTimeBlock>();
+    block->records.reserve(total);
+    std::size_t position = 0;
+    for (std::size_t second = 0; second < place.size(); ++second) {
+        const DateTime start = first.add_seconds(static_cast<std::int64_t>(second));
+        for (; position < place[second]; ++position) {
+            // Each run time ends where the next one starts.
+            if (!block->records.empty()) block->records.back().end = start;
+            block->records.emplace_back(events[event_of[position]], start, start);
+        }
+    }
+    if (!block->records.empty()) block->records.back().end = last;
+    return shared_list(block);
 }
 
 }  // namespace tallomar

@@ -14,13 +14,13 @@
 
 namespace tallomar {
 
-// A start within a day.
 // One comma-separated piece of a minutes text, with its number if it is one.
 struct MinutePiece {
     std::string text;
     std::optional<std::int64_t> number;
 };
 
+// A start within a day.
 struct LaunchTime {
     int hour;
     int minute;
@@ -64,6 +64,15 @@ public:
     std::optional<DateTime> week_end;
 
 private:
+    // The starts of one event in the stored week: every launch time on every day.
+    struct EventStarts {
+        std::vector<DateTime> days;
+        std::vector<LaunchTime> times;
+        std::size_t count() const { return days.size() * times.size(); }
+    };
+    // Warns about timing values that are left out, when the event runs this week.
+    EventStarts _event_starts(const Event& event) const;
+
     static std::vector<MinutePiece> _minute_pieces(std::string_view text);
     void _warn_skipped(const Event& event, const std::vector<std::string>& ignored) const;
     std::vector<DateTime> _day_mask_days(const Event& event) const;

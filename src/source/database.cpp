@@ -8,39 +8,55 @@
 namespace tallomar {
 namespace {
 
-Event event_from_section(const Section& section) {
-    const auto text = [&](const char* key) {
-        const std::string* value = section.find(key);
-        return value ? *value : std::string();
-    };
-    const auto flag = [&](const char* key) { return to_bool(text(key)); };
-    const auto number = [&](const char* key) { return to_int(text(key)); };
+// How a section's key fills an Event field.
+struct Field {
+    std::string_view key;
+    std::string Event::*text = nullptr;
+    bool Event::*flag = nullptr;
+    std::int64_t Event::*number = nullptr;
+};
 
+const Field kFields[] = {
+    {"ID", &Event::id},
+    {"TaskName", &Event::name},
+    {"FileName", &Event::filename},
+    {"GroupName", &Event::group},
+    {"EnabledEvent", nullptr, &Event::enabled},
+    {"DateTime", &Event::datetime},
+    {"UseDate", nullptr, &Event::use_date},
+    {"EveryYear", nullptr, &Event::every_year},
+    {"UseDaysOfWeek", nullptr, &Event::use_days_of_week},
+    {"Days", &Event::days},
+    {"Hours", &Event::hours},
+    {"Minutes", &Event::minutes},
+    {"Seconds", nullptr, nullptr, &Event::seconds},
+    {"TimeType", nullptr, nullptr, &Event::time_type},
+    {"Immediately", nullptr, &Event::immediately},
+    {"Repeat", nullptr, nullptr, &Event::repeat},
+    {"RepeatPeriod", nullptr, nullptr, &Event::repeat_period},
+    {"RepeatCount", nullptr, nullptr, &Event::repeat_count},
+    {"RepeatLimit", nullptr, nullptr, &Event::repeat_limit},
+    {"BackColor", &Event::back_color},
+    {"FontColor", &Event::font_color},
+    {"Priority", nullptr, nullptr, &Event::priority},
+    {"Description", &Event::description},
+};
+
+// Fields whose key the section lacks keep the Event's empty values, which are
+// those of an absent key.  Each key occurs once in a section, so one pass over
+// its items fills every field.
+Event event_from_section(Section&& section) {
     Event event;
-    event.id = text("ID");
-    event.name = text("TaskName");
-    event.filename = text("FileName");
-    event.group = text("GroupName");
-    event.enabled = flag("EnabledEvent");
-    event.datetime = text("DateTime");
-    event.use_date = flag("UseDate");
-    event.every_year = flag("EveryYear");
-    event.use_days_of_week = flag("UseDaysOfWeek");
-    event.days = text("Days");
-    event.hours = text("Hours");
-    event.minutes = text("Minutes");
-    event.seconds = number("Seconds");
-    event.time_type = number("TimeType");
-    event.immediately = flag("Immediately");
-    event.repeat = number("Repeat");
-    event.repeat_period = number("RepeatPeriod");
-    event.repeat_count = number("RepeatCount");
-    event.repeat_limit = number("RepeatLimit");
-    event.back_color = text("BackColor");
-    event.font_color = text("FontColor");
-    event.priority = number("Priority");
-    event.description = text("Description");
-    event.raw_data = section;
+    for (const auto& [key, value] : section.items()) {
+        for (const Field& field : kFields) {
+            if (field.key != key) continue;
+            if (field.text) event.*field.text = value;
+            else if (field.flag) event.*field.flag = to_bool(value);
+            else event.*field.number = to_int(value);
+            break;
+        }
+    }
+    event.raw_data = std::move(section);
     return event;
 }
 
@@ -58,8 +74,9 @@ EventList Database::load_events() const {
     if (path_.empty()) throw ConfigurationError("No Admin.sdl path configured.");
     if (!path_exists(path_)) throw FileNotFoundError(path_);
     EventList events;
-    for (const Section& section : tallomar::load_events(path_))
-        events.push_back(std::make_shared<const Event>(event_from_section(section)));
+    std::vector<Section> sections = tallomar::load_events(path_);
+    events.reserve(sections.size());
+    for (Section& section : sections) events.push_back(std::make_shared<const Event>(event_from_section(std::move(section))));
     return events;
 }
 

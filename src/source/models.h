@@ -61,6 +61,70 @@ struct Event {
 using EventPtr = std::shared_ptr<const Event>;
 using EventList = std::vector<EventPtr>;
 
+struct RunTime;
+
+// The other run times of a list that start at the same second as one run time,
+// in the analyser's order.  All members of a same-second group share one list
+// of the group, and each member's view only leaves out its own place: a group
+// of k run times costs k pointers, not k * (k - 1).
+class ConflictEvents {
+public:
+    using value_type = const RunTime*;
+
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = const RunTime*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const RunTime* const*;
+        using reference = const RunTime* const&;
+
+        iterator() = default;
+        reference operator*() const { return *at_; }
+        iterator& operator++() {
+            if (++at_ == skip_) ++at_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        friend class ConflictEvents;
+        iterator(pointer at, pointer skip) : at_(at), skip_(skip) {}
+        pointer at_ = nullptr;
+        pointer skip_ = nullptr;
+    };
+    using const_iterator = iterator;
+
+    ConflictEvents() = default;
+    // The group `members` (group_size run times, shared by all of them) as
+    // seen from its member at `own_place`.
+    ConflictEvents(std::shared_ptr<const RunTime* const> members, std::uint32_t group_size, std::uint32_t own_place)
+        : members_(std::move(members)), group_size_(group_size), own_place_(own_place) {}
+
+    std::size_t size() const { return group_size_ > 0 ? group_size_ - 1 : 0; }
+    bool empty() const { return size() == 0; }
+    const RunTime* operator[](std::size_t i) const { return members_.get()[i < own_place_ ? i : i + 1]; }
+    const RunTime* front() const { return (*this)[0]; }
+    iterator begin() const {
+        if (empty()) return end();
+        return {members_.get() + (own_place_ == 0 ? 1 : 0), members_.get() + own_place_};
+    }
+    iterator end() const { return {members_.get() + group_size_, nullptr}; }
+    void clear() { *this = ConflictEvents(); }
+
+private:
+    std::shared_ptr<const RunTime* const> members_;
+    // A week's run times stay far below 2^32 (that many records would take
+    // hundreds of GB), so the view keeps its record small.
+    std::uint32_t group_size_ = 0;
+    std::uint32_t own_place_ = 0;
+};
+
 // One start of an event within the computed week.
 struct RunTime {
     RunTime(EventPtr event, DateTime start, DateTime end) : event(std::move(event)), start(start), end(end) {}
@@ -74,11 +138,13 @@ struct RunTime {
     std::int64_t conflict_count = 0;
     // The other run times of the same list with the same start; they belong to
     // the same list, so they live exactly as long as this record does.
-    std::vector<const RunTime*> conflict_events;
+    ConflictEvents conflict_events;
 };
 
 // Run times have identity: lists hold shared records, so copies of a list (a
-// view's sorted order, a tab's kept week) refer to the very same records.
+// view's sorted order, a tab's kept week) refer to the very same records.  The
+// week computation puts all records of a list into one shared block, so the
+// handles cost no allocation of their own.
 using RunTimePtr = std::shared_ptr<RunTime>;
 using RunTimeList = std::vector<RunTimePtr>;
 

@@ -6,11 +6,21 @@
 
 namespace tallomar {
 
-std::vector<Section> parse_sections(std::string_view bytes) {
-    const std::string text = sanitize_utf8(skip_utf8_bom(bytes));
+namespace {
+
+// The reading rules on well-formed UTF-8 text, in one pass over it: lines,
+// keys and values are views into the text; only what a section keeps is copied.
+std::vector<Section> read_sections(std::string_view text) {
     std::vector<Section> sections;
-    for (std::string_view raw_line : split_lines(text)) {
-        const std::string line = trim(raw_line);
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        std::size_t end = pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+        const std::string_view line = trim_view(text.substr(pos, end - pos));
+        pos = end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
+
         if (line.empty()) continue;
         if (line.starts_with("[event")) {
             sections.emplace_back();
@@ -18,12 +28,23 @@ std::vector<Section> parse_sections(std::string_view bytes) {
         }
         if (sections.empty()) continue;
         const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = trim(std::string_view(line).substr(0, eq));
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = trim_view(line.substr(0, eq));
         if (key.empty()) continue;
-        sections.back().set(key, trim(std::string_view(line).substr(eq + 1)));
+        sections.back().set(std::string(key), std::string(trim_view(line.substr(eq + 1))));
     }
     return sections;
+}
+
+}  // namespace
+
+std::vector<Section> parse_sections(std::string_view bytes) {
+    bytes = skip_utf8_bom(bytes);
+    // Bytes that are not well-formed UTF-8 are dropped before the lines are
+    // read (which may join the text around them); well-formed text, the usual
+    // case, is read where it is.
+    if (is_valid_utf8(bytes)) return read_sections(bytes);
+    return read_sections(sanitize_utf8(bytes));
 }
 
 std::vector<Section> load_events(const std::string& filename) {

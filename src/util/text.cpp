@@ -1,5 +1,6 @@
 #include "util/text.h"
 
+#include <cstring>
 #include <limits>
 
 #include <unicode/locid.h>
@@ -45,12 +46,28 @@ std::size_t well_formed_length(std::string_view s, char32_t* code_point) {
     return length;
 }
 
+// Length of the leading run of ASCII bytes, looked at eight at a time.
+std::size_t ascii_prefix(std::string_view s) {
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
 std::string sanitize_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
+        const std::size_t ascii = ascii_prefix(bytes);
+        out.append(bytes.substr(0, ascii));
+        bytes.remove_prefix(ascii);
+        if (bytes.empty()) break;
         char32_t c = 0;
         const std::size_t length = well_formed_length(bytes, &c);
         if (length > 0) out.append(bytes.substr(0, length));
@@ -61,6 +78,8 @@ std::string sanitize_utf8(std::string_view bytes) {
 
 bool is_valid_utf8(std::string_view bytes) {
     while (!bytes.empty()) {
+        bytes.remove_prefix(ascii_prefix(bytes));
+        if (bytes.empty()) break;
         char32_t c = 0;
         const std::size_t length = well_formed_length(bytes, &c);
         if (length == 0) return false;
@@ -99,26 +118,35 @@ bool is_unicode_space(char32_t c) {
     return c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-std::string trim(std::string_view text) {
-    // Find the byte range of the first and last non-space code points.
-    std::size_t begin = text.size();
-    std::size_t end = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
+std::string_view trim_view(std::string_view text) {
+    // Most text read from files starts and ends with a visible ASCII character.
+    const auto visible_ascii = [](char c) { return c > 0x20 && c < 0x7F; };
+    if (!text.empty() && visible_ascii(text.front()) && visible_ascii(text.back())) return text;
+    // A stray byte counts as text, not as space.
+    const auto space_at = [&](std::size_t pos, std::size_t end) {
         char32_t c = 0;
-        std::size_t length = well_formed_length(text.substr(pos), &c);
-        if (length == 0) {
-            length = 1;
-            c = 0xFFFD;  // a stray byte counts as text, not as space
-        }
-        if (!is_unicode_space(c)) {
-            if (begin == text.size()) begin = pos;
-            end = pos + length;
-        }
-        pos += length;
+        const std::size_t length = well_formed_length(text.substr(pos, end - pos), &c);
+        return length > 0 && is_unicode_space(c) ? length : 0;
+    };
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t length = space_at(begin, text.size());
+        if (length == 0) break;
+        begin += length;
     }
-    return begin < end ? std::string(text.substr(begin, end - begin)) : std::string();
+    std::size_t end = text.size();
+    while (end > begin) {
+        // The last code point starts at the last byte that is no continuation
+        // byte (at most three back); a lead byte is never inside another sequence.
+        std::size_t lead = end - 1;
+        while (lead > begin && end - lead < 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+        if (space_at(lead, end) != end - lead) break;
+        end = lead;
+    }
+    return text.substr(begin, end - begin);
 }
+
+std::string trim(std::string_view text) { return std::string(trim_view(text)); }
 
 std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;

@@ -32,6 +32,8 @@ bool is_unicode_space(char32_t c);
 
 // The text without Unicode white space at both ends.
 std::string trim(std::string_view text);
+// The same, as a view into `text`.
+std::string_view trim_view(std::string_view text);
 
 // Splits at line feed, carriage return, and carriage return + line feed.
 // A final line break does not start another (empty) line.

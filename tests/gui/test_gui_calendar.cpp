@@ -7,7 +7,9 @@
 
 #include "schedule/analyzer.h"
 #include "schedule/scheduler_controller.h"
+#include "gui/gui_tree.h"
 #include "support/event_builder.h"
+#include "support/reference_analysis.h"
 
 namespace tallomar {
 namespace {
@@ -339,6 +341,23 @@ TEST(EventDetails, EmptyFieldsShowADash) {
     EXPECT_EQ(_event_details_text(rt),
               "Event: \nID: -\nGroup: -\n\nStart: Wednesday, 31.12.2025 23:59:59\nEnd: Sunday, 04.01.2026 23:59:59\n\n"
               "Possible conflict: No\n\nBackColor: -\nFontColor: -");
+}
+
+TEST(EventDetails, LargeSameSecondGroupReadsAsTheStraightforwardAnalysisGives) {
+    std::ostringstream sink;
+    SchedulerController controller(testing::large_group_events(),
+                                   testing::fixed_clock(DateTime::of(2025, 1, 8, 12, 0, 0)), sink, sink);
+    const RunTimeList runtimes = controller.refresh();
+    const testing::ReferenceAnalysis expected = testing::reference_analysis(runtimes);
+    std::size_t in_large_group = 0;
+    for (std::size_t i = 0; i < runtimes.size(); ++i) {
+        const RunTime& rt = *runtimes[i];
+        const RunTime reference = testing::with_reference_marks(rt, expected.marks[i]);
+        ASSERT_EQ(_status_text(rt), _status_text(reference)) << i;
+        ASSERT_EQ(_event_details_text(rt), _event_details_text(reference)) << i;
+        if (rt.conflict_count == 1000) ++in_large_group;
+    }
+    EXPECT_EQ(in_large_group, 1000u);
 }
 
 }  // namespace

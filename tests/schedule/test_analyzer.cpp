@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
+#include "schedule/schedule_engine.h"
 #include "support/event_builder.h"
+#include "support/reference_analysis.h"
 
 namespace tallomar {
 namespace {
@@ -29,6 +32,16 @@ std::vector<const RunTime*> others(const RunTimeList& list, std::initializer_lis
     return out;
 }
 
+// The view's entries, once by iteration and once by index (both must agree).
+std::vector<const RunTime*> members(const ConflictEvents& view) {
+    std::vector<const RunTime*> iterated;
+    for (const RunTime* other : view) iterated.push_back(other);
+    std::vector<const RunTime*> indexed;
+    for (std::size_t i = 0; i < view.size(); ++i) indexed.push_back(view[i]);
+    EXPECT_EQ(iterated, indexed);
+    return iterated;
+}
+
 TEST(Analyzer, EmptyListGivesTheFullReport) {
     RunTimeList list;
     std::ostringstream out;
@@ -48,12 +61,13 @@ TEST(Analyzer, MarksEqualStartsToTheSecond) {
         EXPECT_EQ(list[i]->conflict_count, 3);
     }
     // Identical records are told apart by identity, never listed as their own conflict.
-    EXPECT_EQ(list[0]->conflict_events, others(list, {1, 2}));
-    EXPECT_EQ(list[1]->conflict_events, others(list, {0, 2}));
-    EXPECT_EQ(list[2]->conflict_events, others(list, {0, 1}));
+    EXPECT_EQ(members(list[0]->conflict_events), others(list, {1, 2}));
+    EXPECT_EQ(members(list[1]->conflict_events), others(list, {0, 2}));
+    EXPECT_EQ(members(list[2]->conflict_events), others(list, {0, 1}));
     EXPECT_FALSE(list[3]->conflict);
     EXPECT_EQ(list[3]->conflict_count, 0);
     EXPECT_TRUE(list[3]->conflict_events.empty());
+    EXPECT_EQ(list[3]->conflict_events.begin(), list[3]->conflict_events.end());
 }
 
 TEST(Analyzer, CountsConflictingRunTimesNotGroups) {
@@ -75,6 +89,31 @@ TEST(Analyzer, ReanalysisResetsEarlierMarks) {
         EXPECT_FALSE(runtime->conflict);
         EXPECT_EQ(runtime->conflict_count, 0);
         EXPECT_TRUE(runtime->conflict_events.empty());
+    }
+}
+
+TEST(Analyzer, LargeSameSecondGroupAgreesWithTheStraightforwardAnalysis) {
+    std::ostringstream warnings;
+    ScheduleEngine engine(testing::fixed_clock(DateTime::of(2025, 1, 8, 12, 0, 0)), warnings);
+    const RunTimeList generated = engine.generate(testing::large_group_events());
+    // As the week computation hands it out, and in an order of a view's own.
+    RunTimeList reordered(generated.rbegin(), generated.rend());
+    std::rotate(reordered.begin(), reordered.begin() + 7, reordered.end());
+
+    for (RunTimeList list : {generated, reordered}) {
+        const testing::ReferenceAnalysis expected = testing::reference_analysis(list);
+        std::ostringstream out;
+        Analyzer(list, out).analyze();
+        EXPECT_EQ(out.str(), report(static_cast<int>(expected.conflicts)));
+        std::size_t largest = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const RunTime& runtime = *list[i];
+            largest = std::max(largest, runtime.conflict_events.size());
+            ASSERT_EQ(runtime.conflict, expected.marks[i].conflict) << i;
+            ASSERT_EQ(runtime.conflict_count, expected.marks[i].conflict_count) << i;
+            ASSERT_EQ(members(runtime.conflict_events), expected.marks[i].conflict_events) << i;
+        }
+        EXPECT_EQ(largest, 999u);
     }
 }
 

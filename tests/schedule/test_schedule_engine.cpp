@@ -334,5 +334,16 @@ TEST_F(EngineTest, EachCallMakesNewRecords) {
     EXPECT_EQ(first.back()->end.to_string(), "2025-01-12 23:59:59");
 }
 
+TEST_F(EngineTest, AWeeksRecordsLieInListOrderInOneBlock) {
+    RunTimeList runtimes = generate({hourly_event("A", hours_mask({9, 6}), "30, 0"), hourly_event("B", hours_mask({6}))});
+    ASSERT_EQ(runtimes.size(), 35u);
+    for (std::size_t i = 1; i < runtimes.size(); ++i) EXPECT_EQ(runtimes[i].get(), runtimes[i - 1].get() + 1);
+    // The event list of the call is gone; one handle keeps the whole block.
+    const RunTimePtr kept = runtimes[1];
+    runtimes.clear();
+    EXPECT_EQ(kept->event->name, "Event B");
+    EXPECT_EQ((kept.get() - 1)->event->name, "Event A");
+}
+
 }  // namespace
 }  // namespace tallomar

@@ -25,6 +25,7 @@ TEST(SanitizeUtf8, DropsEachBadByteAndKeepsTheCharacterAfterIt) {
         {"\xC3\xA9t\xC3", "\xC3\xA9t"},              // é kept, cut-off tail dropped
         {"\xF0\x9F\x93\xBB", "\xF0\x9F\x93\xBB"},    // emoji kept
         {"\x80\xBF\xC3\xA9", "\xC3\xA9"},            // stray continuation bytes
+        {"long ASCII run\xFF and on and on", "long ASCII run and on and on"},  // bad byte between long runs
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sanitize_utf8(c.input), c.expected) << "input: " << c.input;
@@ -40,6 +41,11 @@ TEST(Trim, RemovesUnicodeWhiteSpaceOnly) {
     EXPECT_EQ(trim("\xE2\x80\x8Bvalue"), "\xE2\x80\x8Bvalue");               // U+200B is no white space
     EXPECT_EQ(trim("a b"), "a b");
     EXPECT_EQ(trim(" \xC2\x85 "), "");
+    // Bytes that are no well-formed character count as text, at either end.
+    EXPECT_EQ(trim(" \xA0value\xC2 "), "\xA0value\xC2");
+    EXPECT_EQ(trim("value\x80\x80\x80\xA0\xE3\x80\x80"), "value\x80\x80\x80\xA0");
+    EXPECT_EQ(trim("value\xE3\x80"), "value\xE3\x80");
+    EXPECT_EQ(trim_view("  in place "), "in place");
 }
 
 TEST(SplitLines, KnowsLfCrAndCrLf) {
