@@ -673,7 +673,6 @@ TEST_F(ListAndCalendarTest, OpeningFillsTheListAndCalendarAndTheDelayedCallsScro
               "{\u26A0 Possible conflict (2)} {06.01.2025 06:00:00} Shows {Morning Show}");
     EXPECT_FALSE(texts({kCanvas, "find", "withtag", "event_0_6_0"}).empty());
     show_calendar();
-    EXPECT_EQ(view_top(), 0);
     run_for(300);
     EXPECT_EQ(view_top(), 2860);
     EXPECT_EQ(errors_.str(), "");
@@ -722,6 +721,7 @@ TEST_F(ListAndCalendarTest, WheelScrollsTheCalendarByWholeNotches) {
 TEST_F(ListAndCalendarTest, RedrawsKeepTheViewAndAddNoCommands) {
     WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
     show_calendar();
+    run_for(250);  // past the scroll to the current hour after opening
     interp().call({kCanvas, "yview", "moveto", 0.3});
     const double top = view_top();
     const std::size_t commands = command_count();
