@@ -148,11 +148,8 @@ TEST_F(WebsiteExe, WindowsPathsTildeAndCyrillicNamesGiveTheLinuxPage) {
 }
 
 // Without an export folder the page goes to Documents\Tallomar\Export, the
-// Documents folder as the shell reports it (here moved by the user's registry).
-TEST_F(WebsiteExe, DefaultExportFolderIsBelowTheShellsDocumentsFolder) {
-    const std::string documents = "C:\\Station Documents";
-    ScopedUserRegistryValue moved("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
-                                  "Personal", "REG_EXPAND_SZ", documents);
+// Documents folder as the shell reports it: under Wine, the one in the profile.
+TEST_F(WebsiteExe, DefaultExportFolderIsBelowTheDocumentsFolder) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"Admin.sdl", kSchedule}, {"settings.json", R"({"admin_sdl": "Admin.sdl"})"}, {"public_calendar.json", kSelection}};
     const Runs runs = run_both(files, files);
@@ -160,10 +157,10 @@ TEST_F(WebsiteExe, DefaultExportFolderIsBelowTheShellsDocumentsFolder) {
     ASSERT_EQ(runs.linux.exit_status, 0) << runs.linux.err;
     ASSERT_EQ(runs.windows.exit_status, 0) << runs.windows.err;
     const std::string linux_file = (dir.path() / "home" / "Documents" / "Tallomar" / "Export" / "index.html").string();
-    const std::string windows_file = documents + "\\Tallomar\\Export\\index.html";
+    const std::string windows_file = wine_user_profile() + "\\Documents\\Tallomar\\Export\\index.html";
     EXPECT_EQ(runs.windows.out, crlf(with_windows_path(runs.linux.out, linux_file, windows_file)));
     EXPECT_TRUE(read_bytes(linux_path(windows_file)) == crlf(read_bytes(linux_file)));
-    fs::remove_all(linux_path(documents));
+    fs::remove_all(linux_path(wine_user_profile() + "\\Documents\\Tallomar"));
 }
 
 // One-line errors on standard error; a folder in the place of the page stays

@@ -40,6 +40,13 @@ fs::path unpacked_package(const TempDir& dir) {
     return target / zip.stem();
 }
 
+// One connection for all tests: opened again after many Wine programs, the
+// display has been seen to refuse it.
+X11Display& x11() {
+    static X11Display display;
+    return display;
+}
+
 void screenshot(const std::string& name) {
     const fs::path file = windows_build_dir() / name;
     const ProcessResult result = run_process({"import", "-window", "root", file.string()});
@@ -48,7 +55,7 @@ void screenshot(const std::string& name) {
 }
 
 TEST(WindowExe, OpensOnTheDemoAndReportsAndSavesAsTheLinuxProgramWithCrLf) {
-    X11Display display;
+    X11Display& display = x11();
     TempDir dir;
     copy_demo(dir, "linux");
     copy_demo(dir, "windows");
@@ -84,7 +91,7 @@ TEST(WindowExe, OpensOnTheDemoAndReportsAndSavesAsTheLinuxProgramWithCrLf) {
 }
 
 TEST(WindowExe, StartUpErrorGoesToTheStreamsItWasGiven) {
-    X11Display display;
+    X11Display& display = x11();
     TempDir dir;
     dir.write("work/.keep", "");
     const ProcessResult result =
@@ -94,6 +101,27 @@ TEST(WindowExe, StartUpErrorGoesToTheStreamsItWasGiven) {
                                "=============================================\n"));
     EXPECT_EQ(result.err, "Configuration error: No Admin.sdl path configured.\r\n");
     EXPECT_FALSE(display.find_mapped_window("Tallomar")) << "a message box although the error was printed";
+}
+
+
+// Started as from the desktop (no standard streams: Wine's "start" gives it
+// none), the start-up error appears in a message box and nowhere else.
+TEST(WindowExe, StartUpErrorWithoutStreamsIsShownInAMessageBox) {
+    X11Display& display = x11();
+    TempDir dir;
+    dir.write("work/.keep", "");
+    ChildProcess program(wine_command({"start", "/wait", "/unix", (windows_build_dir() / "tallomar.exe").string()}),
+                         {dir.path() / "work", wine_environment()});
+    const auto box = display.wait_for_mapped_window("Tallomar", 60s);
+    ASSERT_TRUE(box) << "no message box appeared";
+    std::this_thread::sleep_for(1s);
+    screenshot("tallomar-error-under-wine.png");
+    display.close_window(*box);
+    const ProcessResult result = program.wait(60s);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "work" / "settings.json"));
 }
 
 }  // namespace

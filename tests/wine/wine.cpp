@@ -25,15 +25,6 @@ std::string without_line_end(std::string text) {
     return text;
 }
 
-// The value of a registry entry from `reg query` output, or "" when absent.
-std::string queried_value(const std::string& output, const std::string& name, const std::string& type) {
-    const std::string marker = "    " + name + "    " + type + "    ";
-    const auto at = output.find(marker);
-    if (at == std::string::npos) return "";
-    const auto start = at + marker.size();
-    return without_line_end(output.substr(start, output.find('\n', start) - start));
-}
-
 }  // namespace
 
 fs::path windows_build_dir() {
@@ -95,20 +86,6 @@ ProcessResult run_under_wine(const std::vector<std::string>& program_and_argumen
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
     options.environment = environment;
     return run_process(wine_command(program_and_arguments), options);
-}
-
-ScopedUserRegistryValue::ScopedUserRegistryValue(std::string key, std::string name, std::string type,
-                                                 const std::string& value)
-    : key_(std::move(key)), name_(std::move(name)), type_(std::move(type)) {
-    const ProcessResult query = run_under_wine({"reg", "query", key_, "/v", name_});
-    previous_ = query.exit_status == 0 ? queried_value(query.out, name_, type_) : "";
-    const ProcessResult set = run_under_wine({"reg", "add", key_, "/v", name_, "/t", type_, "/d", value, "/f"});
-    if (set.exit_status != 0) throw std::runtime_error("reg add failed: " + set.out + set.err);
-}
-
-ScopedUserRegistryValue::~ScopedUserRegistryValue() {
-    if (previous_.empty()) run_under_wine({"reg", "delete", key_, "/v", name_, "/f"});
-    else run_under_wine({"reg", "add", key_, "/v", name_, "/t", type_, "/d", previous_, "/f"});
 }
 
 std::string wine_user_profile() {

@@ -40,19 +40,6 @@ std::vector<std::pair<std::string, std::string>> wine_environment();
 // Runs a Windows program under Wine and waits for its end.
 ProcessResult run_under_wine(const std::vector<std::string>& program_and_arguments, ProcessOptions options = {});
 
-// A value of the user's registry, set for the lifetime of the object and put
-// back afterwards.
-class ScopedUserRegistryValue {
-public:
-    ScopedUserRegistryValue(std::string key, std::string name, std::string type, const std::string& value);
-    ~ScopedUserRegistryValue();
-    ScopedUserRegistryValue(const ScopedUserRegistryValue&) = delete;
-    ScopedUserRegistryValue& operator=(const ScopedUserRegistryValue&) = delete;
-
-private:
-    std::string key_, name_, type_, previous_;
-};
-
 // The Windows user's profile folder (%USERPROFILE%) as Wine reports it.
 std::string wine_user_profile();
 
