@@ -78,7 +78,7 @@ std::vector<std::string> wine_command(const std::vector<std::string>& program_an
 std::vector<std::pair<std::string, std::string>> wine_environment() {
     // A UTF-8 locale: Wine turns the arguments into UTF-16 by the locale's
     // character set, and a C locale would make "?" of every Cyrillic letter.
-    return {{"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}, {"LC_ALL", "C.UTF-8"}};
+    return {{"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml=;winedbg.exe=d"}, {"LC_ALL", "C.UTF-8"}};
 }
 
 ProcessResult run_under_wine(const std::vector<std::string>& program_and_arguments, ProcessOptions options) {
