@@ -99,7 +99,8 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
 
     const std::string folder = output_folder(settings, output_directory);
     create_folder(folder);
-    const std::string file = path_text(to_path(folder) / WEBSITE_FILE);
+    // In the platform's notation (export\index.html on Windows), whatever separators the settings use.
+    const std::string file = path_text((to_path(folder) / WEBSITE_FILE).make_preferred());
     write_file_atomic(file, platform_line_ends(page));
     if (open_browser) open_in_browser(*surroundings_.opener, file);
     return file;

@@ -1,5 +1,6 @@
 #include "util/desktop_open.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -53,7 +54,14 @@ bool starts_with_drive(std::string_view path) {
 }  // namespace
 
 std::string file_url(const std::filesystem::path& absolute_path) {
+#ifdef _WIN32
+    // Separators turned one by one: generic_u8string() would merge the two
+    // leading ones of a UNC share (\\server\share).
+    std::u8string generic = absolute_path.u8string();
+    std::replace(generic.begin(), generic.end(), u8'\\', u8'/');
+#else
     const std::u8string generic = absolute_path.generic_u8string();
+#endif
     const std::string path(generic.begin(), generic.end());
     if (path.rfind("//", 0) == 0) return "file:" + percent_encoded(path);  // a UNC share
     if (starts_with_drive(path)) return "file:///" + path.substr(0, 2) + percent_encoded(path.substr(2));

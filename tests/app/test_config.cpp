@@ -6,6 +6,7 @@
 
 #include "support/temp_dir.h"
 #include "util/errors.h"
+#include "util/file_io.h"
 
 namespace tallomar {
 namespace {
@@ -45,11 +46,11 @@ TEST_F(ConfigTest, SavesTheExactLayout) {
     dir.write("settings.json", R"({"admin_sdl": "C:\\Radio\\Admin.sdl"})");
     save_settings(load_settings());
     EXPECT_EQ(dir.read("settings.json"),
-              "{\n"
+              platform_line_ends("{\n"
               "    \"admin_sdl\": \"C:\\\\Radio\\\\Admin.sdl\",\n"
               "    \"theme\": \"radio_zelmora\",\n"
               "    \"export_directory\": \"\"\n"
-              "}");
+              "}"));
 }
 
 TEST_F(ConfigTest, EscapesEverythingOutsidePrintableAscii) {
@@ -58,7 +59,7 @@ TEST_F(ConfigTest, EscapesEverythingOutsidePrintableAscii) {
     settings["nested"] = {{"list", Settings::array({1, Settings::object(), Settings::array()})}};
     save_settings(settings);
     EXPECT_EQ(dir.read("settings.json"),
-              "{\n"
+              platform_line_ends("{\n"
               "    \"admin_sdl\": \"/home/\\u00e9mile/\\ud83d\\udcfb \\\"q\\\"\\t\\u0001\\u007f\",\n"
               "    \"nested\": {\n"
               "        \"list\": [\n"
@@ -67,7 +68,7 @@ TEST_F(ConfigTest, EscapesEverythingOutsidePrintableAscii) {
               "            []\n"
               "        ]\n"
               "    }\n"
-              "}");
+              "}"));
     EXPECT_EQ(load_settings()["admin_sdl"], settings["admin_sdl"]);
 
     save_settings(Settings::object());
@@ -100,6 +101,7 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
     }
 }
 
+#ifndef _WIN32  // a file size limit and $HOME are POSIX's; Windows: test_config_windows.cpp
 TEST_F(ConfigTest, AFailedSaveLeavesThePreviousFileIntact) {
     const std::string previous = "{\n    \"admin_sdl\": \"keep me\"\n}";
     dir.write("settings.json", previous);
@@ -120,6 +122,7 @@ TEST(DefaultExportDirectory, IsBelowTheHomeFoldersDocuments) {
     EXPECT_EQ(get_default_export_directory(), "/home/operator/Documents/Tallomar/Export");
     ::setenv("HOME", saved.c_str(), 1);
 }
+#endif
 
 }  // namespace
 }  // namespace tallomar

@@ -12,6 +12,7 @@
 #include "support/event_builder.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
+#include "util/file_io.h"
 
 namespace tallomar {
 namespace {
@@ -389,7 +390,7 @@ TEST_F(WindowTest, OpeningSavesTheSettingsInTheirLayout) {
                                     "extra": {"n": [1, 2], "e": []}, "export_directory": "D:\\Web Ä"})");
     open();
     EXPECT_EQ(dir_.read("settings.json"),
-              "{\n"
+              platform_line_ends("{\n"
               "    \"admin_sdl\": \"C:\\\\Radio\\\\Admin.sdl\",\n"
               "    \"theme\": \"coastal_light\",\n"
               "    \"extra\": {\n"
@@ -400,7 +401,7 @@ TEST_F(WindowTest, OpeningSavesTheSettingsInTheirLayout) {
               "        \"e\": []\n"
               "    },\n"
               "    \"export_directory\": \"D:\\\\Web \\u00c4\"\n"
-              "}");
+              "}"));
     EXPECT_EQ(&window_->current_theme(), &get_theme("coastal_light"));
 }
 
@@ -411,8 +412,8 @@ TEST_F(WindowTest, StoredThemeThatNamesNoThemeOpensTheDefaultAndIsSavedBack) {
         EXPECT_EQ(&window_->current_theme(), &get_theme("radio_zelmora")) << stored;
         EXPECT_EQ(settings_["theme"], "radio_zelmora");
         EXPECT_EQ(dir_.read("settings.json"),
-                  "{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
-                  "    \"export_directory\": \"\"\n}");
+                  platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
+                  "    \"export_directory\": \"\"\n}"));
         EXPECT_EQ(text({"set", text({".menubar.view.theme", "entrycget", 0, "-variable"})}), "radio_zelmora");
         window_.reset();
     }
@@ -424,8 +425,8 @@ TEST_F(WindowTest, ThemeSwitchAppliesSavesAndRecoloursTheMenus) {
         const ThemeEntry& entry = THEMES[index];
         interp().call({".menubar.view.theme", "invoke", index});
         EXPECT_EQ(&window_->current_theme(), &entry.theme);
-        EXPECT_EQ(dir_.read("settings.json"), "{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"" +
-                                                  std::string(entry.id) + "\",\n    \"export_directory\": \"\"\n}");
+        EXPECT_EQ(dir_.read("settings.json"), platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"" +
+                                                  std::string(entry.id) + "\",\n    \"export_directory\": \"\"\n}"));
         EXPECT_EQ(text({"ttk::style", "lookup", "TButton", "-background"}), entry.theme.surface_alt);
         EXPECT_EQ(text({".", "cget", "-background"}), entry.theme.background);
         for (const char* menu : {".menubar", ".menubar.file", ".menubar.view", ".menubar.view.theme"}) {
@@ -511,8 +512,8 @@ TEST_F(WindowTest, SwitchToAnIdThatNamesNoThemeAppliesTheDefaultAndSavesIt) {
         EXPECT_EQ(text({"set", theme_var}), "radio_zelmora");
         EXPECT_EQ(settings_["theme"], "radio_zelmora");
         EXPECT_EQ(dir_.read("settings.json"),
-                  "{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
-                  "    \"export_directory\": \"\"\n}");
+                  platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
+                  "    \"export_directory\": \"\"\n}"));
         // Radio Zelmora's colours as designed: window, styles and every menu.
         EXPECT_EQ(text({".", "cget", "-background"}), "#07153D");
         EXPECT_EQ(text({"ttk::style", "lookup", "TButton", "-background"}), "#12346F");

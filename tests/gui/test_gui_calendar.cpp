@@ -255,10 +255,14 @@ TEST_F(CalendarTest, EntryBindingsOpenDetailsAndSetTheCursorThroughCommandsCreat
     const RunTimeList other = analysed({{coloured("3", "C", "", ""), monday(6)}});
     for (int i = 0; i < 50; ++i) draw_calendar(calendar_, i % 2 ? runtimes : other, theme_);
     const std::size_t commands = command_count();
+#ifdef __GLIBC__  // the C library's heap statistics
     const std::size_t heap = mallinfo2().uordblks;
+#endif
     for (int i = 0; i < 1000; ++i) draw_calendar(calendar_, i % 2 ? runtimes : other, theme_);
     EXPECT_EQ(command_count(), commands);
+#ifdef __GLIBC__
     EXPECT_LT(mallinfo2().uordblks, heap + 512 * 1024);
+#endif
 
     draw_calendar(calendar_, other, theme_);
     run_binding("event_0_6_0", "<Double-Button-1>");

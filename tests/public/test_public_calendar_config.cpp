@@ -6,9 +6,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "support/public_printers.h"
+#include "support/platform_text.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -174,7 +177,7 @@ TEST(PublicCalendarSave, FailedWriteKeepsThePreviousFileAndTheMap) {
         config.save();
         FAIL() << "save should fail";
     } catch (const FileError& error) {
-        EXPECT_NE(std::string(error.what()).find("File name too long"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(testing::kNameTooLongForTemporary), std::string::npos) << error.what();
     }
     EXPECT_EQ(testing::read_bytes(path), before);
     EXPECT_EQ(config.entries.values(), entries_before);
@@ -191,12 +194,13 @@ TEST(PublicCalendarSave, FolderInTheWayFailsWithTheSystemMessage) {
         config.save();
         FAIL() << "save should fail";
     } catch (const FileError& error) {
-        EXPECT_EQ(std::string(error.what()), config.filename + ": Is a directory");
+        EXPECT_EQ(std::string(error.what()), config.filename + ": " + testing::kFolderReplacedByFile);
     }
     EXPECT_TRUE(std::filesystem::is_directory(config.filename));
     EXPECT_EQ(config.entries.size(), 1u);
 }
 
+#ifndef _WIN32  // folder permissions; Windows: test_file_io_windows.cpp
 TEST(PublicCalendarSave, ReadOnlyFolderFailsAndKeepsThePreviousFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     TempDir dir;
@@ -209,6 +213,7 @@ TEST(PublicCalendarSave, ReadOnlyFolderFailsAndKeepsThePreviousFile) {
     EXPECT_THROW(config.save(), FileError);
     EXPECT_EQ(dir.read("public_calendar.json"), before);
 }
+#endif
 
 // ---- load ---------------------------------------------------------------------
 

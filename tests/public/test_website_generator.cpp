@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/platform_text.h"
 #include "support/recording_opener.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -200,7 +201,7 @@ public:
 };
 
 TEST_F(Generate, WritesThePageOfTheCurrentWeekAndOpensItsFileUrl) {
-    EXPECT_EQ(generator().generate(), "site/index.html");
+    EXPECT_EQ(generator().generate(), testing::native_path("site/index.html"));
     EXPECT_EQ(dir.read("site/index.html"), expected_page());
     const std::filesystem::path real = std::filesystem::canonical(dir.path()) / "site" / "index.html";
     EXPECT_EQ(opener.targets, std::vector<std::string>{file_url(real)});
@@ -208,14 +209,15 @@ TEST_F(Generate, WritesThePageOfTheCurrentWeekAndOpensItsFileUrl) {
 }
 
 TEST_F(Generate, OutputFolderArgumentWinsAndIsCreatedWithItsParents) {
-    EXPECT_EQ(generator().generate(false, std::string("out/a b/c")), "out/a b/c/index.html");
+    EXPECT_EQ(generator().generate(false, std::string("out/a b/c")), testing::native_path("out/a b/c/index.html"));
     EXPECT_EQ(dir.read("out/a b/c/index.html"), expected_page());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "site"));
     EXPECT_TRUE(opener.targets.empty());
     // An empty argument leaves the choice to the setting.
-    EXPECT_EQ(generator().generate(false, std::string()), "site/index.html");
+    EXPECT_EQ(generator().generate(false, std::string()), testing::native_path("site/index.html"));
 }
 
+#ifndef _WIN32  // Wine makes no symbolic links
 TEST_F(Generate, BrowserGetsTheResolvedPathOfALinkedFolder) {
     std::filesystem::create_directories(dir.path() / "real # folder");
     std::filesystem::create_directory_symlink(dir.path() / "real # folder", dir.path() / "link");
@@ -225,6 +227,7 @@ TEST_F(Generate, BrowserGetsTheResolvedPathOfALinkedFolder) {
     EXPECT_EQ(opener.targets[0], file_url(real));
     EXPECT_NE(opener.targets[0].find("/real%20%23%20folder/index.html"), std::string::npos);
 }
+#endif
 
 TEST_F(Generate, SecondRunReplacesTheWholeFile) {
     dir.write("site/index.html", std::string(200000, 'x'));
@@ -258,7 +261,7 @@ TEST_F(Generate, FailuresLeaveTheEarlierPageAndOpenNothing) {
         {"selection not JSON", [](TempDir& d, Generate&) { d.write("public_calendar.json", "[1,"); },
          "Selection file error: "},
         {"folder in the way of index.html", [](TempDir&, Generate& g) { g.write_settings("blocked"); },
-         "File error: blocked/index.html: "},
+         "File error: " + testing::native_path("blocked/index.html") + ": "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

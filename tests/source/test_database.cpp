@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/platform_text.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 
@@ -97,7 +98,7 @@ TEST(Database, FailsWithTheSystemsMessages) {
     EXPECT_EQ(message_of(Settings::object()), "Configuration error: No Admin.sdl path configured.");
     EXPECT_EQ(message_of(settings_with("/srv/radio/Admin.sdl")), "File not found: /srv/radio/Admin.sdl");
     EXPECT_EQ(message_of(settings_with(dir.path().string())),
-              "File error: " + dir.path().string() + ": Is a directory");
+              "File error: " + dir.path().string() + ": " + testing::kFolderOpenedAsFile);
 }
 
 TEST(Database, ReadsTheFileAnewAtEveryCall) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/platform_text.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 
@@ -77,7 +78,7 @@ TEST(LoadEvents, ReportsMissingAndUnreadablePaths) {
         load_events(dir.path().string());
         FAIL() << "no error";
     } catch (const FileError& error) {
-        EXPECT_EQ(std::string(error.what()), dir.path().string() + ": Is a directory");
+        EXPECT_EQ(std::string(error.what()), dir.path().string() + ": " + testing::kFolderOpenedAsFile);
     }
     EXPECT_EQ(load_events(dir.write("Admin.sdl", "[event1]\nID=1\n")).size(), 1u);
 }

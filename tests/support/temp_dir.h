@@ -42,6 +42,7 @@ std::string read_bytes(const std::filesystem::path& path);
 
 }  // namespace tallomar::testing
 
+#ifndef _WIN32
 namespace tallomar::testing {
 
 // Limits the size of files this process may write, so writes beyond it fail
@@ -59,3 +60,4 @@ private:
 };
 
 }  // namespace tallomar::testing
+#endif

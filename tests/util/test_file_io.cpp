@@ -12,6 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32  // POSIX links, permissions and file size limits; Windows: test_file_io_windows.cpp
 TEST(WriteFileAtomic, ReplacesContentKeepsPermissionsAndLinks) {
     testing::TempDir dir;
     const std::string file = dir.write("real.json", "old");
@@ -55,6 +56,8 @@ TEST(Paths, ExistenceFollowsLinksAndNulIsRefused) {
     EXPECT_THROW(path_exists(with_nul), FileError);
     EXPECT_THROW(read_file(with_nul), FileError);
 }
+
+#endif
 
 TEST(Paths, LeadingTildeIsTheHomeFolder) {
     const std::string home = path_text(home_directory());

@@ -3,6 +3,7 @@
 #include <climits>
 #include <mutex>
 
+#include "gui/tk/bundled_scripts.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -35,7 +36,10 @@ std::string dstring_text(Tcl_DString& buffer) {
 
 void init_tcl_library() {
     static std::once_flag once;
-    std::call_once(once, [] { Tcl_FindExecutable(nullptr); });
+    std::call_once(once, [] {
+        use_bundled_scripts();
+        Tcl_FindExecutable(nullptr);
+    });
 }
 
 std::string to_tcl_text(std::string_view utf8) {

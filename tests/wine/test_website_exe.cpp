@@ -1,0 +1,205 @@
+// tallomar-website.exe under Wine against the Linux build on the same inputs:
+// the same page bytes but for CR LF line ends, the same console report but for
+// line ends and the Windows notation of the printed path; Windows paths in the
+// settings, the Documents folder from the shell, atomic replacement.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "wine/wine.h"
+
+namespace tallomar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLinuxProgram = std::string(TALLOMAR_BINARY_DIR) + "/tallomar-website";
+
+std::string demo_file(const char* name) { return read_bytes(fs::path(TALLOMAR_SOURCE_DIR) / "demo" / name); }
+
+// Every name of the folder, sorted.
+std::vector<std::string> folder_names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The "Generated: {path}" line's path in Windows notation.
+std::string with_windows_path(std::string report, const std::string& linux_path, const std::string& windows_path) {
+    const std::string line = "Generated: " + linux_path + "\n";
+    const auto at = report.find(line);
+    if (at != std::string::npos) report.replace(at, line.size(), "Generated: " + windows_path + "\n");
+    return report;
+}
+
+class WebsiteExe : public ::testing::Test {
+protected:
+    WebsiteExe() {
+        dir.write("home/.keep", "");
+        // Stand-ins for the desktop's opener: the Linux program starts
+        // xdg-open, Wine's browser launcher does too.
+        dir.write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/opened.log\"\n");
+        fs::permissions(dir.path() / "bin" / "xdg-open", fs::perms::owner_all);
+    }
+
+    std::vector<std::pair<std::string, std::string>> environment() const {
+        const char* path = std::getenv("PATH");
+        return {{"TZ", "UTC"},
+                {"HOME", (dir.path() / "home").string()},
+                {"PATH", (dir.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}};
+    }
+
+    // Both programs, each in its own working folder holding `files`.
+    struct Runs {
+        ProcessResult linux, windows;
+    };
+    Runs run_both(const std::vector<std::pair<std::string, std::string>>& linux_files,
+                  const std::vector<std::pair<std::string, std::string>>& windows_files) {
+        for (const auto& [name, content] : linux_files) dir.write("linux/" + name, content);
+        for (const auto& [name, content] : windows_files) dir.write("windows/" + name, content);
+        fs::create_directories(dir.path() / "linux");
+        fs::create_directories(dir.path() / "windows");
+        // A new week may begin between the two runs: then both run again.
+        for (int attempt = 0;; ++attempt) {
+            Runs runs;
+            runs.linux = run_process({kLinuxProgram}, {dir.path() / "linux", environment()});
+            runs.windows = run_under_wine({(windows_build_dir() / "tallomar-website.exe").string()},
+                                          {dir.path() / "windows", environment()});
+            const ProcessResult again = run_process({kLinuxProgram}, {dir.path() / "linux", environment()});
+            if (again.out == runs.linux.out || attempt == 1) return runs;
+        }
+    }
+
+    TempDir dir;
+};
+
+TEST_F(WebsiteExe, DemoGivesTheLinuxPageWithCrLfAndReplacesTheEarlierOneAtomically) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"Admin.sdl", demo_file("Admin.sdl")},
+        {"settings.json", demo_file("settings.json")},
+        {"public_calendar.json", demo_file("public_calendar.json")},
+        {"export/index.html", "the page of an earlier run"},
+    };
+    const Runs runs = run_both(files, files);
+
+    ASSERT_EQ(runs.linux.exit_status, 0) << runs.linux.err;
+    EXPECT_EQ(runs.windows.exit_status, 0) << runs.windows.err;
+    EXPECT_EQ(runs.windows.err, "");
+    EXPECT_EQ(runs.windows.out,
+              crlf(with_windows_path(runs.linux.out, "export/index.html", "export\\index.html")));
+
+    const std::string linux_page = dir.read("linux/export/index.html");
+    const std::string windows_page = dir.read("windows/export/index.html");
+    ASSERT_NE(linux_page.find("<!DOCTYPE html>"), std::string::npos);
+    EXPECT_TRUE(windows_page == crlf(linux_page)) << "the pages differ beyond line ends";
+    EXPECT_EQ(folder_names(dir.path() / "windows" / "export"), std::vector<std::string>{"index.html"})
+        << "a temporary file was left";
+}
+
+
+// Evening: Monday 20:00-22:00 hourly; Night: Monday 22:00 into Tuesday 05:00,
+// its first start in the same second as Evening's last.
+constexpr const char* kSchedule =
+    "[event1]\r\nID=evening\r\nTaskName=Evening\r\nEnabledEvent=1\r\nUseDaysOfWeek=1\r\nDays=0100000\r\n"
+    "Hours=000000000000000000001110\r\nTimeType=1\r\n"
+    "[event2]\r\nID=night\r\nTaskName=Night\r\nEnabledEvent=1\r\nUseDaysOfWeek=1\r\nDays=0100000\r\n"
+    "Hours=000000000000000000000011\r\nTimeType=1\r\n"
+    "[event3]\r\nID=night\r\nTaskName=Night\r\nEnabledEvent=1\r\nUseDaysOfWeek=1\r\nDays=0010000\r\n"
+    "Hours=111110000000000000000000\r\nTimeType=1\r\n";
+
+constexpr const char* kSelection = R"({"version": 1, "programs": [
+  {"event_id": "evening", "public_name": "Вечерно шоу & приятели", "description": "", "color": "#8C8C8C"},
+  {"event_id": "night", "public_name": "Нощен джаз", "description": "Smooth\nand \"slow\"", "color": "#224466"}
+]})";
+
+// The scheduler file on drive C: below a Cyrillic folder, named with a
+// Windows path; the page goes below the user's profile through "~".
+TEST_F(WebsiteExe, WindowsPathsTildeAndCyrillicNamesGiveTheLinuxPage) {
+    const std::string station = "Радио Зелмора";
+    const fs::path sdl = wine_drive_c() / station / "Scheduler" / "Admin.sdl";
+    fs::create_directories(sdl.parent_path());
+    { std::ofstream(sdl, std::ios::binary) << kSchedule; }
+    const std::string folder = "Публична страница";
+    const Runs runs = run_both(
+        {{"Admin.sdl", kSchedule},
+         {"settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "~/)" + folder + "\"}"},
+         {"public_calendar.json", kSelection}},
+        {{"settings.json", R"({"admin_sdl": "C:\\)" + station + R"(\\Scheduler\\Admin.sdl", "export_directory": "~\\)" +
+                               folder + "\"}"},
+         {"public_calendar.json", kSelection}});
+    fs::remove_all(wine_drive_c() / station);
+
+    ASSERT_EQ(runs.linux.exit_status, 0) << runs.linux.err;
+    ASSERT_EQ(runs.windows.exit_status, 0) << runs.windows.err;
+    const std::string linux_file = (dir.path() / "home" / folder / "index.html").string();
+    const std::string windows_file = wine_user_profile() + "\\" + folder + "\\index.html";
+    EXPECT_EQ(runs.windows.out, crlf(with_windows_path(runs.linux.out, linux_file, windows_file)));
+    const std::string linux_page = read_bytes(linux_file);
+    ASSERT_NE(linux_page.find("Нощен джаз"), std::string::npos);
+    EXPECT_TRUE(read_bytes(linux_path(windows_file)) == crlf(linux_page)) << "the pages differ beyond line ends";
+    fs::remove_all(linux_path(windows_file).parent_path());
+}
+
+// Without an export folder the page goes to Documents\Tallomar\Export, the
+// Documents folder as the shell reports it: under Wine, the one in the profile.
+TEST_F(WebsiteExe, DefaultExportFolderIsBelowTheDocumentsFolder) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"Admin.sdl", kSchedule}, {"settings.json", R"({"admin_sdl": "Admin.sdl"})"}, {"public_calendar.json", kSelection}};
+    const Runs runs = run_both(files, files);
+
+    ASSERT_EQ(runs.linux.exit_status, 0) << runs.linux.err;
+    ASSERT_EQ(runs.windows.exit_status, 0) << runs.windows.err;
+    const std::string linux_file = (dir.path() / "home" / "Documents" / "Tallomar" / "Export" / "index.html").string();
+    const std::string windows_file = wine_user_profile() + "\\Documents\\Tallomar\\Export\\index.html";
+    EXPECT_EQ(runs.windows.out, crlf(with_windows_path(runs.linux.out, linux_file, windows_file)));
+    EXPECT_TRUE(read_bytes(linux_path(windows_file)) == crlf(read_bytes(linux_file)));
+    fs::remove_all(linux_path(wine_user_profile() + "\\Documents\\Tallomar"));
+}
+
+// One-line errors on standard error; a folder in the place of the page stays
+// as it was and no temporary file is left beside it.
+TEST_F(WebsiteExe, FailuresReportTheSameLineAndKeepTheEarlierPage) {
+    struct Case {
+        const char* name;
+        std::string settings;  // empty: no settings file
+        std::string err;       // the Windows line without its line end, or its start when it ends in "…"
+    };
+    const std::vector<Case> cases = {
+        {"no settings file", "", "Configuration error: No Admin.sdl path configured."},
+        {"missing scheduler file", R"({"admin_sdl": "C:\\нет\\Admin.sdl"})", "File not found: C:\\нет\\Admin.sdl"},
+        {"folder in the way of the page", R"({"admin_sdl": "Admin.sdl", "export_directory": "blocked"})",
+         "File error: blocked\\index.html: …"},
+    };
+    fs::create_directories(dir.path() / "windows" / "blocked" / "index.html");
+    dir.write("windows/Admin.sdl", kSchedule);
+    dir.write("windows/public_calendar.json", kSelection);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir.path() / "windows" / "settings.json");
+        if (!c.settings.empty()) dir.write("windows/settings.json", c.settings);
+        const ProcessResult result = run_under_wine({(windows_build_dir() / "tallomar-website.exe").string()},
+                                                    {dir.path() / "windows", environment()});
+        EXPECT_EQ(result.exit_status, 1);
+        const std::string ellipsis = "…";
+        if (c.err.ends_with(ellipsis)) {
+            const std::string start = c.err.substr(0, c.err.size() - ellipsis.size());
+            EXPECT_EQ(result.err.substr(0, start.size()), start) << result.err;
+            EXPECT_TRUE(result.err.ends_with("\r\n")) << result.err;
+        } else {
+            EXPECT_EQ(result.err, c.err + "\r\n");
+        }
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_EQ(folder_names(dir.path() / "windows" / "blocked"), std::vector<std::string>{"index.html"});
+    EXPECT_TRUE(fs::is_empty(dir.path() / "windows" / "blocked" / "index.html"));
+}
+
+}  // namespace
+}  // namespace tallomar::testing

@@ -1,0 +1,128 @@
+// tallomar.exe under Wine on a virtual display, run from the unpacked zip in
+// a folder with a non-ASCII name: the window opens on the demo (a screenshot
+// of it is kept in build/windows/), its report and the settings written back
+// are the Linux program's but for CR LF line ends; start-up errors go to the
+// streams the program was given, or without any to a message box.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/x11_window.h"
+#include "wine/wine.h"
+
+namespace tallomar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kTitle = "Tallomar 4.5.0";
+
+std::string demo_file(const char* name) { return read_bytes(fs::path(TALLOMAR_SOURCE_DIR) / "demo" / name); }
+
+void copy_demo(const TempDir& dir, const std::string& folder) {
+    for (const char* name : {"Admin.sdl", "settings.json", "public_calendar.json"})
+        dir.write(folder + "/" + name, demo_file(name));
+}
+
+// The packaged folder, unpacked below `dir` into a folder named in Cyrillic.
+fs::path unpacked_package(const TempDir& dir) {
+    const fs::path zip = package_zip();
+    const fs::path target = dir.path() / "Програми";
+    fs::create_directories(target);
+    const ProcessResult unzip = run_process({"unzip", "-q", zip.string(), "-d", target.string()});
+    if (unzip.exit_status != 0) throw std::runtime_error("unzip failed: " + unzip.err);
+    return target / zip.stem();
+}
+
+// One connection for all tests: opened again after many Wine programs, the
+// display has been seen to refuse it.
+X11Display& x11() {
+    static X11Display display;
+    return display;
+}
+
+void screenshot(const std::string& name) {
+    const fs::path file = windows_build_dir() / name;
+    const ProcessResult result = run_process({"import", "-window", "root", file.string()});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    std::cout << "screenshot: " << file.string() << "\n";
+}
+
+TEST(WindowExe, OpensOnTheDemoAndReportsAndSavesAsTheLinuxProgramWithCrLf) {
+    X11Display& display = x11();
+    TempDir dir;
+    copy_demo(dir, "linux");
+    copy_demo(dir, "windows");
+    const fs::path package = unpacked_package(dir);
+    const std::vector<std::pair<std::string, std::string>> environment = {{"TZ", "UTC"}};
+    ASSERT_FALSE(display.find_mapped_window(kTitle));
+
+    ProcessResult linux_result;
+    {
+        ChildProcess program({TALLOMAR_BINARY_DIR "/tallomar"}, {dir.path() / "linux", environment});
+        const auto window = display.wait_for_mapped_window(kTitle, 60s);
+        ASSERT_TRUE(window) << "no window of the Linux program";
+        display.close_window(*window);
+        linux_result = program.wait(60s);
+        ASSERT_EQ(linux_result.exit_status, 0) << linux_result.err;
+    }
+
+    auto wine_env = wine_environment();
+    wine_env.insert(wine_env.end(), environment.begin(), environment.end());
+    ChildProcess program(wine_command({(package / "tallomar.exe").string()}), {dir.path() / "windows", wine_env});
+    const auto window = display.wait_for_mapped_window(kTitle, 120s);
+    ASSERT_TRUE(window) << "no window appeared";
+    std::this_thread::sleep_for(3s);  // the calendar's delayed redraw and scroll
+    screenshot("tallomar-under-wine.png");
+    display.close_window(*window);
+    const ProcessResult result = program.wait(60s);
+
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, crlf(linux_result.out));
+    EXPECT_EQ(dir.read("windows/settings.json"), crlf(dir.read("linux/settings.json")));
+}
+
+TEST(WindowExe, StartUpErrorGoesToTheStreamsItWasGiven) {
+    X11Display& display = x11();
+    TempDir dir;
+    dir.write("work/.keep", "");
+    const ProcessResult result =
+        run_under_wine({(windows_build_dir() / "tallomar.exe").string()}, {dir.path() / "work", {}});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, crlf("=============================================\n Tallomar v4.5.0\n"
+                               "=============================================\n"));
+    EXPECT_EQ(result.err, "Configuration error: No Admin.sdl path configured.\r\n");
+    EXPECT_FALSE(display.find_mapped_window("Tallomar")) << "a message box although the error was printed";
+}
+
+
+// Started as from the desktop (no standard streams: Wine's "start" gives it
+// none), the start-up error appears in a message box and nowhere else.
+TEST(WindowExe, StartUpErrorWithoutStreamsIsShownInAMessageBox) {
+    X11Display& display = x11();
+    TempDir dir;
+    dir.write("work/.keep", "");
+    ChildProcess program(wine_command({"start", "/wait", "/unix", (windows_build_dir() / "tallomar.exe").string()}),
+                         {dir.path() / "work", wine_environment()});
+    const auto box = display.wait_for_mapped_window("Tallomar", 60s);
+    ASSERT_TRUE(box) << "no message box appeared";
+    std::this_thread::sleep_for(1s);
+    screenshot("tallomar-error-under-wine.png");
+    display.close_window(*box);
+    const ProcessResult result = program.wait(60s);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "work" / "settings.json"));
+}
+
+}  // namespace
+}  // namespace tallomar::testing
