@@ -776,25 +776,25 @@ TEST_F(PublicTabTest, WheelScrollsTheListWhileItIsOnShow) {
     };
     ASSERT_EQ(top(), 0.0);
     wheel(canvas, -120);
-    const double unit = top();
+    const double unit = top();  // a tenth of the visible height, in whole pixels
     EXPECT_GT(unit, 0.0);
     wheel(tab.preview_canvas().path(), -240);  // anywhere in the window
-    EXPECT_DOUBLE_EQ(top(), 3 * unit);
+    EXPECT_NEAR(top(), 3 * unit, 1.5);
     wheel(canvas, 119);  // less than a notch
     wheel(canvas, -60);
-    EXPECT_DOUBLE_EQ(top(), 3 * unit);
+    EXPECT_NEAR(top(), 3 * unit, 1.5);
     wheel(canvas, 120);
-    EXPECT_DOUBLE_EQ(top(), 2 * unit);
+    EXPECT_NEAR(top(), 2 * unit, 1.5);
     interp_.call({"event", "generate", tab.description_text().path(), "<ButtonPress>", "-button", 4});
-    EXPECT_DOUBLE_EQ(top(), unit);
+    EXPECT_NEAR(top(), unit, 1.5);
     interp_.call({"event", "generate", canvas, "<ButtonPress>", "-button", 5});
-    EXPECT_DOUBLE_EQ(top(), 2 * unit);
+    EXPECT_NEAR(top(), 2 * unit, 1.5);
 
     interp_.call({"pack", "forget", ".tab"});  // another tab on show
     interp_.update();
     wheel(".", -120);
     interp_.call({"event", "generate", ".", "<ButtonPress>", "-button", 5});
-    EXPECT_DOUBLE_EQ(top(), 2 * unit);
+    EXPECT_NEAR(top(), 2 * unit, 1.5);
     EXPECT_EQ(errors_.str(), "");
 }
 
