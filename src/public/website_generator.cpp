@@ -100,7 +100,7 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     const std::string folder = output_folder(settings, output_directory);
     create_folder(folder);
     const std::string file = path_text(to_path(folder) / WEBSITE_FILE);
-    write_file_atomic(file, platform_line_ends(page));
+    write_file_atomic(file, platform_line_ends(page), AtLink::replace);
     if (open_browser) open_in_browser(*surroundings_.opener, file);
     return file;
 }

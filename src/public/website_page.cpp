@@ -75,6 +75,7 @@ constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <head>
   <meta charset="UTF-8">
   <meta name="viewport" content="width=device-width, initial-scale=1.0">
+  <meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'">
 )";
 
 constexpr std::string_view kStyle = R"(  <style>
