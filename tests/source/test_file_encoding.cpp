@@ -33,7 +33,7 @@ TEST(SchedulerFileText, DecodesUtf16WithItsMark) {
 }
 
 TEST(SchedulerFileText, LeavesOtherBytesAsTheyAre) {
-    for (const std::string bytes : {""s, "[event1]\nID=1\n"s, "\xEF\xBB\xBF[event1]"s, "a\0"s, "\xFF\xFF\0\0"s})
+    for (const std::string& bytes : {""s, "[event1]\nID=1\n"s, "\xEF\xBB\xBF[event1]"s, "a\0"s, "\xFF\xFF\0\0"s})
         EXPECT_EQ(scheduler_file_text("a.sdl", bytes), bytes);
 }
 
