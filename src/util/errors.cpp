@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "util/text.h"
+
 namespace tallomar {
 namespace {
 
@@ -22,20 +24,9 @@ std::string one_line(const std::string& text) {
     return out;
 }
 
-// NUL written as an escape, everything else as it is.
-std::string without_nul(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\0') out += "\\x00";
-        else out += c;
-    }
-    return out;
-}
-
 }  // namespace
 
-Error::Error(const std::string& message) : std::runtime_error(without_nul(message)) {}
+Error::Error(const std::string& message) : std::runtime_error(replace_char(message, '\0', "\\x00")) {}
 
 std::string describe_error(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Error*>(&error)) return one_line(std::string(own->kind()) + ": " + own->what());

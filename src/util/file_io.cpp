@@ -12,6 +12,7 @@
 #include "util/errors.h"
 
 #ifdef _WIN32
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -66,6 +67,11 @@ bool path_exists(std::string_view path) {
 std::string read_file(std::string_view path) {
     FILE* file = _wfopen(to_path(path).c_str(), L"rb");
     if (!file) throw_system_error(path, errno);
+    struct _stat64 info {};
+    if (_fstat64(_fileno(file), &info) == 0 && (info.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(file);
+        throw FileError(std::string(path) + ": not a regular file");
+    }
     std::string content;
     char buffer[65536];
     std::size_t n = 0;
