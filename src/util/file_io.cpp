@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <utility>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "util/errors.h"
 
