@@ -44,20 +44,6 @@ enum class AtLink {
 // text is thrown.
 void write_file_atomic(std::string_view path, std::string_view content, AtLink at_link = AtLink::follow);
 
-#ifndef _WIN32
-// The system calls that the atomic writer makes.  Tests replace them to make
-// each step fail; the program never changes them.
-struct WriterSystemCalls {
-    std::function<int(const char* path, int flags, mode_t mode)> open;
-    std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
-    std::function<int(int fd, mode_t mode)> fchmod;
-    std::function<int(int fd)> fsync;
-    std::function<int(int fd)> close;
-    std::function<int(const char* from, const char* to)> rename;
-};
-WriterSystemCalls& writer_system_calls();
-#endif
-
 // Text with "\n" line breaks in the platform's line ends ("\r\n" on Windows).
 std::string platform_line_ends(std::string_view text);
 
@@ -71,5 +57,19 @@ std::filesystem::path home_directory();
 
 // A leading "~" (alone, or followed by a separator) becomes the home folder.
 std::string expand_user(std::string_view path);
+
+#ifndef _WIN32
+// The system calls that the atomic writer makes.  Tests replace them to make
+// each step fail; the program never changes them.
+struct WriterSystemCalls {
+    std::function<int(const char* path, int flags, mode_t mode)> open;
+    std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+    std::function<int(int fd, mode_t mode)> fchmod;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const char* from, const char* to)> rename;
+};
+WriterSystemCalls& writer_system_calls();
+#endif
 
 }  // namespace tallomar
