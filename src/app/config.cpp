@@ -2,7 +2,7 @@
 
 #include "util/errors.h"
 #include "util/file_io.h"
-#include "util/json_error.h"
+#include "util/json_reader.h"
 #include "util/text.h"
 
 #ifdef _WIN32
@@ -45,8 +45,8 @@ Settings load_settings(const std::string& path) {
     const std::string bytes = read_file(path);
     Settings settings;
     try {
-        settings = Settings::parse(skip_utf8_bom(bytes));
-    } catch (const nlohmann::json::parse_error& error) {
+        settings = parse_json<Settings>(skip_utf8_bom(bytes));
+    } catch (const InvalidJsonText& error) {
         throw ConfigurationError(invalid_json_message(path, error));
     }
     if (!settings.is_object()) throw ConfigurationError(path + ": the top level is not a JSON object");

@@ -8,7 +8,7 @@
 
 #include "util/errors.h"
 #include "util/file_io.h"
-#include "util/json_error.h"
+#include "util/json_reader.h"
 #include "util/text.h"
 
 namespace tallomar {
@@ -60,8 +60,8 @@ Json parse_selection(const std::string& filename, const std::string& bytes) {
     if (!is_valid_utf8(bytes)) throw SelectionFileError(filename + ": the file is not valid UTF-8 text");
     Json document;
     try {
-        document = Json::parse(skip_utf8_bom(bytes));
-    } catch (const Json::parse_error& error) {
+        document = parse_json<Json>(skip_utf8_bom(bytes));
+    } catch (const InvalidJsonText& error) {
         throw SelectionFileError(invalid_json_message(filename, error));
     }
     if (!document.is_object()) throw SelectionFileError(filename + ": the top level is not a JSON object");
@@ -116,22 +116,22 @@ OrderedJson entry_object(const PublicCalendarEntry& entry) {
 // ---- PublicEntryMap ----------------------------------------------------------
 
 void PublicEntryMap::set(const PublicCalendarEntry& entry) {
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [&](const PublicCalendarEntry& e) { return e.event_id == entry.event_id; });
-    if (it != entries_.end())
-        *it = entry;
-    else
-        entries_.push_back(entry);
+    const auto [it, added] = index_.try_emplace(entry.event_id, entries_.size());
+    if (added) entries_.push_back(entry);
+    else entries_[it->second] = entry;
 }
 
 void PublicEntryMap::erase(const std::string& event_id) {
-    std::erase_if(entries_, [&](const PublicCalendarEntry& e) { return e.event_id == event_id; });
+    const auto it = index_.find(event_id);
+    if (it == index_.end()) return;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].event_id, i);
 }
 
 const PublicCalendarEntry* PublicEntryMap::find(const std::string& event_id) const {
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [&](const PublicCalendarEntry& e) { return e.event_id == event_id; });
-    return it != entries_.end() ? &*it : nullptr;
+    const auto it = index_.find(event_id);
+    return it != index_.end() ? &entries_[it->second] : nullptr;
 }
 
 // ---- PublicCalendarConfig ------------------------------------------------------
@@ -142,7 +142,11 @@ void PublicCalendarConfig::load() {
     entries.clear();
     if (!path_exists(filename)) return;
     const Json document = parse_selection(filename, read_file(filename));
-    entries = entries_from_document(filename, document);
+    try {
+        entries = entries_from_document(filename, document);
+    } catch (const Json::exception& error) {
+        throw SelectionFileError(filename + ": " + json_reader_detail::library_reason(error));
+    }
 }
 
 void PublicCalendarConfig::save() const {

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "source/models.h"
@@ -44,10 +45,14 @@ public:
     const std::vector<PublicCalendarEntry>& values() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
-    void clear() { entries_.clear(); }
+    void clear() {
+        entries_.clear();
+        index_.clear();
+    }
 
 private:
     std::vector<PublicCalendarEntry> entries_;
+    std::unordered_map<std::string, std::size_t> index_;  // event id -> position in entries_
 };
 
 class PublicCalendarConfig {

@@ -101,7 +101,7 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     create_folder(folder);
     // In the platform's notation (export\index.html on Windows), whatever separators the settings use.
     const std::string file = path_text((to_path(folder) / WEBSITE_FILE).make_preferred());
-    write_file_atomic(file, platform_line_ends(page));
+    write_file_atomic(file, platform_line_ends(page), AtLink::replace);
     if (open_browser) open_in_browser(*surroundings_.opener, file);
     return file;
 }

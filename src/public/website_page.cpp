@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "public/website_generator.h"
+#include "util/text.h"
 
 namespace tallomar {
 namespace {
@@ -36,15 +37,7 @@ std::string json_string(std::string_view text, bool ascii_only) {
 
 // Every "<" of a JSON text (they only occur inside its strings) as \u003c, so
 // no data can close the script element or open a comment in it.
-std::string with_less_than_escaped(const std::string& json) {
-    std::string out;
-    out.reserve(json.size());
-    for (char c : json) {
-        if (c == '<') out += "\\u003c";
-        else out += c;
-    }
-    return out;
-}
+std::string with_less_than_escaped(const std::string& json) { return replace_char(json, '<', "\\u003c"); }
 
 // The entries as one JSON array on one line, ", " and ": " as separators.
 std::string programs_json(const std::vector<ProgramEntry>& programs) {
@@ -75,6 +68,7 @@ constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <head>
   <meta charset="UTF-8">
   <meta name="viewport" content="width=device-width, initial-scale=1.0">
+  <meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'">
 )";
 
 constexpr std::string_view kStyle = R"(  <style>

@@ -236,7 +236,10 @@ RunTimeList ScheduleEngine::_generate_event(const EventPtr& event) const {
 }
 
 RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_offset) {
-    const auto [first, last] = get_current_week(week_offset);
+    // Named values, not a structured binding: the lambdas below capture them.
+    const auto week = get_current_week(week_offset);
+    const DateTime first = week.first;
+    const DateTime last = week.second;
     std::vector<EventStarts> starts;
     starts.reserve(events.size());
     std::size_t count = 0;

@@ -1,18 +1,16 @@
 #include "source/models.h"
 
-#include <algorithm>
-
 namespace tallomar {
 
 void OrderedStringMap::set(const std::string& key, const std::string& value) {
-    const auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& item) { return item.first == key; });
-    if (it != items_.end()) it->second = value;
-    else items_.emplace_back(key, value);
+    const auto [it, added] = index_.try_emplace(key, items_.size());
+    if (added) items_.emplace_back(key, value);
+    else items_[it->second].second = value;
 }
 
 const std::string* OrderedStringMap::find(const std::string& key) const {
-    const auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& item) { return item.first == key; });
-    return it != items_.end() ? &it->second : nullptr;
+    const auto it = index_.find(key);
+    return it != index_.end() ? &items_[it->second].second : nullptr;
 }
 
 }  // namespace tallomar

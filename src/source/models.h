@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,8 @@
 namespace tallomar {
 
 // Keys and values in order of first appearance; setting a present key replaces
-// its value in place.
+// its value in place.  An index beside the order finds a key in constant time,
+// so a section of many keys is read in linear time.
 class OrderedStringMap {
 public:
     using Item = std::pair<std::string, std::string>;
@@ -23,10 +25,11 @@ public:
     const std::vector<Item>& items() const { return items_; }
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
-    bool operator==(const OrderedStringMap&) const = default;
+    bool operator==(const OrderedStringMap& other) const { return items_ == other.items_; }
 
 private:
     std::vector<Item> items_;
+    std::unordered_map<std::string, std::size_t> index_;  // key -> position in items_
 };
 
 // One scheduler event.  Created once by the loader and never changed.

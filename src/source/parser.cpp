@@ -1,5 +1,6 @@
 #include "source/parser.h"
 
+#include "source/file_encoding.h"
 #include "util/errors.h"
 #include "util/file_io.h"
 #include "util/text.h"
@@ -49,7 +50,7 @@ std::vector<Section> parse_sections(std::string_view bytes) {
 
 std::vector<Section> load_events(const std::string& filename) {
     if (!path_exists(filename)) throw FileNotFoundError(filename);
-    return parse_sections(read_file(filename));
+    return parse_sections(scheduler_file_text(filename, read_file(filename)));
 }
 
 }  // namespace tallomar

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "util/text.h"
+
 namespace tallomar {
 namespace {
 
@@ -23,6 +25,8 @@ std::string one_line(const std::string& text) {
 }
 
 }  // namespace
+
+Error::Error(const std::string& message) : std::runtime_error(replace_char(message, '\0', "\\x00")) {}
 
 std::string describe_error(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Error*>(&error)) return one_line(std::string(own->kind()) + ": " + own->what());

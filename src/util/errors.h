@@ -9,7 +9,10 @@ namespace tallomar {
 
 class Error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // A NUL character (a path typed with one, say) is kept as the escape
+    // "\x00": the message is never cut short at it.
+    explicit Error(const std::string& message);
+    explicit Error(const char* message) : Error(std::string(message)) {}
     virtual const char* kind() const noexcept = 0;
 };
 
@@ -40,6 +43,13 @@ class SelectionFileError : public Error {
 public:
     using Error::Error;
     const char* kind() const noexcept override { return "Selection file error"; }
+};
+
+// The scheduler file's content cannot be read as text.
+class SchedulerFileError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Scheduler file error"; }
 };
 
 // A week cannot be computed.

@@ -1,15 +1,18 @@
 #include "util/file_io.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <system_error>
+#include <utility>
 
 #include "util/errors.h"
 
 #ifdef _WIN32
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -25,19 +28,21 @@ namespace {
     throw FileError(std::string(path) + ": " + std::generic_category().message(error_number));
 }
 
-// A name for the temporary file next to `target`, unique within this process
-// and, through the process id, among processes.
+// A name for a temporary file next to `target` that nobody can guess in
+// advance: twelve random letters and digits.
 std::filesystem::path temporary_sibling(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-#ifdef _WIN32
-    const unsigned long pid = GetCurrentProcessId();
-#else
-    const unsigned long pid = static_cast<unsigned long>(getpid());
-#endif
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device device;
+    std::uniform_int_distribution<int> pick(0, sizeof kAlphabet - 2);
+    std::string suffix = ".tmp-";
+    for (int i = 0; i < 12; ++i) suffix += kAlphabet[pick(device)];
     std::filesystem::path name = target.filename();
-    name += ".tmp-" + std::to_string(pid) + "-" + std::to_string(counter++);
+    name += suffix;
     return target.parent_path() / name;
 }
+
+// Tries this many names before giving up on a folder full of planted files.
+constexpr int kTemporaryNameTries = 100;
 
 }  // namespace
 
@@ -53,8 +58,8 @@ std::string path_text(const std::filesystem::path& path) {
 }
 
 bool path_exists(std::string_view path) {
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::status(to_path(path), ignored));
+    std::error_code error;
+    return std::filesystem::status(to_path(path), error).type() != std::filesystem::file_type::not_found;
 }
 
 #ifdef _WIN32
@@ -62,6 +67,11 @@ bool path_exists(std::string_view path) {
 std::string read_file(std::string_view path) {
     FILE* file = _wfopen(to_path(path).c_str(), L"rb");
     if (!file) throw_system_error(path, errno);
+    struct _stat64 info {};
+    if (_fstat64(_fileno(file), &info) == 0 && (info.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(file);
+        throw FileError(std::string(path) + ": not a regular file");
+    }
     std::string content;
     char buffer[65536];
     std::size_t n = 0;
@@ -73,10 +83,15 @@ std::string read_file(std::string_view path) {
     return content;
 }
 
-void write_file_atomic(std::string_view path, std::string_view content) {
+void write_file_atomic(std::string_view path, std::string_view content, AtLink) {
     const std::filesystem::path target = to_path(path);
-    const std::filesystem::path temporary = temporary_sibling(target);
-    FILE* file = _wfopen(temporary.c_str(), L"wbx");
+    std::filesystem::path temporary;
+    FILE* file = nullptr;
+    for (int tries = 0; !file && tries < kTemporaryNameTries; ++tries) {
+        temporary = temporary_sibling(target);
+        file = _wfopen(temporary.c_str(), L"wbx");
+        if (!file && errno != EEXIST) break;
+    }
     if (!file) throw_system_error(path, errno);
     const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
     const int write_error = errno;
@@ -100,8 +115,19 @@ std::filesystem::path home_directory() {
 #else
 
 std::string read_file(std::string_view path) {
-    const int fd = ::open(to_path(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(to_path(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw_system_error(path, errno);
+    const auto fail = [&](int error_number) {
+        ::close(fd);
+        throw_system_error(path, error_number);
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) fail(errno);
+    if (S_ISDIR(info.st_mode)) fail(EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw FileError(std::string(path) + ": not a regular file");
+    }
     std::string content;
     char buffer[65536];
     for (;;) {
@@ -109,9 +135,7 @@ std::string read_file(std::string_view path) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int error_number = errno;
-            ::close(fd);
-            throw_system_error(path, error_number);
+            fail(errno);
         }
         content.append(buffer, static_cast<std::size_t>(n));
     }
@@ -119,47 +143,80 @@ std::string read_file(std::string_view path) {
     return content;
 }
 
-void write_file_atomic(std::string_view path, std::string_view content) {
-    // A symbolic link stays a link: its target file is replaced.  The new file
-    // keeps the permissions of the one it replaces.
-    std::error_code ignored;
+WriterSystemCalls& writer_system_calls() {
+    static WriterSystemCalls calls{
+        [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+        [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
+        [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+        [](int fd) { return ::fsync(fd); },
+        [](int fd) { return ::close(fd); },
+        [](const char* from, const char* to) { return ::rename(from, to); },
+    };
+    return calls;
+}
+
+namespace {
+
+// The file that a write to `path` replaces: the link's target when links are
+// followed, otherwise the path itself.
+std::filesystem::path write_target(std::string_view path, AtLink at_link) {
     std::filesystem::path target = to_path(path);
-    if (std::filesystem::is_symlink(target, ignored)) {
+    std::error_code ignored;
+    if (at_link == AtLink::follow && std::filesystem::is_symlink(target, ignored)) {
         const auto resolved = std::filesystem::weakly_canonical(target, ignored);
         if (!ignored) target = resolved;
     }
-    struct stat existing {};
-    const bool replaces = ::stat(target.c_str(), &existing) == 0;
+    return target;
+}
 
-    const std::string temporary = temporary_sibling(target).string();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) throw_system_error(path, errno);
-    const auto fail = [&](int error_number) {
-        ::close(fd);
+// The permission bits the new file takes over: those of the regular file it
+// replaces (a link replaced as itself has none to give), without the
+// set-user-ID, set-group-ID and sticky bits.
+std::optional<mode_t> kept_permissions(const std::filesystem::path& target) {
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return std::nullopt;
+    return existing.st_mode & 0777;
+}
+
+// A new temporary file next to `target`, opened for writing.
+std::pair<int, std::string> create_temporary(std::string_view path, const std::filesystem::path& target) {
+    const WriterSystemCalls& calls = writer_system_calls();
+    for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
+        std::string temporary = temporary_sibling(target).string();
+        const int fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) return {fd, std::move(temporary)};
+        if (errno != EEXIST) throw_system_error(path, errno);
+    }
+    throw_system_error(path, EEXIST);
+}
+
+}  // namespace
+
+void write_file_atomic(std::string_view path, std::string_view content, AtLink at_link) {
+    const WriterSystemCalls& calls = writer_system_calls();
+    const std::filesystem::path target = write_target(path, at_link);
+    const std::optional<mode_t> permissions = kept_permissions(target);
+    const auto created = create_temporary(path, target);
+    const int fd = created.first;
+    const std::string& temporary = created.second;
+    const auto fail = [&](int error_number, bool open) {
+        if (open) calls.close(fd);
         ::unlink(temporary.c_str());
         throw_system_error(path, error_number);
     };
     std::size_t done = 0;
     while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        const ssize_t n = calls.write(fd, content.data() + done, content.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno);
+            fail(errno, true);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (replaces && ::fchmod(fd, existing.st_mode & 07777) != 0) fail(errno);
-    if (::fsync(fd) != 0 && errno != EINVAL) fail(errno);
-    if (::close(fd) != 0) {
-        const int error_number = errno;
-        ::unlink(temporary.c_str());
-        throw_system_error(path, error_number);
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error_number = errno;
-        ::unlink(temporary.c_str());
-        throw_system_error(path, error_number);
-    }
+    if (permissions && calls.fchmod(fd, *permissions) != 0) fail(errno, true);
+    if (calls.fsync(fd) != 0 && errno != EINVAL) fail(errno, true);
+    if (calls.close(fd) != 0) fail(errno, false);
+    if (calls.rename(temporary.c_str(), target.c_str()) != 0) fail(errno, false);
 }
 
 std::filesystem::path home_directory() {

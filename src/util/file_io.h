@@ -3,8 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 namespace tallomar {
 
@@ -12,18 +17,32 @@ namespace tallomar {
 std::filesystem::path to_path(std::string_view utf8);
 std::string path_text(const std::filesystem::path& path);
 
-// True when a file, folder or anything else exists at the path.
+// True when a file, folder or anything else exists at the path: only "no
+// such file" answers false, so a looping link or a folder that may not be
+// entered counts as present and its reading reports the system's reason.
 bool path_exists(std::string_view path);
 
-// The whole file as bytes.  Throws FileError ("{path}: {system text}") when
-// the path cannot be opened or read, a folder included.
+// The whole file as bytes.  The path (links followed) must name a regular
+// file: it is opened without blocking, so a FIFO or a device is refused with
+// FileError "{path}: not a regular file" instead of hanging or reading
+// forever.  Throws FileError ("{path}: {system text}") when the path cannot be
+// opened or read, a folder included.
 std::string read_file(std::string_view path);
 
+// What an atomic write does with a symbolic link at the target path.
+enum class AtLink {
+    follow,   // the link stays; the file it points to is replaced
+    replace,  // the link itself is replaced by the new file; nothing is followed
+};
+
 // Replaces the file with `content` atomically: the bytes go to a temporary file
-// in the same folder, which is then renamed over the target.  On any failure
-// the temporary file is removed, the previous file stays as it was, and a
-// FileError carrying the system's text is thrown.
-void write_file_atomic(std::string_view path, std::string_view content);
+// with an unpredictable name, created exclusively in the same folder, which is
+// then renamed over the target.  The new file keeps the read, write and execute
+// permissions of a regular file it replaces, never the set-user-ID,
+// set-group-ID or sticky bits.  On any failure the temporary file is removed,
+// the previous file stays as it was, and a FileError carrying the system's
+// text is thrown.
+void write_file_atomic(std::string_view path, std::string_view content, AtLink at_link = AtLink::follow);
 
 // Text with "\n" line breaks in the platform's line ends ("\r\n" on Windows).
 std::string platform_line_ends(std::string_view text);
@@ -38,5 +57,19 @@ std::filesystem::path home_directory();
 
 // A leading "~" (alone, or followed by a separator) becomes the home folder.
 std::string expand_user(std::string_view path);
+
+#ifndef _WIN32
+// The system calls that the atomic writer makes.  Tests replace them to make
+// each step fail; the program never changes them.
+struct WriterSystemCalls {
+    std::function<int(const char* path, int flags, mode_t mode)> open;
+    std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+    std::function<int(int fd, mode_t mode)> fchmod;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const char* from, const char* to)> rename;
+};
+WriterSystemCalls& writer_system_calls();
+#endif
 
 }  // namespace tallomar

@@ -202,4 +202,14 @@ std::optional<std::int64_t> parse_whole_number(std::string_view text) {
     return magnitude;
 }
 
+std::string replace_char(std::string_view text, char from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == from) out += to;
+        else out += c;
+    }
+    return out;
+}
+
 }  // namespace tallomar

@@ -48,4 +48,7 @@ std::string unicode_lower(std::string_view text);
 // 64-bit range saturate at its ends, so they stay out of any valid range.
 std::optional<std::int64_t> parse_whole_number(std::string_view text);
 
+// The text with every `from` character written as `to`.
+std::string replace_char(std::string_view text, char from, std::string_view to);
+
 }  // namespace tallomar

@@ -75,10 +75,13 @@ TEST_F(ConfigTest, EscapesEverythingOutsidePrintableAscii) {
     EXPECT_EQ(dir.read("settings.json"), "{}");
 }
 
+std::string nested_arrays(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
+    using namespace std::string_literals;
     const struct {
-        const char* content;
-        const char* message;
+        std::string content;
+        std::string message;
     } cases[] = {
         {"{\n  \"admin_sdl\": \"x\",\n}",
          "settings.json: invalid JSON at line 3, column 1: syntax error while parsing object key - unexpected '}'; "
@@ -89,16 +92,30 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
         {"{\"theme\": 5}", "settings.json: the value of \"theme\" is not a string"},
         {"{\"admin_sdl\": null}", "settings.json: the value of \"admin_sdl\" is not a string"},
         {"{\"export_directory\": [\"a\"]}", "settings.json: the value of \"export_directory\" is not a string"},
+        {"{\"admin_sdl\": \"x\", \"extra\": " + nested_arrays(100000) + "}",
+         "settings.json: invalid JSON at line 1, column 540: nested too deeply"},
+        {"{\"admin_sdl\": 1e999}", "settings.json: invalid JSON at line 1, column 19: number overflow parsing '1e999'"},
+        {"{\"admin_sdl\": \"x\"}\n\0{\"theme\": 5}"s,
+         "settings.json: invalid JSON at line 2, column 1: unexpected NUL character"},
     };
     for (const auto& c : cases) {
         dir.write("settings.json", c.content);
         try {
             load_settings();
-            ADD_FAILURE() << "no error for " << c.content;
+            ADD_FAILURE() << "no error for " << c.content.substr(0, 40);
         } catch (const ConfigurationError& error) {
             EXPECT_EQ(std::string(error.what()), c.message);
         }
     }
+}
+
+TEST_F(ConfigTest, NestingWithinTheLimitSurvivesLoadingAndSaving) {
+    const std::string deep = nested_arrays(510);
+    dir.write("settings.json", "{\"extra\": " + deep + "}");
+    Settings settings = load_settings();  // appends two keys to the map
+    EXPECT_EQ(settings["extra"].dump(), deep);
+    save_settings(settings);
+    EXPECT_EQ(load_settings()["extra"].dump(), deep);
 }
 
 #ifndef _WIN32  // a file size limit and $HOME are POSIX's; Windows: test_config_windows.cpp

@@ -2,6 +2,8 @@
 // stderr naming the kind of error, exit status 1, no window and nothing written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -23,6 +25,9 @@ TEST(Startup, FailuresEndWithOneLineOnStderr) {
     testing::TempDir dir;
     dir.write("folder.sdl/placeholder", "");
     const std::string folder = dir.file("folder.sdl");
+    const std::string fifo = dir.file("fifo.sdl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const FailureCase cases[] = {
         {"no settings file", "", "Configuration error: No Admin.sdl path configured."},
         {"no admin_sdl", R"({"theme": "coastal_light", "export_directory": ""})",
@@ -36,6 +41,13 @@ TEST(Startup, FailuresEndWithOneLineOnStderr) {
         {"not an object", "\"Admin.sdl\"", "Configuration error: settings.json: the top level is not a JSON object"},
         {"theme not a string", R"({"admin_sdl": "Admin.sdl", "theme": 3})",
          "Configuration error: settings.json: the value of \"theme\" is not a string"},
+        {"nested too deeply", R"({"admin_sdl": "x", "extra": )" + deep + "}",
+         "Configuration error: settings.json: invalid JSON at line 1, column 540: nested too deeply"},
+        {"number out of range", R"({"admin_sdl": 1e999})",
+         "Configuration error: settings.json: invalid JSON at line 1, column 19: number overflow parsing '1e999'"},
+        {"a FIFO", "{\"admin_sdl\": \"" + fifo + "\"}", "File error: " + fifo + ": not a regular file"},
+        {"a NUL in the path", R"({"admin_sdl": "/srv/radio\u0000/../Admin.sdl"})",
+         "File error: /srv/radio\\x00/../Admin.sdl: the path holds a NUL character"},
     };
     for (const auto& c : cases) {
         testing::TempDir work;

@@ -217,6 +217,8 @@ TEST_F(WebsiteProgram, FailuresPrintOneLineWriteNothingAndOpenNothing) {
         {"missing scheduler file", R"({"admin_sdl": "gone.sdl", "export_directory": "site"})", "",
          "File not found: gone.sdl"},
         {"settings not JSON", "{\"admin_sdl\": ", "", "Configuration error: settings.json: invalid JSON at …"},
+        {"settings nested too deeply", R"({"admin_sdl": "Admin.sdl", "x": )" + std::string(100000, '[') + "}", "",
+         "Configuration error: settings.json: invalid JSON at line 1, column 544: nested too deeply"},
         {"selection not JSON", ok_settings, report(2), "Selection file error: …"},
         {"file in the way of the folder", R"({"admin_sdl": "Admin.sdl", "export_directory": "taken/site"})",
          report(2), "File error: taken/site: Not a directory"},

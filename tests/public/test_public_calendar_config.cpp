@@ -326,6 +326,20 @@ TEST(PublicCalendarLoad, BadFilesFailNamingTheFileAndTheProblem) {
         {"programs null", R"({"programs": null})", "the value of \"programs\" is not a JSON array"},
         {"item not an object", R"({"programs": [{"event_id": "1"}, "2"]})",
          "item 2 of \"programs\" is not a JSON object"},
+        {"event id nested too deeply",
+         R"({"programs": [{"event_id": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+         "invalid JSON at line 1, column 537: nested too deeply"},
+        {"public name nested too deeply",
+         R"({"programs": [{"event_id": "1", "public_name": )" + [] {
+             std::string text;
+             for (int i = 0; i < 100000; ++i) text += R"({"a":)";
+             return text + "1" + std::string(100000, '}');
+         }() + "}]}",
+         "invalid JSON at line 1, column 2593: nested too deeply"},
+        {"number out of range", R"({"programs": [{"event_id": 1e999}]})",
+         "invalid JSON at line 1, column 32: number overflow parsing '1e999'"},
+        {"text after a NUL", std::string(R"({"programs": []})") + '\0' + R"(, "more": [{}])",
+         "invalid JSON at line 1, column 17: unexpected NUL character"},
     };
     TempDir dir;
     for (const BadFileCase& c : cases) {
@@ -341,6 +355,15 @@ TEST(PublicCalendarLoad, BadFilesFailNamingTheFileAndTheProblem) {
         }
         EXPECT_TRUE(config.entries.empty());
     }
+}
+
+TEST(PublicCalendarLoad, ValuesNestedWithinTheLimitReadAsTheirText) {
+    TempDir dir;
+    const std::string deep = std::string(500, '[') + "7" + std::string(500, ']');
+    PublicCalendarConfig config(dir.write("public_calendar.json", R"({"programs": [{"event_id": )" + deep + "}]}"));
+    config.load();
+    ASSERT_EQ(config.entries.size(), 1u);
+    EXPECT_EQ(config.entries.values()[0].event_id, deep);
 }
 
 TEST(PublicCalendarLoad, UnreadablePathFailsWithTheSystemMessage) {

@@ -235,6 +235,16 @@ TEST_F(Generate, SecondRunReplacesTheWholeFile) {
     EXPECT_EQ(dir.read("site/index.html"), expected_page());
 }
 
+TEST_F(Generate, ALinkPlantedInTheExportFolderIsReplacedNotFollowed) {
+    const std::string own_file = dir.write("private/diary.txt", "the user's own file");
+    std::filesystem::create_directory(dir.path() / "site");
+    std::filesystem::create_symlink(own_file, dir.path() / "site" / "index.html");
+    EXPECT_EQ(generator().generate(false), "site/index.html");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "site" / "index.html"));
+    EXPECT_EQ(dir.read("site/index.html"), expected_page());
+    EXPECT_EQ(dir.read("private/diary.txt"), "the user's own file");
+}
+
 TEST_F(Generate, WithoutAVisibleBlockThePageSaysNoProgramsSelected) {
     dir.write("public_calendar.json", R"({"programs": [{"event_id": "always", "public_name": "Rotation"}]})");
     generator().generate(false);

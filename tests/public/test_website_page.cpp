@@ -128,6 +128,8 @@ TEST(WebsitePage, MarkupIsExactlyTheFixedSkeleton) {
     EXPECT_EQ(page,
               "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"UTF-8\">"
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">"
+              "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+              "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
               "<title>Radio Zelmora \u2013 Weekly Music Program</title><style>STYLE</style></head>"
               "<body><main class=\"app\">"
               "<header class=\"topbar\"><div class=\"brand\"><div class=\"brand-icon\">\U0001F4FB</div>"

@@ -6,6 +6,8 @@
 #include "support/temp_dir.h"
 #include "util/errors.h"
 
+#include <sys/stat.h>
+
 namespace tallomar {
 namespace {
 
@@ -99,6 +101,28 @@ TEST(Database, FailsWithTheSystemsMessages) {
     EXPECT_EQ(message_of(settings_with("/srv/radio/Admin.sdl")), "File not found: /srv/radio/Admin.sdl");
     EXPECT_EQ(message_of(settings_with(dir.path().string())),
               "File error: " + dir.path().string() + ": " + testing::kFolderOpenedAsFile);
+}
+
+TEST(Database, RefusesWhatIsNotARegularFile) {
+    testing::TempDir dir;
+    const auto message_of = [](const std::string& path) -> std::string {
+        try {
+            Database(settings_with(path)).load_events();
+        } catch (const Error& error) {
+            return describe_error(error);
+        }
+        return "no error";
+    };
+    const std::string fifo = dir.file("Admin.sdl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // would wait forever for a writer
+    EXPECT_EQ(message_of(fifo), "File error: " + fifo + ": not a regular file");
+    EXPECT_EQ(message_of("/dev/zero"), "File error: /dev/zero: not a regular file");  // endless
+    std::filesystem::create_symlink("loop", dir.path() / "loop");
+    EXPECT_EQ(message_of(dir.file("loop")), "File error: " + dir.file("loop") + ": Too many levels of symbolic links");
+    std::filesystem::create_symlink("Admin.sdl", dir.path() / "fifo link");
+    EXPECT_EQ(message_of(dir.file("fifo link")), "File error: " + dir.file("fifo link") + ": not a regular file");
+    const std::string with_nul = dir.write("a.sdl", "[event1]\n") + std::string(1, '\0') + "/../b.sdl";
+    EXPECT_EQ(message_of(with_nul), "File error: " + dir.file("a.sdl") + "\\x00/../b.sdl: the path holds a NUL character");
 }
 
 TEST(Database, ReadsTheFileAnewAtEveryCall) {

@@ -15,5 +15,11 @@ TEST(DescribeError, NamesTheKindOnOneLine) {
     EXPECT_EQ(describe_error(FileNotFoundError("/home/\xC3\xA9mile")), "File not found: /home/\xC3\xA9mile");
 }
 
+TEST(DescribeError, AMessageHoldingNulIsKeptWholeWithTheNulEscaped) {
+    const FileError error(std::string("/srv/a\0/b: no such thing", 24));
+    EXPECT_EQ(std::string(error.what()), "/srv/a\\x00/b: no such thing");
+    EXPECT_EQ(describe_error(error), "File error: /srv/a\\x00/b: no such thing");
+}
+
 }  // namespace
 }  // namespace tallomar

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -47,6 +53,141 @@ TEST(WriteFileAtomic, AFailedWriteKeepsThePreviousFile) {
     EXPECT_THROW(write_file_atomic(dir.file("no/such/folder/x"), "x"), FileError);
 }
 
+std::size_t entries_in(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+TEST(WriteFileAtomic, ReplacesALinkAsItselfWhenAsked) {
+    testing::TempDir dir;
+    const std::string other = dir.write("private/notes.txt", "the user's own file");
+    fs::create_directory(dir.path() / "export");
+    fs::create_symlink(other, dir.path() / "export" / "index.html");
+
+    write_file_atomic(dir.file("export/index.html"), "page", AtLink::replace);
+    EXPECT_FALSE(fs::is_symlink(dir.path() / "export" / "index.html"));
+    EXPECT_EQ(dir.read("export/index.html"), "page");
+    EXPECT_EQ(dir.read("private/notes.txt"), "the user's own file");
+    EXPECT_EQ(entries_in(dir.path() / "export"), 1u) << "temporary file left";
+}
+
+TEST(WriteFileAtomic, CarriesNoSetIdOrStickyBits) {
+    testing::TempDir dir;
+    for (const AtLink at_link : {AtLink::follow, AtLink::replace}) {
+        const std::string file = dir.write("index.html", "old");
+        ASSERT_EQ(::chmod(file.c_str(), 07775), 0);
+        write_file_atomic(file, "new", at_link);
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0775u);
+        EXPECT_EQ(dir.read("index.html"), "new");
+    }
+}
+
+// Replaces the writer's system calls for the lifetime of the object.
+class ScopedWriterCalls {
+public:
+    ScopedWriterCalls() : saved_(writer_system_calls()) {}
+    ~ScopedWriterCalls() { writer_system_calls() = saved_; }
+    WriterSystemCalls& calls() { return writer_system_calls(); }
+    const WriterSystemCalls& real() const { return saved_; }
+
+private:
+    WriterSystemCalls saved_;
+};
+
+TEST(WriteFileAtomic, TemporaryNamesAreUnpredictableAndRetriedOnCollision) {
+    testing::TempDir dir;
+    const std::string file = dir.write("index.html", "old");
+    ScopedWriterCalls seam;
+    std::vector<std::string> tried;
+    seam.calls().open = [&](const char* path, int flags, mode_t mode) {
+        tried.push_back(fs::path(path).filename().string());
+        if (tried.size() <= 3) {  // names planted by someone else
+            errno = EEXIST;
+            return -1;
+        }
+        return seam.real().open(path, flags, mode);
+    };
+    write_file_atomic(file, "new", AtLink::replace);
+    EXPECT_EQ(dir.read("index.html"), "new");
+    ASSERT_EQ(tried.size(), 4u);
+    EXPECT_EQ(std::set<std::string>(tried.begin(), tried.end()).size(), 4u) << "a name was tried twice";
+    for (const std::string& name : tried) EXPECT_TRUE(name.starts_with("index.html.tmp-")) << name;
+
+    seam.calls().open = [](const char*, int, mode_t) {
+        errno = EEXIST;
+        return -1;
+    };
+    EXPECT_THROW(write_file_atomic(file, "newer"), FileError);
+    EXPECT_EQ(dir.read("index.html"), "new");
+    EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(WriteFileAtomic, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    enum Step { create, write, permissions, sync, close, rename };
+    const struct {
+        Step step;
+        const char* name;
+    } steps[] = {{create, "create"},           {write, "write"}, {permissions, "permissions"},
+                 {sync, "sync"},               {close, "close"}, {rename, "rename"}};
+    for (const auto& [step, name] : steps) {
+        for (const int error_number : {ENOSPC, EIO, EACCES}) {
+            SCOPED_TRACE(std::string(name) + " " + std::strerror(error_number));
+            testing::TempDir dir;
+            const std::string file = dir.write("settings.json", "previous");
+            ScopedWriterCalls seam;
+            const auto failing = [error_number] {
+                errno = error_number;
+                return -1;
+            };
+            WriterSystemCalls& calls = seam.calls();
+            const WriterSystemCalls& real = seam.real();
+            if (step == create) calls.open = [&](const char*, int, mode_t) { return failing(); };
+            if (step == write) calls.write = [&](int, const void*, std::size_t) -> ssize_t { return failing(); };
+            if (step == permissions) calls.fchmod = [&](int, mode_t) { return failing(); };
+            if (step == sync) calls.fsync = [&](int) { return failing(); };
+            // The descriptor is closed all the same, as a failing close does.
+            if (step == close) calls.close = [&](int fd) { return real.close(fd), failing(); };
+            if (step == rename) calls.rename = [&](const char*, const char*) { return failing(); };
+            try {
+                write_file_atomic(file, "replacement");
+                ADD_FAILURE() << "no error";
+            } catch (const FileError& error) {
+                EXPECT_EQ(std::string(error.what()), file + ": " + std::strerror(error_number));
+            }
+            EXPECT_EQ(dir.read("settings.json"), "previous");
+            EXPECT_EQ(entries_in(dir.path()), 1u) << "temporary file left";
+        }
+    }
+}
+
+TEST(ReadFile, RefusesWhatIsNotARegularFile) {
+    testing::TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("b", dir.path() / "a");
+    fs::create_symlink("a", dir.path() / "b");
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {fifo, fifo + ": not a regular file"},
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {"/dev/null", "/dev/null: not a regular file"},
+        {dir.file("a"), dir.file("a") + ": Too many levels of symbolic links"},
+        {dir.path().string(), dir.path().string() + ": Is a directory"},
+    };
+    for (const auto& [path, message] : cases) {
+        EXPECT_TRUE(path_exists(path)) << path;
+        try {
+            read_file(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+}
+
 TEST(Paths, ExistenceFollowsLinksAndNulIsRefused) {
     testing::TempDir dir;
     fs::create_symlink("missing", dir.path() / "dangling");
@@ -54,7 +195,12 @@ TEST(Paths, ExistenceFollowsLinksAndNulIsRefused) {
     EXPECT_TRUE(path_exists(dir.path().string()));
     const std::string with_nul = dir.write("a.sdl", "x") + std::string(1, '\0') + "b";
     EXPECT_THROW(path_exists(with_nul), FileError);
-    EXPECT_THROW(read_file(with_nul), FileError);
+    try {
+        read_file(with_nul);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(describe_error(error), "File error: " + dir.file("a.sdl") + "\\x00b: the path holds a NUL character");
+    }
 }
 
 #endif

@@ -134,13 +134,17 @@ async function openPage(file, at, { timezoneId = 'Europe/Sofia' } = {}) {
     viewport: { width: 1600, height: 1000 },
   });
   const page = context.pages()[0] ?? (await context.newPage());
-  const seen = { dialogs: [], errors: [], requests: [] };
+  const seen = { dialogs: [], errors: [], requests: [], blockedByPolicy: [] };
   page.on('dialog', (dialog) => {
     seen.dialogs.push(dialog.message());
     dialog.dismiss();
   });
   page.on('pageerror', (error) => seen.errors.push(error.message));
   page.on('request', (request) => seen.requests.push(request.url()));
+  // Requests that the page's content policy stopped before they left the browser.
+  page.on('requestfailed', (request) => {
+    if (request.failure()?.errorText === 'csp') seen.blockedByPolicy.push(request.url());
+  });
   await page.clock.install({ time: new Date(at.getTime() - 60_000) });
   await page.clock.pauseAt(at);
   await page.goto(pathToFileURL(file).href);
@@ -426,6 +430,27 @@ describe('the public page', () => {
       );
       assert.deepEqual(liveTitles(view), ['Monday 00:00 – 01:00']);
       assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Monday', '18px']]);
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await close();
+    }
+  });
+
+  test('fetches nothing from elsewhere, even for a colour edited into a remote address', async () => {
+    // A port on this machine that nobody listens on: a request would only show.
+    const remote = 'http://127.0.0.1:9/tracker.png';
+    const file = writePage([{
+      event_id: '1', title: 'Card', description: '', color: `url(${remote})`,
+      start: '2025-01-06T20:00:00', end: '2025-01-06T21:00:00', day: 'Monday', start_time: '20:00', end_time: '21:00',
+    }]);
+    const { page, seen, close } = await openPage(file, sofia('2025-01-06T12:00:00'));
+    try {
+      await page.waitForLoadState('networkidle');
+      const view = await snapshot(page);
+      assert.equal(view.cards.length, 1);
+      assert.deepEqual(seen.blockedByPolicy, [remote]);
+      const sent = seen.requests.filter((url) => !seen.blockedByPolicy.includes(url));
+      assert.deepEqual(sent, [pathToFileURL(file).href]);
       assert.deepEqual(seen.errors, []);
     } finally {
       await close();

@@ -1,0 +1,74 @@
+// The selection reader, block detection and the page builder on arbitrary
+// selection files, against the demo schedule's week.  The page must hold
+// exactly one closing script tag and no comment opener, and a saved
+// selection must read back equal.
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+
+#include "fuzz_support.h"
+#include "public/public_calendar_config.h"
+#include "public/public_calendar_engine.h"
+#include "public/website_generator.h"
+#include "schedule/scheduler_controller.h"
+#include "source/database.h"
+#include "util/errors.h"
+
+using namespace tallomar;
+
+namespace {
+
+// The demo schedule's run times of the fixed week, read once.
+const RunTimeList& demo_week() {
+    static const RunTimeList runtimes = [] {
+        Settings settings = Settings::object();
+        settings["admin_sdl"] = TALLOMAR_SOURCE_DIR "/demo/Admin.sdl";
+        static std::ostringstream report;
+        SchedulerController controller(Database(settings).load_events(), fuzz::fixed_now, report, report);
+        return controller.refresh();
+    }();
+    return runtimes;
+}
+
+std::size_t count_ignoring_case(const std::string& text, const std::string& needle) {
+    std::string lower(text.size(), ' ');
+    std::transform(text.begin(), text.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::size_t count = 0;
+    for (std::size_t at = lower.find(needle); at != std::string::npos; at = lower.find(needle, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string path = fuzz::scratch_file("public_calendar.json");
+    static const std::string saved = fuzz::scratch_file("saved_calendar.json");
+    fuzz::write_bytes(path, data, size);
+    PublicCalendarConfig selection(path);
+    try {
+        selection.load();
+    } catch (const SelectionFileError&) {
+        return 0;
+    }
+
+    const std::vector<PublicProgramBlock> blocks = PublicCalendarEngine().detect(demo_week(), selection);
+    const PublicCalendarWebsiteGenerator generator;
+    const std::string page = generator._document(PublicCalendarWebsiteGenerator::_program_entries(blocks),
+                                                 PublicCalendarWebsiteGenerator::_week_label(blocks));
+    fuzz::check(count_ignoring_case(page, "</script") == 1, "the page does not hold exactly one </script");
+    fuzz::check(page.find("<!--") == std::string::npos, "the page holds <!--");
+
+    PublicCalendarConfig copy(saved);
+    copy.entries = selection.entries;
+    copy.save();
+    PublicCalendarConfig reread(saved);
+    reread.load();
+    fuzz::check(reread.entries.size() == selection.entries.size(), "a saved entry did not read back");
+    for (const PublicCalendarEntry& entry : selection.entries.values()) {
+        const PublicCalendarEntry* back = reread.get_entry(entry.event_id);
+        fuzz::check(back && *back == entry, "a saved entry read back different");
+    }
+    return 0;
+}
