@@ -8,6 +8,10 @@
 #include <map>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "source/database.h"
 #include "support/event_builder.h"
 #include "support/temp_dir.h"
@@ -881,6 +885,19 @@ TEST_F(ReloadTest, AMissingFileKeepsTheWeekAndSaysWhyUntilItReturns) {
     EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
     EXPECT_EQ(errors_.str(), "");
 }
+
+#ifndef _WIN32
+TEST_F(ReloadTest, AFileThatIsNoLongerARegularFileIsRefusedWithoutWaiting) {
+    WatchedWindow& window = open_on(kMondaySix);
+    window.runs.clear();
+    std::filesystem::remove(dir_.path() / "Admin.sdl");
+    ASSERT_EQ(mkfifo((dir_.path() / "Admin.sdl").c_str(), 0600), 0);
+    run_for(4 * kInterval);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    EXPECT_EQ(window.count("refresh_tree"), 0);
+    EXPECT_EQ(note(), "Admin.sdl could not be read: File error: Admin.sdl: not a regular file");
+}
+#endif
 
 TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
     WatchedWindow& window = open_on(kMondaySix + kTuesdaySeven);
