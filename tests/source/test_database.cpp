@@ -6,7 +6,9 @@
 #include "support/temp_dir.h"
 #include "util/errors.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace tallomar {
 namespace {
@@ -103,6 +105,7 @@ TEST(Database, FailsWithTheSystemsMessages) {
               "File error: " + dir.path().string() + ": " + testing::kFolderOpenedAsFile);
 }
 
+#ifndef _WIN32  // FIFOs, devices and links are POSIX's; Windows: test_file_io_windows.cpp
 TEST(Database, RefusesWhatIsNotARegularFile) {
     testing::TempDir dir;
     const auto message_of = [](const std::string& path) -> std::string {
@@ -124,6 +127,7 @@ TEST(Database, RefusesWhatIsNotARegularFile) {
     const std::string with_nul = dir.write("a.sdl", "[event1]\n") + std::string(1, '\0') + "/../b.sdl";
     EXPECT_EQ(message_of(with_nul), "File error: " + dir.file("a.sdl") + "\\x00/../b.sdl: the path holds a NUL character");
 }
+#endif
 
 TEST(Database, ReadsTheFileAnewAtEveryCall) {
     testing::TempDir dir;
