@@ -235,6 +235,7 @@ TEST_F(Generate, SecondRunReplacesTheWholeFile) {
     EXPECT_EQ(dir.read("site/index.html"), expected_page());
 }
 
+#ifndef _WIN32  // Wine makes no symbolic links
 TEST_F(Generate, ALinkPlantedInTheExportFolderIsReplacedNotFollowed) {
     const std::string own_file = dir.write("private/diary.txt", "the user's own file");
     std::filesystem::create_directory(dir.path() / "site");
@@ -244,6 +245,7 @@ TEST_F(Generate, ALinkPlantedInTheExportFolderIsReplacedNotFollowed) {
     EXPECT_EQ(dir.read("site/index.html"), expected_page());
     EXPECT_EQ(dir.read("private/diary.txt"), "the user's own file");
 }
+#endif
 
 TEST_F(Generate, WithoutAVisibleBlockThePageSaysNoProgramsSelected) {
     dir.write("public_calendar.json", R"({"programs": [{"event_id": "always", "public_name": "Rotation"}]})");
