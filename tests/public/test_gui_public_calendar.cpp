@@ -852,7 +852,7 @@ TEST_F(PublicTabTest, SavingWritesExactlyTheTickedRows) {
     EXPECT_EQ(dialogs_.calls.back(), (tk::RecordingDialogs::Call{"info", "Public Calendar",
                                                                  "Configuration saved.\n\nSelected programs: 2\n"
                                                                  "File: public_calendar.json"}));
-    EXPECT_EQ(dir_.read("public_calendar.json"), R"({
+    EXPECT_EQ(dir_.read("public_calendar.json"), platform_line_ends(R"({
   "version": 1,
   "programs": [
     {
@@ -870,14 +870,14 @@ TEST_F(PublicTabTest, SavingWritesExactlyTheTickedRows) {
       "enabled": true
     }
   ]
-})");
+})"));
 }
 
 TEST_F(PublicTabTest, SavingWithNothingTicked) {
     open_station();
     press("save");
     EXPECT_EQ(dialogs_.calls.back().text, "Configuration saved.\n\nSelected programs: 0\nFile: public_calendar.json");
-    EXPECT_EQ(dir_.read("public_calendar.json"), "{\n  \"version\": 1,\n  \"programs\": []\n}");
+    EXPECT_EQ(dir_.read("public_calendar.json"), platform_line_ends("{\n  \"version\": 1,\n  \"programs\": []\n}"));
 }
 
 TEST_F(PublicTabTest, FailedSaveShowsTheErrorAndChangesNothingElse) {
@@ -924,8 +924,8 @@ TEST_F(PublicTabTest, ChooseExportFolderStoresTheChoice) {
     dialogs_.answers = {std::string("/srv/radio web")};
     press("choose_folder");
     EXPECT_EQ(settings_["export_directory"], "/srv/radio web");
-    EXPECT_EQ(dir_.read("settings.json"), "{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
-                                          "    \"export_directory\": \"/srv/radio web\"\n}");
+    EXPECT_EQ(dir_.read("settings.json"), platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
+                                                             "    \"export_directory\": \"/srv/radio web\"\n}"));
     EXPECT_EQ(dialogs_.calls.back(),
               (tk::RecordingDialogs::Call{"info", "Export Folder", "The export folder was saved.\n\nFolder:\n/srv/radio web"}));
 }
