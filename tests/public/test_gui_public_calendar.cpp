@@ -17,6 +17,7 @@
 #include "source/database.h"
 #include "support/event_builder.h"
 #include "support/recording_opener.h"
+#include "support/platform_text.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -25,6 +26,7 @@ namespace tallomar {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::native_path;
 using testing::RecordingOpener;
 using testing::ScopedWorkingDirectory;
 using testing::TempDir;
@@ -927,7 +929,8 @@ TEST_F(PublicTabTest, ChooseExportFolderStoresTheChoice) {
     EXPECT_EQ(dir_.read("settings.json"), platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
                                                              "    \"export_directory\": \"/srv/radio web\"\n}"));
     EXPECT_EQ(dialogs_.calls.back(),
-              (tk::RecordingDialogs::Call{"info", "Export Folder", "The export folder was saved.\n\nFolder:\n/srv/radio web"}));
+              (tk::RecordingDialogs::Call{"info", "Export Folder",
+                                          "The export folder was saved.\n\nFolder:\n" + native_path("/srv/radio web")}));
 }
 
 TEST_F(PublicTabTest, ChooseExportFolderThatCannotBeStoredSaysSoAndKeepsTheChoiceForThisRun) {
@@ -952,7 +955,7 @@ TEST_F(PublicTabTest, OpenExportFolderCreatesItAndHandsItToTheDesktop) {
     settings_["export_directory"] = "site/public/web";
     press("open_folder");
     EXPECT_TRUE(fs::is_directory(dir_.path() / "site/public/web"));
-    EXPECT_EQ(opener_.targets, std::vector<std::string>{"site/public/web"});
+    EXPECT_EQ(opener_.targets, std::vector<std::string>{native_path("site/public/web")});
     press("open_folder");  // it exists now: fine
     EXPECT_EQ(opener_.targets.size(), 2u);
     EXPECT_TRUE(dialogs_.calls.empty());
@@ -966,7 +969,8 @@ TEST_F(PublicTabTest, OpenExportFolderFailures) {
     ASSERT_EQ(dialogs_.calls.size(), 1u);
     EXPECT_EQ(dialogs_.calls[0].kind, "error");
     EXPECT_EQ(dialogs_.calls[0].title, "Open Export Folder");
-    EXPECT_EQ(dialogs_.calls[0].text.rfind("The export folder could not be opened.\n\nFolder:\nfile.txt/web\n\nfile.txt/web: ", 0),
+    EXPECT_EQ(dialogs_.calls[0].text.rfind("The export folder could not be opened.\n\nFolder:\n" + native_path("file.txt/web") +
+                                               "\n\n" + native_path("file.txt/web") + ": ", 0),
               0u)
         << dialogs_.calls[0].text;
     EXPECT_TRUE(opener_.targets.empty());
@@ -1014,8 +1018,8 @@ TEST_F(PublicTabTest, GenerateWebsiteSavesThenWritesAndOpensThePage) {
     EXPECT_EQ(opener_.targets, std::vector<std::string>{file_url(fs::canonical(page))});
     EXPECT_EQ(dialogs_.calls.back(),
               (tk::RecordingDialogs::Call{"info", "Generate Website",
-                                          "The public calendar website was generated.\n\nFile:\nexport/index.html"
-                                          "\n\nUse 'Open Export Folder' to open its location."}));
+                                          "The public calendar website was generated.\n\nFile:\n" + native_path("export/index.html") +
+                                              "\n\nUse 'Open Export Folder' to open its location."}));
 }
 
 TEST_F(PublicTabTest, GenerateWebsiteWithoutASchedulerFileSavesTheSelectionThenSaysWhy) {
