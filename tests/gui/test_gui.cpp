@@ -929,7 +929,8 @@ TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
     // Only Conflicts survives too.
     interp().call({".filter.conflicts", "invoke"});
     interp().update();
-    save_by_rename(kMondaySix + kTuesdaySeven + sdl_event(3, "Quiz Show", "0100000", "000000100000000000000000"));
+    // One byte longer, so that systems whose look is time and size alone see it too.
+    save_by_rename(kMondaySix + kTuesdaySeven + sdl_event(3, "Quiz Show", "0100000", "000000100000000000000000") + "\n");
     run_for(4 * kInterval);
     EXPECT_EQ(text({"set", var_of(".filter.conflicts", "-variable")}), "1");
     EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Quiz Show"}));
