@@ -88,8 +88,6 @@ public:
     tk::Dialogs& dialogs() { return *dialogs_; }
     const RunTimeList& runtimes() const { return runtimes_; }
     const Theme& current_theme() const { return *current_theme_; }
-    const TreeView& tree() const { return tree_; }
-    const Calendar& calendar() const { return calendar_; }
     PublicCalendarTab& public_calendar() { return public_calendar_; }
 
 private:

@@ -84,7 +84,7 @@ std::vector<Box> _boxes(const RunTimeList& runtimes) {
 }
 
 std::string _details_time(const DateTime& time) {
-    return english_day_name(time.weekday()) + ", " + time.dotted_date() + " " + time.hh_mm_ss();
+    return english_day_name(time.weekday()) + ", " + time.dotted_date_time();
 }
 
 std::string _or_dash(const std::string& text) { return text.empty() ? "-" : text; }

@@ -860,12 +860,13 @@ TEST_F(ReloadTest, AnAddedEventAppearsInListAndCalendarWithinTwoLooks) {
 }
 
 TEST_F(ReloadTest, AFileWrittenInTwoStepsIsReadOnlyWhenComplete) {
-    WatchedWindow& window = open_on(kMondaySix);
+    const int interval = 300;  // the truncated file lasts well under one look, even under load
+    WatchedWindow& window = open_on(kMondaySix, interval);
     window.runs.clear();
     dir_.write("Admin.sdl", "");
-    run_for(kInterval / 2);
+    run_for(interval / 3);
     dir_.write("Admin.sdl", kMondaySix + kTuesdaySeven);
-    run_for(4 * kInterval);
+    run_for(3 * interval);
     EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Late Show"}));
     ASSERT_FALSE(window.runs.empty());
     for (const WatchedWindow::Run& run : window.runs) EXPECT_NE(run.status.find("RunTimes: 1 "), std::string::npos);
