@@ -67,8 +67,8 @@ int start(const WindowOptions& options, const ProgramOptions& program) {
         std::cout << "RunTimes generated: " << runtimes.size() << "\n"
                   << "Schedule analysis completed." << std::endl;
         if (program.report_only) {
-            const bool conflicts =
-                std::any_of(runtimes.begin(), runtimes.end(), [](const RunTimePtr& runtime) { return runtime->conflict; });
+            const bool conflicts = std::any_of(runtimes.begin(), runtimes.end(),
+                                               [](const RunTimePtr& runtime) { return runtime->conflict; });
             return conflicts ? CONFLICTS_STATUS : 0;
         }
 

@@ -94,8 +94,10 @@ std::string start_report(int events, int runtimes, int conflicts) {
 TEST(Startup, OptionsReportHelpVersionAndUsageErrors) {
     // Two events daily at 06:00 (14 starts, each sharing its second), one on
     // weekdays at 07:00 (5 starts alone).
-    const std::string daily = "EnabledEvent=1\nUseDaysOfWeek=1\nDays=1111111\nTimeType=1\nHours=000000100000000000000000\n";
-    const std::string clashing = "[event1]\nID=1\nTaskName=News\n" + daily + "[event2]\nID=2\nTaskName=Jingle\n" + daily;
+    const std::string daily =
+        "EnabledEvent=1\nUseDaysOfWeek=1\nDays=1111111\nTimeType=1\nHours=000000100000000000000000\n";
+    const std::string clashing =
+        "[event1]\nID=1\nTaskName=News\n" + daily + "[event2]\nID=2\nTaskName=Jingle\n" + daily;
     const std::string quiet = "[event1]\nID=1\nTaskName=Morning\nEnabledEvent=1\nUseDaysOfWeek=1\nDays=0111110\n"
                               "TimeType=1\nHours=000000010000000000000000\n";
     const std::string hint = "Run \"tallomar --help\" for the options.\n";

@@ -129,7 +129,8 @@ protected:
 
     ProcessResult run(const std::string& when = "2025-01-08 12:00:00") { return run_with({}, when); }
 
-    ProcessResult run_with(const std::vector<std::string>& arguments, const std::string& when = "2025-01-08 12:00:00") {
+    ProcessResult run_with(const std::vector<std::string>& arguments,
+                           const std::string& when = "2025-01-08 12:00:00") {
         const char* path = std::getenv("PATH");
         std::vector<std::string> argv = {"faketime", when, kProgram};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -308,7 +309,8 @@ TEST_F(WebsiteProgram, FailuresPrintOneLineWriteNothingAndOpenNothing) {
         const ProcessResult result = run();
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.out, c.out);
-        EXPECT_TRUE(testing::output_matches(result.err, c.err.ends_with("…") ? c.err : c.err + "\n")) << result.err;
+        const std::string err = c.err.ends_with("…") ? c.err : c.err + "\n";
+        EXPECT_TRUE(testing::output_matches(result.err, err)) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(fs::exists(dir.path() / "work" / "site"));
         EXPECT_EQ(opened(false), std::nullopt);
