@@ -93,6 +93,30 @@ TEST(WindowExe, OpensOnTheDemoAndReportsAndSavesAsTheLinuxProgramWithCrLf) {
     EXPECT_EQ(dir.read("windows/settings.json"), crlf(dir.read("linux/settings.json")));
 }
 
+// --report, --version and a bad option: the Linux program's output and exit
+// status, with CR LF, and no window.
+TEST(WindowExe, OptionsGiveTheLinuxOutputAndStatus) {
+    X11Display& display = x11();
+    TempDir dir;
+    copy_demo(dir, "linux");
+    copy_demo(dir, "windows");
+    const std::vector<std::pair<std::string, std::string>> environment = {{"TZ", "UTC"}};
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--report"}, {"--version"}, {"--report", "--отчет"}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        std::vector<std::string> linux_command = {TALLOMAR_BINARY_DIR "/tallomar"};
+        std::vector<std::string> windows_command = {(windows_build_dir() / "tallomar.exe").string()};
+        linux_command.insert(linux_command.end(), arguments.begin(), arguments.end());
+        windows_command.insert(windows_command.end(), arguments.begin(), arguments.end());
+        const ProcessResult linux_result = run_process(linux_command, {dir.path() / "linux", environment});
+        const ProcessResult result = run_under_wine(windows_command, {dir.path() / "windows", environment});
+        EXPECT_EQ(result.exit_status, linux_result.exit_status);
+        EXPECT_EQ(result.out, crlf(linux_result.out));
+        EXPECT_EQ(result.err, crlf(linux_result.err));
+        EXPECT_FALSE(display.find_mapped_window(kTitle));
+    }
+}
+
 constexpr const char* kMissingSettings = R"({"admin_sdl": "C:\\radio\\Admin.sdl"})";
 
 TEST(WindowExe, StartUpErrorGoesToTheStreamsItWasGiven) {
