@@ -125,6 +125,16 @@ const std::string& english_month_abbreviation(int month) {
     return kNames.at(static_cast<std::size_t>(month - 1));
 }
 
+namespace {
+
+// A leap second (tm_sec 60) is read as the last second of its minute.
+DateTime from_tm(const std::tm& tm) {
+    return DateTime::of(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                        tm.tm_sec > 59 ? 59 : tm.tm_sec);
+}
+
+}  // namespace
+
 DateTime local_now() {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -133,11 +143,22 @@ DateTime local_now() {
 #else
     localtime_r(&t, &tm);
 #endif
-    // A leap second (tm_sec 60) is read as the last second of its minute.
-    return DateTime::of(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                        tm.tm_sec > 59 ? 59 : tm.tm_sec);
+    return from_tm(tm);
 }
 
 Clock system_clock() { return &local_now; }
+
+DateTime utc_now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &t);
+#else
+    gmtime_r(&t, &tm);
+#endif
+    return from_tm(tm);
+}
+
+Clock system_utc_clock() { return &utc_now; }
 
 }  // namespace tallomar
