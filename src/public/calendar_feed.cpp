@@ -22,15 +22,18 @@ std::string ical_date_time(const DateTime& t) {
     return out;
 }
 
-std::string percent_encoded(const std::string& text) {
+// ASCII letters, digits and "-.~" as they are, every other byte as "_XX".  Not
+// "%XX": some readers take "%2C", "%3A", "%3B" and "%5C" in any value for
+// escaped characters.
+std::string uid_safe(const std::string& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (const char c : text) {
-        if (is_ascii_alnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        if (is_ascii_alnum(c) || c == '-' || c == '.' || c == '~') {
             out += c;
         } else {
             const auto byte = static_cast<unsigned char>(c);
-            out += '%';
+            out += '_';
             out += kHex[byte >> 4];
             out += kHex[byte & 0x0F];
         }
@@ -111,7 +114,7 @@ std::string ical_content_line(std::string_view line) {
 }
 
 std::string ical_event_uid(const std::string& event_id, const DateTime& start, const std::string& station_name) {
-    return percent_encoded(event_id) + "-" + ical_date_time(start) + "@" + station_label(station_name) + ".tallomar";
+    return uid_safe(event_id) + "-" + ical_date_time(start) + "@" + station_label(station_name) + ".tallomar";
 }
 
 std::string build_calendar_feed(const CalendarFeedHeader& header, const std::vector<PublicProgramBlock>& blocks) {

@@ -42,7 +42,7 @@ std::string ical_content_line(std::string_view line);
 // The same event at the same start keeps its UID from one publication to the
 // next, so a subscribed calendar updates it instead of adding a copy:
 // "{event id}-{YYYYMMDDTHHMMSS}@{station}.tallomar", the event id with every
-// byte but ASCII letters, digits and "-._~" as %XX, the station as its ASCII
+// byte but ASCII letters, digits and "-.~" as _XX, the station as its ASCII
 // letters and digits in lower case, runs of anything else as one "-"
 // ("station" when nothing is left).
 std::string ical_event_uid(const std::string& event_id, const DateTime& start, const std::string& station_name);

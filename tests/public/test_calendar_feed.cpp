@@ -115,10 +115,11 @@ TEST(CalendarFeed, UidsNameTheEventItsStartAndTheStation) {
     };
     const std::vector<Case> cases = {
         {"204", DateTime::of(2027, 3, 27, 22), "Radio Zelmora", "204-20270327T220000@radio-zelmora.tallomar"},
-        {"night-1.a_b~c", DateTime::of(2025, 1, 6, 9, 5, 7), "  Radio -- ZELMORA 2! ",
-         "night-1.a_b~c-20250106T090507@radio-zelmora-2.tallomar"},
-        {"a;b, c/d@e%", DateTime::of(2025, 1, 6), "Радио Зелмора", "a%3Bb%2C%20c%2Fd%40e%25-20250106T000000@station.tallomar"},
-        {"джаз", DateTime::of(2025, 1, 6), "", "%D0%B4%D0%B6%D0%B0%D0%B7-20250106T000000@station.tallomar"},
+        {"night-1.a~c", DateTime::of(2025, 1, 6, 9, 5, 7), "  Radio -- ZELMORA 2! ",
+         "night-1.a~c-20250106T090507@radio-zelmora-2.tallomar"},
+        {"a;b, c/d@e%_\\:", DateTime::of(2025, 1, 6), "Радио Зелмора",
+         "a_3Bb_2C_20c_2Fd_40e_25_5F_5C_3A-20250106T000000@station.tallomar"},
+        {"джаз", DateTime::of(2025, 1, 6), "", "_D0_B4_D0_B6_D0_B0_D0_B7-20250106T000000@station.tallomar"},
     };
     for (const Case& c : cases) EXPECT_EQ(ical_event_uid(c.event_id, c.start, c.station), c.uid) << c.event_id;
 }
