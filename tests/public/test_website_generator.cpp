@@ -214,8 +214,9 @@ TEST_F(Generate, WritesThePageOfTheCurrentWeekAndOpensItsFileUrl) {
 nlohmann::json page_programs(const std::string& page) {
     const std::string marker = "const PROGRAMS = ";
     const std::size_t at = page.find(marker) + marker.size();
-    const std::size_t end = page.find('\n', at);
-    return nlohmann::json::parse(page.substr(at, end - at - 1));
+    std::size_t end = page.find('\n', at);
+    while (page[end - 1] == '\r' || page[end - 1] == ';') --end;
+    return nlohmann::json::parse(page.substr(at, end - at));
 }
 
 TEST_F(Generate, WritesTheFeedsBesideThePage) {
