@@ -1,7 +1,8 @@
 // The selection reader, block detection and the page builder on arbitrary
 // selection files, against the demo schedule's week.  The page must hold
-// exactly one closing script tag and no comment opener, and a saved
-// selection must read back equal.
+// exactly one closing script tag and no comment opener, the calendar feed
+// only lines of at most 75 octets, each well-formed UTF-8 and ended by CR LF,
+// and a saved selection must read back equal.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -9,12 +10,14 @@
 #include <sstream>
 
 #include "fuzz_support.h"
+#include "public/calendar_feed.h"
 #include "public/public_calendar_config.h"
 #include "public/public_calendar_engine.h"
 #include "public/website_generator.h"
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
 #include "util/errors.h"
+#include "util/text.h"
 
 using namespace tallomar;
 
@@ -59,6 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  PublicCalendarWebsiteGenerator::_week_label(blocks));
     fuzz::check(count_ignoring_case(page, "</script") == 1, "the page does not hold exactly one </script");
     fuzz::check(page.find("<!--") == std::string::npos, "the page holds <!--");
+
+    const std::string calendar =
+        build_calendar_feed({"Radio Zelmora", "Europe/Sofia", "", fuzz::fixed_now()}, blocks);
+    fuzz::check(calendar.ends_with("\r\n"), "the calendar does not end in CR LF");
+    for (std::size_t at = 0; at < calendar.size();) {
+        const std::size_t end = calendar.find("\r\n", at);
+        const std::string_view line(calendar.data() + at, end - at);
+        fuzz::check(line.size() <= 75, "a calendar line is longer than 75 octets");
+        fuzz::check(line.find('\n') == std::string_view::npos && line.find('\r') == std::string_view::npos,
+                    "a calendar line holds a line break");
+        fuzz::check(is_valid_utf8(line), "a calendar line splits a character");
+        at = end + 2;
+    }
 
     PublicCalendarConfig copy(saved);
     copy.entries = selection.entries;

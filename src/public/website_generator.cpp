@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "app/command_line.h"
 #include "app/config.h"
+#include "public/calendar_feed.h"
+#include "public/programs_feed.h"
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
 #include "util/errors.h"
 #include "util/file_io.h"
+#include "util/time_zone_rules.h"
 
 namespace tallomar {
 namespace {
@@ -36,6 +40,18 @@ std::string output_folder(const Settings& settings, const std::optional<std::str
         if (folder.empty()) folder = get_default_export_directory();
     }
     return expand_user(folder);
+}
+
+// A file of the output folder in the platform's notation (export\index.html on
+// Windows), whatever separators the settings use.
+std::string file_in(const std::string& folder, const char* name) {
+    return path_text((to_path(folder) / name).make_preferred());
+}
+
+std::vector<PublicProgramBlock> visible_blocks(const std::vector<PublicProgramBlock>& blocks) {
+    std::vector<PublicProgramBlock> visible;
+    std::copy_if(blocks.begin(), blocks.end(), std::back_inserter(visible), PublicCalendarWebsiteGenerator::_is_visible);
+    return visible;
 }
 
 // Asks the desktop to show the page; whether it could is not reported.
@@ -98,13 +114,29 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     PublicCalendarConfig selection(config_filename);
     selection.load();
     const std::vector<PublicProgramBlock> blocks = PublicCalendarEngine().detect(runtimes, selection);
-    const std::string page = _document(_program_entries(blocks), _week_label(blocks));
+    const std::vector<ProgramEntry> entries = _program_entries(blocks);
+    const std::string week_label = _week_label(blocks);
+    const std::string page = _document(entries, week_label);
 
     const std::string folder = output_folder(settings, output_directory);
+    const std::string file = file_in(folder, WEBSITE_FILE);
+    const std::string calendar_file = file_in(folder, CALENDAR_FEED_FILE);
+    const std::string programs_file = file_in(folder, PROGRAMS_FEED_FILE);
+    const DateTime week_start = controller.engine.week_start.value();
+    const std::string calendar = build_calendar_feed(
+        {station_name, timezone_name, vtimezone_component(timezone_name, week_start), surroundings_.utc_clock()},
+        visible_blocks(blocks));
+    const std::string programs = build_programs_feed(
+        {station_name, station_tagline, timezone_name, week_label, week_start, controller.engine.week_end.value()},
+        entries, programs_file);
+
     create_folder(folder);
-    // In the platform's notation (export\index.html on Windows), whatever separators the settings use.
-    const std::string file = path_text((to_path(folder) / WEBSITE_FILE).make_preferred());
-    write_file_atomic(file, platform_line_ends(page), AtLink::replace);
+    // The feeds first: a run that fails on the way keeps the earlier page.
+    // The calendar keeps CR LF line ends on every platform, as its format asks.
+    write_files_atomic({{calendar_file, calendar},
+                        {programs_file, platform_line_ends(programs)},
+                        {file, platform_line_ends(page)}},
+                       AtLink::replace);
     if (open_browser) open_in_browser(*surroundings_.opener, file);
     return file;
 }

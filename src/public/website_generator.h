@@ -3,9 +3,11 @@
 // the export folder, opened in the default web browser.
 #pragma once
 
+#include <array>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "public/public_calendar_engine.h"
@@ -29,6 +31,9 @@ struct ProgramEntry {
     bool operator==(const ProgramEntry&) const = default;
 };
 
+// The fields of an entry under their names in the page's data, in its order.
+std::array<std::pair<const char*, const std::string*>, 9> program_entry_fields(const ProgramEntry& entry);
+
 inline constexpr const char* DEFAULT_STATION_NAME = "Radio Zelmora";
 inline constexpr const char* DEFAULT_STATION_TAGLINE = "Your Station Around the Clock";
 inline constexpr const char* DEFAULT_STATION_TIMEZONE = "Europe/Sofia";
@@ -42,13 +47,15 @@ inline constexpr std::int64_t MAX_VISIBLE_BLOCK_MINUTES = 1080;
 // (Monday to Sunday), so that a task on Sunday evening publishes the coming week.
 enum class PublishedWeek { current, next };
 
-// What a run takes from its surroundings besides files: "now", the console
-// streams of the week computation, and the desktop that opens the page.
+// What a run takes from its surroundings besides files: "now" (on the wall
+// clock, and in UTC for the calendar feed's stamps), the console streams of the
+// week computation, and the desktop that opens the page.
 struct GeneratorSurroundings {
     Clock clock = system_clock();
     std::ostream* report = &std::cout;
     std::ostream* warnings = &std::cerr;
     DesktopOpener* opener = &system_desktop_opener();
+    Clock utc_clock = system_utc_clock();
 };
 
 class PublicCalendarWebsiteGenerator {
@@ -60,12 +67,15 @@ public:
                                             GeneratorSurroundings surroundings = {});
 
     // Reads settings, scheduler file and selection, computes the week (the
-    // current one unless `week` says next), and replaces index.html in the output folder: `output_directory` when
-    // given and not empty, else the setting export_directory, else the default
-    // export folder (a leading "~" expanded; the folder created with its
-    // parents).  Opens the page when asked; a browser that cannot be started
-    // is not reported.  Returns the chosen folder joined with "index.html".
-    // Nothing is written before every file has been read and the page built.
+    // current one unless `week` says next), and replaces index.html and its
+    // feeds schedule.ics and programs.json in the output folder:
+    // `output_directory` when given and not empty, else the setting
+    // export_directory, else the default export folder (a leading "~"
+    // expanded; the folder created with its parents).  Opens the page when
+    // asked; a browser that cannot be started is not reported.  Returns the
+    // chosen folder joined with "index.html".  Nothing is written before every
+    // file has been read and all three texts built; then the three are written
+    // together (write_files_atomic), the page last.
     std::string generate(bool open_browser = true, const std::optional<std::string>& output_directory = {},
                          PublishedWeek week = PublishedWeek::current) const;
 

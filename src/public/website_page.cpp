@@ -43,16 +43,10 @@ std::string with_less_than_escaped(const std::string& json) { return replace_cha
 std::string programs_json(const std::vector<ProgramEntry>& programs) {
     std::string out = "[";
     for (std::size_t i = 0; i < programs.size(); ++i) {
-        const ProgramEntry& p = programs[i];
-        const std::pair<const char*, const std::string*> members[] = {
-            {"event_id", &p.event_id}, {"title", &p.title},           {"description", &p.description},
-            {"color", &p.color},       {"start", &p.start},           {"end", &p.end},
-            {"day", &p.day},           {"start_time", &p.start_time}, {"end_time", &p.end_time},
-        };
         if (i > 0) out += ", ";
         out += "{";
         bool first = true;
-        for (const auto& [key, value] : members) {
+        for (const auto& [key, value] : program_entry_fields(programs[i])) {
             if (!first) out += ", ";
             first = false;
             out += json_string(key, false) + ": " + json_string(*value, false);
@@ -297,6 +291,18 @@ PublicCalendarWebsiteGenerator::PublicCalendarWebsiteGenerator(std::string stati
       config_filename(std::move(config_filename)),
       timezone_name(std::move(timezone_name)),
       surroundings_(std::move(surroundings)) {}
+
+std::array<std::pair<const char*, const std::string*>, 9> program_entry_fields(const ProgramEntry& p) {
+    return {{{"event_id", &p.event_id},
+             {"title", &p.title},
+             {"description", &p.description},
+             {"color", &p.color},
+             {"start", &p.start},
+             {"end", &p.end},
+             {"day", &p.day},
+             {"start_time", &p.start_time},
+             {"end_time", &p.end_time}}};
+}
 
 std::string PublicCalendarWebsiteGenerator::_document(const std::vector<ProgramEntry>& programs,
                                                       const std::string& week_label) const {

@@ -125,19 +125,38 @@ const std::string& english_month_abbreviation(int month) {
     return kNames.at(static_cast<std::size_t>(month - 1));
 }
 
-DateTime local_now() {
+namespace {
+
+// "Now" on the local clock, or in UTC.  A leap second (tm_sec 60) is read as
+// the last second of its minute.
+DateTime now_on(bool utc) {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
+    if (utc) {
 #ifdef _WIN32
-    localtime_s(&tm, &t);
+        gmtime_s(&tm, &t);
 #else
-    localtime_r(&t, &tm);
+        gmtime_r(&t, &tm);
 #endif
-    // A leap second (tm_sec 60) is read as the last second of its minute.
+    } else {
+#ifdef _WIN32
+        localtime_s(&tm, &t);
+#else
+        localtime_r(&t, &tm);
+#endif
+    }
     return DateTime::of(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                         tm.tm_sec > 59 ? 59 : tm.tm_sec);
 }
 
+}  // namespace
+
+DateTime local_now() { return now_on(false); }
+
 Clock system_clock() { return &local_now; }
+
+DateTime utc_now() { return now_on(true); }
+
+Clock system_utc_clock() { return &utc_now; }
 
 }  // namespace tallomar

@@ -81,5 +81,8 @@ const std::string& english_month_abbreviation(int month);
 using Clock = std::function<DateTime()>;
 DateTime local_now();
 Clock system_clock();
+// "Now" in UTC, for what records an instant rather than a wall-clock time.
+DateTime utc_now();
+Clock system_utc_clock();
 
 }  // namespace tallomar

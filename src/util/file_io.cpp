@@ -44,6 +44,22 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& target) {
 // Tries this many names before giving up on a folder full of planted files.
 constexpr int kTemporaryNameTries = 100;
 
+// A content written in full to its temporary file, waiting to be renamed over
+// its target.
+struct StagedFile {
+    std::string path;  // as the caller named it, for messages
+    std::filesystem::path target;
+    std::filesystem::path temporary;
+};
+
+// Writes the content to a new temporary file next to the target; throws, with
+// nothing left behind, when that fails or a folder stands at the target.
+StagedFile stage_file(std::string_view path, std::string_view content, AtLink at_link);
+// Renames the temporary file over the target; on failure removes it and throws.
+void commit_file(const StagedFile& staged);
+// Removes the temporary file of a write given up.
+void discard_file(const StagedFile& staged) noexcept;
+
 }  // namespace
 
 std::filesystem::path to_path(std::string_view utf8) {
@@ -83,13 +99,19 @@ std::string read_file(std::string_view path) {
     return content;
 }
 
-void write_file_atomic(std::string_view path, std::string_view content, AtLink) {
-    const std::filesystem::path target = to_path(path);
-    std::filesystem::path temporary;
+namespace {
+
+StagedFile stage_file(std::string_view path, std::string_view content, AtLink) {
+    StagedFile staged{std::string(path), to_path(path), {}};
+    // MoveFileExW would refuse it: found now, before any file of a write of
+    // several is replaced, with the system's own text for that refusal.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(staged.target, ignored))
+        throw FileError(std::string(path) + ": " + std::system_category().message(ERROR_ACCESS_DENIED));
     FILE* file = nullptr;
     for (int tries = 0; !file && tries < kTemporaryNameTries; ++tries) {
-        temporary = temporary_sibling(target);
-        file = _wfopen(temporary.c_str(), L"wbx");
+        staged.temporary = temporary_sibling(staged.target);
+        file = _wfopen(staged.temporary.c_str(), L"wbx");
         if (!file && errno != EEXIST) break;
     }
     if (!file) throw_system_error(path, errno);
@@ -97,15 +119,24 @@ void write_file_atomic(std::string_view path, std::string_view content, AtLink) 
     const int write_error = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        _wremove(temporary.c_str());
+        discard_file(staged);
         throw_system_error(path, written ? EIO : write_error);
     }
-    if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return staged;
+}
+
+void commit_file(const StagedFile& staged) {
+    if (!MoveFileExW(staged.temporary.c_str(), staged.target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const std::string message = std::system_category().message(static_cast<int>(GetLastError()));
-        _wremove(temporary.c_str());
-        throw FileError(std::string(path) + ": " + message);
+        discard_file(staged);
+        throw FileError(staged.path + ": " + message);
     }
 }
+
+void discard_file(const StagedFile& staged) noexcept { _wremove(staged.temporary.c_str()); }
+
+}  // namespace
 
 std::filesystem::path home_directory() {
     if (const wchar_t* profile = _wgetenv(L"USERPROFILE"); profile && *profile) return profile;
@@ -179,10 +210,10 @@ std::optional<mode_t> kept_permissions(const std::filesystem::path& target) {
 }
 
 // A new temporary file next to `target`, opened for writing.
-std::pair<int, std::string> create_temporary(std::string_view path, const std::filesystem::path& target) {
+std::pair<int, std::filesystem::path> create_temporary(std::string_view path, const std::filesystem::path& target) {
     const WriterSystemCalls& calls = writer_system_calls();
     for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
-        std::string temporary = temporary_sibling(target).string();
+        std::filesystem::path temporary = temporary_sibling(target);
         const int fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) return {fd, std::move(temporary)};
         if (errno != EEXIST) throw_system_error(path, errno);
@@ -190,18 +221,19 @@ std::pair<int, std::string> create_temporary(std::string_view path, const std::f
     throw_system_error(path, EEXIST);
 }
 
-}  // namespace
-
-void write_file_atomic(std::string_view path, std::string_view content, AtLink at_link) {
+StagedFile stage_file(std::string_view path, std::string_view content, AtLink at_link) {
     const WriterSystemCalls& calls = writer_system_calls();
-    const std::filesystem::path target = write_target(path, at_link);
-    const std::optional<mode_t> permissions = kept_permissions(target);
-    const auto created = create_temporary(path, target);
-    const int fd = created.first;
-    const std::string& temporary = created.second;
-    const auto fail = [&](int error_number, bool open) {
+    StagedFile staged{std::string(path), write_target(path, at_link), {}};
+    // The rename would fail on it: found now, before any file of a write of
+    // several is replaced.
+    struct stat existing {};
+    if (::lstat(staged.target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) throw_system_error(path, EISDIR);
+    const std::optional<mode_t> permissions = kept_permissions(staged.target);
+    auto [fd, temporary] = create_temporary(path, staged.target);
+    staged.temporary = std::move(temporary);
+    const auto fail = [&, fd = fd](int error_number, bool open) {
         if (open) calls.close(fd);
-        ::unlink(temporary.c_str());
+        discard_file(staged);
         throw_system_error(path, error_number);
     };
     std::size_t done = 0;
@@ -216,8 +248,20 @@ void write_file_atomic(std::string_view path, std::string_view content, AtLink a
     if (permissions && calls.fchmod(fd, *permissions) != 0) fail(errno, true);
     if (calls.fsync(fd) != 0 && errno != EINVAL) fail(errno, true);
     if (calls.close(fd) != 0) fail(errno, false);
-    if (calls.rename(temporary.c_str(), target.c_str()) != 0) fail(errno, false);
+    return staged;
 }
+
+void commit_file(const StagedFile& staged) {
+    if (writer_system_calls().rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
+        const int error_number = errno;
+        discard_file(staged);
+        throw_system_error(staged.path, error_number);
+    }
+}
+
+void discard_file(const StagedFile& staged) noexcept { ::unlink(staged.temporary.c_str()); }
+
+}  // namespace
 
 std::filesystem::path home_directory() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -226,6 +270,29 @@ std::filesystem::path home_directory() {
 }
 
 #endif
+
+void write_file_atomic(std::string_view path, std::string_view content, AtLink at_link) {
+    commit_file(stage_file(path, content, at_link));
+}
+
+void write_files_atomic(const std::vector<FileContent>& files, AtLink at_link) {
+    std::vector<StagedFile> staged;
+    staged.reserve(files.size());
+    try {
+        for (const FileContent& file : files) staged.push_back(stage_file(file.path, file.content, at_link));
+    } catch (...) {
+        for (const StagedFile& file : staged) discard_file(file);
+        throw;
+    }
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        try {
+            commit_file(staged[i]);
+        } catch (...) {
+            for (std::size_t later = i + 1; later < staged.size(); ++later) discard_file(staged[later]);
+            throw;
+        }
+    }
+}
 
 std::string platform_line_ends(std::string_view text) {
 #ifdef _WIN32

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/types.h>
@@ -43,6 +44,22 @@ enum class AtLink {
 // the previous file stays as it was, and a FileError carrying the system's
 // text is thrown.
 void write_file_atomic(std::string_view path, std::string_view content, AtLink at_link = AtLink::follow);
+
+// One file of a write of several.
+struct FileContent {
+    std::string path;
+    std::string content;
+};
+
+// Replaces several files as one step as far as a file system allows: every
+// content first goes to its own temporary file, as write_file_atomic does, and
+// only when all of them are written are they renamed over their targets, in
+// the order given.  A failure while writing (a folder standing at a target
+// included) leaves every target as it was.  A failed rename, which needs an
+// error of the file system itself (or, on Windows, a file held open by another
+// program), leaves the targets before it replaced and the others as they were.
+// No temporary file is left behind; the FileError names the file that failed.
+void write_files_atomic(const std::vector<FileContent>& files, AtLink at_link = AtLink::follow);
 
 // Text with "\n" line breaks in the platform's line ends ("\r\n" on Windows).
 std::string platform_line_ends(std::string_view text);

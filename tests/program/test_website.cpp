@@ -168,6 +168,9 @@ TEST_F(WebsiteProgram, WritesThePagePrintsItsPathAndOpensItsUrl) {
     EXPECT_EQ(result.out, report(2) + "Generated: " + folder + "/index.html\n");
     const fs::path file = dir.path() / "work" / folder / "index.html";
     EXPECT_EQ(testing::read_bytes(file), expected_page());
+    // The feeds beside it (their content: tests/feeds).
+    EXPECT_TRUE(testing::read_bytes(dir.path() / "work" / folder / "schedule.ics").starts_with("BEGIN:VCALENDAR\r\n"));
+    EXPECT_TRUE(testing::read_bytes(dir.path() / "work" / folder / "programs.json").starts_with("{\n  \"station\": "));
     const std::string url = url_of(file);
     EXPECT_NE(url.find("/pages/it%27s%20%22on%22%20%231%20100%25/index.html"), std::string::npos) << url;
     EXPECT_EQ(opened(), "1\n" + url + "\n");
@@ -298,9 +301,12 @@ TEST_F(WebsiteProgram, FailuresPrintOneLineWriteNothingAndOpenNothing) {
          report(2), "File error: taken/site: Not a directory"},
         {"folder in the way of the file", R"({"admin_sdl": "Admin.sdl", "export_directory": "blocked"})", report(2),
          "File error: blocked/index.html: Is a directory"},
+        {"folder in the way of the calendar feed", R"({"admin_sdl": "Admin.sdl", "export_directory": "no-feed"})",
+         report(2), "File error: no-feed/schedule.ics: Is a directory"},
     };
     dir.write("work/taken", "a file");
     fs::create_directories(dir.path() / "work" / "blocked" / "index.html");
+    fs::create_directories(dir.path() / "work" / "no-feed" / "schedule.ics");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(dir.path() / "work" / "settings.json");
@@ -322,6 +328,11 @@ TEST_F(WebsiteProgram, FailuresPrintOneLineWriteNothingAndOpenNothing) {
     for (const auto& item : fs::directory_iterator(dir.path() / "work" / "blocked"))
         blocked.push_back(item.path().filename().string());
     EXPECT_EQ(blocked, std::vector<std::string>{"index.html"});
+    // Neither the page nor the other feed is written without the calendar.
+    std::vector<std::string> no_feed;
+    for (const auto& item : fs::directory_iterator(dir.path() / "work" / "no-feed"))
+        no_feed.push_back(item.path().filename().string());
+    EXPECT_EQ(no_feed, std::vector<std::string>{"schedule.ics"});
 }
 
 }  // namespace

@@ -1015,11 +1015,33 @@ TEST_F(PublicTabTest, GenerateWebsiteSavesThenWritesAndOpensThePage) {
     EXPECT_NE(html.find("\"title\": \"Evening Sounds\""), std::string::npos);
     EXPECT_NE(html.find("\"start\": \"2025-01-06T20:00:00\""), std::string::npos);
     EXPECT_NE(dir_.read("public_calendar.json").find("\"public_name\": \"Evening Sounds\""), std::string::npos);
+    // The feeds beside the page.
+    EXPECT_NE(dir_.read("export/schedule.ics").find("\r\nSUMMARY:Evening Sounds\r\n"), std::string::npos);
+    EXPECT_NE(dir_.read("export/programs.json").find("\"title\": \"Evening Sounds\""), std::string::npos);
     EXPECT_EQ(opener_.targets, std::vector<std::string>{file_url(fs::canonical(page))});
     EXPECT_EQ(dialogs_.calls.back(),
               (tk::RecordingDialogs::Call{"info", "Generate Website",
                                           "The public calendar website was generated.\n\nFile:\n" + native_path("export/index.html") +
                                               "\n\nUse 'Open Export Folder' to open its location."}));
+}
+
+TEST_F(PublicTabTest, GenerateWebsiteThatCannotWriteAFeedWritesNothingAndSaysWhy) {
+    dir_.write("Admin.sdl", kSchedule);
+    save_settings(settings_);
+    fs::create_directories(dir_.path() / "export" / "programs.json");
+    EventList events = Database(settings_).load_events();
+    SchedulerController controller(events, testing::fixed_clock(kNow), report_, warnings_);
+    open(events, controller.refresh());
+    tick("Evening");
+    press("generate");
+    EXPECT_EQ(dialogs_.calls.back(),
+              (tk::RecordingDialogs::Call{"error", "Generate Website",
+                                          "The website could not be generated.\n\n" +
+                                              native_path("export/programs.json") + ": " +
+                                              testing::kFolderReplacedByFile}));
+    EXPECT_FALSE(fs::exists(dir_.path() / "export" / "index.html"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "export" / "schedule.ics"));
+    EXPECT_TRUE(opener_.targets.empty());
 }
 
 TEST_F(PublicTabTest, GenerateWebsiteWithoutASchedulerFileSavesTheSelectionThenSaysWhy) {

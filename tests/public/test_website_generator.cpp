@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -179,7 +181,8 @@ public:
 
     PublicCalendarWebsiteGenerator generator(DateTime now = DateTime::of(2025, 1, 8, 12)) {
         return PublicCalendarWebsiteGenerator("Radio Zelmora", "Tagline", "public_calendar.json", "Europe/Sofia",
-                                              {[now] { return now; }, &report, &warnings, &opener});
+                                              {[now] { return now; }, &report, &warnings, &opener,
+                                               [] { return DateTime::of(2025, 1, 8, 10, 0, 1); }});
     }
 
     std::string expected_page() {
@@ -205,6 +208,49 @@ TEST_F(Generate, WritesThePageOfTheCurrentWeekAndOpensItsFileUrl) {
     const std::filesystem::path real = std::filesystem::canonical(dir.path()) / "site" / "index.html";
     EXPECT_EQ(opener.targets, std::vector<std::string>{file_url(real)});
     EXPECT_NE(report.str().find("Schedule Analyzer"), std::string::npos);
+}
+
+// The text between "const PROGRAMS = " and the ";" that ends its line.
+nlohmann::json page_programs(const std::string& page) {
+    const std::string marker = "const PROGRAMS = ";
+    const std::size_t at = page.find(marker) + marker.size();
+    std::size_t end = page.find('\n', at);
+    while (page[end - 1] == '\r' || page[end - 1] == ';') --end;
+    return nlohmann::json::parse(page.substr(at, end - at));
+}
+
+TEST_F(Generate, WritesTheFeedsBesideThePage) {
+    generator().generate(false);
+    const std::string calendar = dir.read("site/schedule.ics");
+    // The block across midnight is one event; the event around the clock has none.
+    EXPECT_NE(calendar.find("BEGIN:VEVENT\r\n"
+                            "UID:night-20250106T220000@radio-zelmora.tallomar\r\n"
+                            "DTSTAMP:20250108T100001Z\r\n"
+                            "DTSTART;TZID=Europe/Sofia:20250106T220000\r\n"
+                            "DTEND;TZID=Europe/Sofia:20250107T050000\r\n"
+                            "SUMMARY:Нощен джаз </script>\r\n"
+                            "DESCRIPTION:Cool & calm\r\n"
+                            "TRANSP:TRANSPARENT\r\n"
+                            "END:VEVENT\r\n"
+                            "END:VCALENDAR\r\n"),
+              std::string::npos)
+        << calendar;
+    EXPECT_EQ(std::count(calendar.begin(), calendar.end(), '\n'),
+              std::count(calendar.begin(), calendar.end(), '\r')) << "a line without CR LF";
+    const std::size_t events = calendar.find("BEGIN:VEVENT");
+    EXPECT_EQ(calendar.find("BEGIN:VEVENT", events + 1), std::string::npos);
+    EXPECT_NE(calendar.find("BEGIN:VTIMEZONE\r\nTZID:Europe/Sofia\r\n"), std::string::npos);
+
+    const std::string page = dir.read("site/index.html");
+    EXPECT_EQ(page, expected_page());
+    auto programs = nlohmann::ordered_json::parse(dir.read("site/programs.json"));
+    const nlohmann::json entries = programs["programs"];
+    programs.erase("programs");
+    EXPECT_EQ(programs, nlohmann::ordered_json::parse(R"({"station": "Radio Zelmora", "tagline": "Tagline",
+        "timezone": "Europe/Sofia",
+        "week": {"label": "Jan 6 – Jan 7, 2025", "start": "2025-01-06", "end": "2025-01-12"}})"));
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries, page_programs(page));
 }
 
 TEST_F(Generate, OutputFolderArgumentWinsAndIsCreatedWithItsParents) {
@@ -321,6 +367,31 @@ TEST_F(Generate, FailuresLeaveTheEarlierPageAndOpenNothing) {
             blocked.push_back(item.path().lexically_relative(dir.path()).generic_string());
         std::sort(blocked.begin(), blocked.end());
         EXPECT_EQ(blocked, (std::vector<std::string>{"blocked/index.html", "blocked/index.html/x"}));
+    }
+}
+
+TEST_F(Generate, AFeedThatCannotBeWrittenFailsTheRunAndKeepsEveryEarlierFile) {
+    for (const char* feed : {"schedule.ics", "programs.json"}) {
+        SCOPED_TRACE(feed);
+        std::filesystem::remove_all(dir.path() / "site");
+        for (const char* name : {"index.html", "schedule.ics", "programs.json"})
+            dir.write(std::string("site/") + name, std::string("earlier ") + name);
+        std::filesystem::remove(dir.path() / "site" / feed);
+        std::filesystem::create_directories(dir.path() / "site" / feed / "x");
+        try {
+            generator().generate();
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      testing::native_path(std::string("site/") + feed) + ": " + testing::kFolderReplacedByFile);
+        }
+        for (const char* name : {"index.html", "schedule.ics", "programs.json"}) {
+            if (name != std::string(feed)) {
+                EXPECT_EQ(dir.read(std::string("site/") + name), std::string("earlier ") + name);
+            }
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "site"), {}), 3) << "temporary file left";
+        EXPECT_TRUE(opener.targets.empty());
     }
 }
 

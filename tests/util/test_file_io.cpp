@@ -161,6 +161,88 @@ TEST(WriteFileAtomic, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporaryFile) 
     }
 }
 
+// Three files, each "old {name}", written anew together.
+class WriteFilesAtomic : public ::testing::Test {
+protected:
+    WriteFilesAtomic() {
+        for (const char* name : {"schedule.ics", "programs.json", "index.html"}) dir.write(name, std::string("old ") + name);
+    }
+    std::vector<FileContent> files() const {
+        return {{dir.file("schedule.ics"), "new ics"}, {dir.file("programs.json"), "new json"},
+                {dir.file("index.html"), "new page"}};
+    }
+    // The contents in the order of files().
+    std::vector<std::string> contents() const {
+        return {dir.read("schedule.ics"), dir.read("programs.json"), dir.read("index.html")};
+    }
+    const std::vector<std::string> old_contents{"old schedule.ics", "old programs.json", "old index.html"};
+    testing::TempDir dir;
+};
+
+TEST_F(WriteFilesAtomic, ReplacesEveryFile) {
+    write_files_atomic(files(), AtLink::replace);
+    EXPECT_EQ(contents(), (std::vector<std::string>{"new ics", "new json", "new page"}));
+    EXPECT_EQ(entries_in(dir.path()), 3u) << "temporary file left";
+}
+
+TEST_F(WriteFilesAtomic, AFailureWhileWritingAnyFileReplacesNone) {
+    for (int failing_file = 0; failing_file < 3; ++failing_file) {
+        SCOPED_TRACE(failing_file);
+        ScopedWriterCalls seam;
+        int writes = 0;
+        seam.calls().write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+            if (writes++ == failing_file) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return seam.real().write(fd, data, size);
+        };
+        try {
+            write_files_atomic(files());
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()), files()[failing_file].path + ": " + std::strerror(ENOSPC));
+        }
+        EXPECT_EQ(contents(), old_contents);
+        EXPECT_EQ(entries_in(dir.path()), 3u) << "temporary file left";
+    }
+}
+
+TEST_F(WriteFilesAtomic, AFolderAtTheLastTargetReplacesNone) {
+    fs::remove(dir.path() / "index.html");
+    fs::create_directories(dir.path() / "index.html" / "inside");
+    try {
+        write_files_atomic(files(), AtLink::replace);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), dir.file("index.html") + ": Is a directory");
+    }
+    EXPECT_EQ(dir.read("schedule.ics"), "old schedule.ics");
+    EXPECT_EQ(dir.read("programs.json"), "old programs.json");
+    EXPECT_EQ(entries_in(dir.path()), 3u) << "temporary file left";
+    EXPECT_EQ(entries_in(dir.path() / "index.html"), 1u);
+}
+
+TEST_F(WriteFilesAtomic, AFailedRenameKeepsThatFileAndTheLaterOnes) {
+    ScopedWriterCalls seam;
+    int renames = 0;
+    seam.calls().rename = [&](const char* from, const char* to) {
+        if (renames++ == 1) {
+            errno = EIO;
+            return -1;
+        }
+        return seam.real().rename(from, to);
+    };
+    try {
+        write_files_atomic(files());
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), dir.file("programs.json") + ": " + std::strerror(EIO));
+    }
+    EXPECT_EQ(contents(), (std::vector<std::string>{"new ics", "old programs.json", "old index.html"}));
+    EXPECT_EQ(entries_in(dir.path()), 3u) << "temporary file left";
+}
+
 TEST(ReadFile, RefusesWhatIsNotARegularFile) {
     testing::TempDir dir;
     const std::string fifo = dir.file("fifo");

@@ -58,6 +58,20 @@ TEST(WriteFileAtomicOnWindows, AFolderInTheWayIsAFileErrorNamingThePath) {
     EXPECT_EQ(entries(dir.path()), 1u) << "temporary file left";
 }
 
+TEST(WriteFilesAtomicOnWindows, AFolderAtALaterTargetReplacesNone) {
+    testing::TempDir dir;
+    dir.write("schedule.ics", "old ics");
+    fs::create_directories(dir.path() / "index.html");
+    try {
+        write_files_atomic({{dir.file("schedule.ics"), "new ics"}, {dir.file("index.html"), "page"}});
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind(dir.file("index.html") + ": ", 0), 0u) << error.what();
+    }
+    EXPECT_EQ(dir.read("schedule.ics"), "old ics");
+    EXPECT_EQ(entries(dir.path()), 2u) << "temporary file left";
+}
+
 TEST(PathsOnWindows, TildeIsTheUserProfile) {
     const std::string profile = path_text(home_directory());
     EXPECT_FALSE(profile.empty());

@@ -1,12 +1,14 @@
 // tallomar-website.exe under Wine against the Linux build on the same inputs:
 // the same page bytes but for CR LF line ends, the same console report but for
-// line ends and the Windows notation of the printed path; Windows paths in the
-// settings, the Documents folder from the shell, atomic replacement.
+// line ends and the Windows notation of the printed path, the same feeds;
+// Windows paths in the settings, the Documents folder from the shell, atomic
+// replacement.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,11 @@ std::vector<std::string> folder_names(const fs::path& folder) {
     for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A calendar without its DTSTAMP lines, which carry the moment of the run.
+std::string without_stamps(const std::string& calendar) {
+    return std::regex_replace(calendar, std::regex("\r\nDTSTAMP:[0-9TZ]+"), "");
 }
 
 // The "Generated: {path}" line's path in Windows notation.
@@ -103,7 +110,16 @@ TEST_F(WebsiteExe, DemoGivesTheLinuxPageWithCrLfAndReplacesTheEarlierOneAtomical
     const std::string windows_page = dir.read("windows/export/index.html");
     ASSERT_NE(linux_page.find("<!DOCTYPE html>"), std::string::npos);
     EXPECT_TRUE(windows_page == crlf(linux_page)) << "the pages differ beyond line ends";
-    EXPECT_EQ(folder_names(dir.path() / "windows" / "export"), std::vector<std::string>{"index.html"})
+    // The feeds: programs.json in the platform's line ends, the calendar in
+    // CR LF on both, the same but for the moment it was made.
+    EXPECT_TRUE(dir.read("windows/export/programs.json") == crlf(dir.read("linux/export/programs.json")))
+        << "programs.json differs beyond line ends";
+    const std::string linux_calendar = dir.read("linux/export/schedule.ics");
+    ASSERT_NE(linux_calendar.find("\r\nBEGIN:VTIMEZONE\r\nTZID:Europe/Sofia\r\n"), std::string::npos);
+    EXPECT_TRUE(without_stamps(dir.read("windows/export/schedule.ics")) == without_stamps(linux_calendar))
+        << "the calendars differ";
+    EXPECT_EQ(folder_names(dir.path() / "windows" / "export"),
+              (std::vector<std::string>{"index.html", "programs.json", "schedule.ics"}))
         << "a temporary file was left";
 }
 

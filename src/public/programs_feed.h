@@ -1,0 +1,34 @@
+// programs.json: the week's program entries with the station's texts, for
+// station apps and widgets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "public/website_generator.h"
+
+namespace tallomar {
+
+inline constexpr const char* PROGRAMS_FEED_FILE = "programs.json";
+
+// What the file carries besides the entries.
+struct ProgramsFeedHeader {
+    std::string station_name;
+    std::string station_tagline;
+    std::string timezone_name;
+    // The page's week label.
+    std::string week_label;
+    // Monday and Sunday of the week published.
+    DateTime week_start;
+    DateTime week_end;
+};
+
+// {"station", "tagline", "timezone", "week": {"label", "start", "end"},
+// "programs": [the entries with the page's fields in the page's order]}: UTF-8
+// with non-ASCII characters as they are, indented by two spaces, "\n" line
+// breaks and a final one.  Throws FileError naming `file` when a text is not
+// valid UTF-8.
+std::string build_programs_feed(const ProgramsFeedHeader& header, const std::vector<ProgramEntry>& programs,
+                                const std::string& file);
+
+}  // namespace tallomar
