@@ -1,5 +1,7 @@
 #include "source/database.h"
 
+#include <iterator>
+
 #include "source/parser.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -63,15 +65,10 @@ public:
         }
     }
 
-    // One event per section, each keeping its section.
+    // The events of all the sections read, each keeping its section.
     EventList finish(std::vector<Section>&& sections) {
-        EventList events;
-        events.reserve(sections.size());
-        for (std::size_t i = 0; i < sections.size(); ++i) {
-            event_at(i).raw_data = std::move(sections[i]);
-            events.push_back(std::move(events_[i]));
-        }
-        return events;
+        for (std::size_t i = 0; i < sections.size(); ++i) event_at(i).raw_data = std::move(sections[i]);
+        return {std::make_move_iterator(events_.begin()), std::make_move_iterator(events_.end())};
     }
 
 private:

@@ -118,7 +118,7 @@ bool is_unicode_space(char32_t c) {
     return c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-std::string_view trim_view_slowly(std::string_view text) {
+std::string_view trim_view_unicode(std::string_view text) {
     // A stray byte counts as text, not as space.
     const auto space_at = [&](std::size_t pos, std::size_t end) {
         char32_t c = 0;
