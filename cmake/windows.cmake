@@ -6,6 +6,8 @@ enable_language(RC)
 
 add_library(tallomar_windows STATIC src/app/windows_console.cpp)
 target_include_directories(tallomar_windows PUBLIC src)
+# CommandLineToArgvW: the arguments from the wide command line.
+target_link_libraries(tallomar_windows PUBLIC shell32)
 
 # Each program: its Windows entry point and its resources.
 function(tallomar_windows_program target entry)

@@ -1,3 +1,3 @@
 #include "app/scheduler.h"
 
-int main() { return tallomar::main(); }
+int main(int argc, char** argv) { return tallomar::main(tallomar::command_line_arguments(argc, argv)); }

@@ -1,5 +1,6 @@
 #include "app/scheduler.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/config.h"
@@ -43,11 +44,18 @@ void _ask_for_scheduler_file(Settings& settings, const WindowOptions& options) {
 
 int main() { return start(WindowOptions{}); }
 
-int start(const WindowOptions& options) {
+int main(const std::vector<std::string>& arguments) {
+    const CommandLine<ProgramOptions> command_line = parse_program_command_line(arguments);
+    if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return finish(*exit);
+    return start(WindowOptions{}, std::get<ProgramOptions>(command_line));
+}
+
+int start(const WindowOptions& options, const ProgramOptions& program) {
     std::cout << kRule << "\n Tallomar v" << VERSION << "\n" << kRule << std::endl;
     try {
         Settings settings = load_settings();
-        _ask_for_scheduler_file(settings, options);
+        // A report runs unattended: it asks nothing and needs no display.
+        if (!program.report_only) _ask_for_scheduler_file(settings, options);
         // Changes from here on are the window's to notice.
         WindowOptions window_options = options;
         window_options.scheduler_file_as_read = file_signature(setting_text(settings, "admin_sdl"));
@@ -58,6 +66,11 @@ int start(const WindowOptions& options) {
         RunTimeList runtimes = controller.refresh();
         std::cout << "RunTimes generated: " << runtimes.size() << "\n"
                   << "Schedule analysis completed." << std::endl;
+        if (program.report_only) {
+            const bool conflicts = std::any_of(runtimes.begin(), runtimes.end(),
+                                               [](const RunTimePtr& runtime) { return runtime->conflict; });
+            return conflicts ? CONFLICTS_STATUS : 0;
+        }
 
         show_events(controller, std::move(runtimes), settings, window_options);
         return 0;

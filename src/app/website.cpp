@@ -1,5 +1,8 @@
-// The stand-alone website generator: writes index.html of the current week
-// into the export folder and opens it in the browser.  Takes no arguments.
+// The stand-alone website generator: writes index.html of the week into the
+// export folder and opens it in the browser; see --help for its options.
+#include "app/command_line.h"
 #include "public/website_generator.h"
 
-int main() { return tallomar::PublicCalendarWebsiteGenerator::main(); }
+int main(int argc, char** argv) {
+    return tallomar::PublicCalendarWebsiteGenerator::main(tallomar::command_line_arguments(argc, argv));
+}

@@ -4,7 +4,14 @@
 // its start-up error is shown in a message box.  Built on Windows only.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace tallomar::windows {
+
+// The program's arguments (without its name) as UTF-8, from the wide command
+// line: the narrow argv of main() holds only what the ANSI code page can spell.
+std::vector<std::string> utf8_arguments();
 
 // Console output as UTF-8 (the console's code page is put back at exit), so
 // non-ASCII names in the report show as written.  Nothing without a console.

@@ -2,4 +2,7 @@
 #include "app/scheduler.h"
 #include "app/windows_console.h"
 
-int main() { return tallomar::windows::run_windowed([] { return tallomar::main(); }, L"Tallomar"); }
+int main() {
+    return tallomar::windows::run_windowed([] { return tallomar::main(tallomar::windows::utf8_arguments()); },
+                                           L"Tallomar");
+}

@@ -4,5 +4,5 @@
 
 int main() {
     tallomar::windows::use_utf8_console();
-    return tallomar::PublicCalendarWebsiteGenerator::main();
+    return tallomar::PublicCalendarWebsiteGenerator::main(tallomar::windows::utf8_arguments());
 }

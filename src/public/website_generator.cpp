@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/command_line.h"
 #include "app/config.h"
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
@@ -86,11 +87,13 @@ std::string PublicCalendarWebsiteGenerator::_week_label(const std::vector<Public
 }
 
 std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
-                                                     const std::optional<std::string>& output_directory) const {
+                                                     const std::optional<std::string>& output_directory,
+                                                     PublishedWeek week) const {
     const Settings settings = load_settings();
     EventList events = Database(settings).load_events();
     SchedulerController controller(std::move(events), surroundings_.clock, *surroundings_.report,
                                    *surroundings_.warnings);
+    controller.week_offset = week == PublishedWeek::next ? 1 : 0;
     const RunTimeList runtimes = controller.refresh();
     PublicCalendarConfig selection(config_filename);
     selection.load();
@@ -106,9 +109,15 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     return file;
 }
 
-int PublicCalendarWebsiteGenerator::main() {
+int PublicCalendarWebsiteGenerator::main() { return main(std::vector<std::string>{}); }
+
+int PublicCalendarWebsiteGenerator::main(const std::vector<std::string>& arguments) {
+    const CommandLine<WebsiteOptions> command_line = parse_website_command_line(arguments);
+    if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return finish(*exit);
+    const auto& options = std::get<WebsiteOptions>(command_line);
     try {
-        const std::string path = PublicCalendarWebsiteGenerator().generate();
+        const std::string path =
+            PublicCalendarWebsiteGenerator().generate(options.open_browser, options.output_directory, options.week);
         std::cout << "Generated: " << path << std::endl;
         return 0;
     } catch (const std::exception& error) {

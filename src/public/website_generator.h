@@ -38,6 +38,10 @@ inline constexpr const char* NO_PROGRAMS_LABEL = "No programs selected";
 // not shown.
 inline constexpr std::int64_t MAX_VISIBLE_BLOCK_MINUTES = 1080;
 
+// The week a run publishes: the week of today, or the calendar week after it
+// (Monday to Sunday), so that a task on Sunday evening publishes the coming week.
+enum class PublishedWeek { current, next };
+
 // What a run takes from its surroundings besides files: "now", the console
 // streams of the week computation, and the desktop that opens the page.
 struct GeneratorSurroundings {
@@ -55,14 +59,15 @@ public:
                                             std::string timezone_name = DEFAULT_STATION_TIMEZONE,
                                             GeneratorSurroundings surroundings = {});
 
-    // Reads settings, scheduler file and selection, computes the current week,
-    // and replaces index.html in the output folder: `output_directory` when
+    // Reads settings, scheduler file and selection, computes the week (the
+    // current one unless `week` says next), and replaces index.html in the output folder: `output_directory` when
     // given and not empty, else the setting export_directory, else the default
     // export folder (a leading "~" expanded; the folder created with its
     // parents).  Opens the page when asked; a browser that cannot be started
     // is not reported.  Returns the chosen folder joined with "index.html".
     // Nothing is written before every file has been read and the page built.
-    std::string generate(bool open_browser = true, const std::optional<std::string>& output_directory = {}) const;
+    std::string generate(bool open_browser = true, const std::optional<std::string>& output_directory = {},
+                         PublishedWeek week = PublishedWeek::current) const;
 
     // The complete page text, with "\n" line breaks.
     std::string _document(const std::vector<ProgramEntry>& programs, const std::string& week_label) const;
@@ -80,6 +85,9 @@ public:
     // "Generated: {path}"; on failure "Kind: message" on the error stream.
     // Returns the exit status.
     static int main();
+    // The same with the options of its arguments (without the program's
+    // name): --no-open, --output DIR, --week current|next, --help, --version.
+    static int main(const std::vector<std::string>& arguments);
 
     const std::string station_name;
     const std::string station_tagline;

@@ -1,8 +1,9 @@
 // Noticing that the scheduler file has been changed by another program.
 //
-// A look costs one stat of the path.  A change is reported once the file has
-// stayed the same over two looks in a row, so a file that is still being
-// written (truncated, then filled) is not read half-way.
+// A look costs one stat of the path (on Windows, one handle opened for the
+// file's attributes alone).  A change is reported once the file has stayed the
+// same over two looks in a row, so a file that is still being written
+// (truncated, then filled) is not read half-way.
 #pragma once
 
 #include <cstdint>

@@ -66,6 +66,14 @@ public:
     const char* kind() const noexcept override { return "Toolkit error"; }
 };
 
+// A command line the program does not understand: an unknown option, a
+// missing or bad value.
+class UsageError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Usage error"; }
+};
+
 // "Kind: message" for the program's errors, "Error: message" for any other,
 // on one line: control characters in the message are written as escapes.
 std::string describe_error(const std::exception& error);

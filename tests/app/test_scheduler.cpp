@@ -36,7 +36,7 @@ private:
 class FirstStart : public ::testing::Test {
 protected:
     // Starts with recorded dialogs; the window, once open, notes its status bar and closes.
-    int start_program() {
+    int start_program(const ProgramOptions& program = {}) {
         WindowOptions options;
         options.dialogs = &dialogs_;
         options.clock = [] { return DateTime::of(2025, 1, 8, 12, 0, 0); };
@@ -44,7 +44,7 @@ protected:
             status_ = window.interpreter().call({".status", "cget", "-text"}).text();
             window.interpreter().call({"destroy", "."});
         };
-        return start(options);
+        return start(options, program);
     }
 
     TempDir dir_;
@@ -98,6 +98,33 @@ TEST_F(FirstStart, AConfiguredFileIsNotAskedFor) {
     EXPECT_EQ(start_program(), 0);
     EXPECT_TRUE(dialogs_.calls.empty());
     EXPECT_FALSE(status_.empty());
+}
+
+// A report (--report) asks for nothing and opens no window; its status tells
+// whether the week has conflicts.
+TEST_F(FirstStart, AReportAsksForNothingAndOpensNoWindow) {
+    const std::string chosen = dir_.write("station/Admin.sdl", kSdl);
+    dialogs_.answers = {chosen};
+    {
+        const CapturedStreams streams;
+        EXPECT_EQ(start_program({.report_only = true}), 1);
+        EXPECT_EQ(streams.err(), "Configuration error: No Admin.sdl path configured.\n");
+    }
+    EXPECT_TRUE(dialogs_.calls.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "settings.json"));
+
+    const std::string twice = kSdl + "[event2]\nID=2\nTaskName=Jingle\nEnabledEvent=1\nUseDaysOfWeek=1\n"
+                                     "Days=0111110\nTimeType=1\nHours=000000100000000000000000\nMinutes=0\n";
+    for (const auto& [sdl, status] : {std::pair{kSdl, 0}, std::pair{twice, CONFLICTS_STATUS}}) {
+        dir_.write("station/Admin.sdl", sdl);
+        dir_.write("settings.json", "{\"admin_sdl\": \"station/Admin.sdl\"}");
+        const CapturedStreams streams;
+        EXPECT_EQ(start_program({.report_only = true}), status);
+        EXPECT_TRUE(streams.out().ends_with("Schedule analysis completed.\n")) << streams.out();
+        EXPECT_EQ(streams.err(), "");
+    }
+    EXPECT_TRUE(dialogs_.calls.empty());
+    EXPECT_TRUE(status_.empty());
 }
 
 }  // namespace

@@ -79,5 +79,68 @@ TEST(Startup, WithoutADisplayTheStartEndsAfterTheReport) {
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
 }
 
+// The analyser's report and the counts after it, as a start prints them.
+std::string start_report(int events, int runtimes, int conflicts) {
+    const std::string rule = "=============================================\n";
+    return kBanner + "Events loaded: " + std::to_string(events) + "\n\n" + rule + "Schedule Analyzer\n" + rule +
+           "Checking for conflicts...\n\nConflicts found: " + std::to_string(conflicts) + "\n" + rule +
+           "Analysis finished\n" + rule + "\nRunTimes generated: " + std::to_string(runtimes) +
+           "\nSchedule analysis completed.\n";
+}
+
+// --report prints the start-up report and ends, 3 when the week has conflicts,
+// without a display and without asking for a scheduler file; --help, --version
+// and bad options end before the banner.
+TEST(Startup, OptionsReportHelpVersionAndUsageErrors) {
+    // Two events daily at 06:00 (14 starts, each sharing its second), one on
+    // weekdays at 07:00 (5 starts alone).
+    const std::string daily =
+        "EnabledEvent=1\nUseDaysOfWeek=1\nDays=1111111\nTimeType=1\nHours=000000100000000000000000\n";
+    const std::string clashing =
+        "[event1]\nID=1\nTaskName=News\n" + daily + "[event2]\nID=2\nTaskName=Jingle\n" + daily;
+    const std::string quiet = "[event1]\nID=1\nTaskName=Morning\nEnabledEvent=1\nUseDaysOfWeek=1\nDays=0111110\n"
+                              "TimeType=1\nHours=000000010000000000000000\n";
+    const std::string hint = "Run \"tallomar --help\" for the options.\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string sdl;  // empty: no settings.json
+        bool display;     // the display of the tests, where a chooser could open
+        int status;
+        std::string out;  // its start when it ends in "…"
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--report"}, clashing, false, 3, start_report(2, 14, 14), ""},
+        {{"--report"}, quiet, false, 0, start_report(1, 5, 0), ""},
+        {{"--report", "--report"}, quiet, false, 0, start_report(1, 5, 0), ""},
+        {{"--report"}, "", true, 1, kBanner, "Configuration error: No Admin.sdl path configured.\n"},
+        {{"--help"}, quiet, false, 0, "Shows the week of the RadioBOSS scheduler file…", ""},
+        {{"--report", "--help"}, quiet, false, 0, "Shows the week of the RadioBOSS scheduler file…", ""},
+        {{"--version"}, quiet, false, 0, "tallomar 4.5.0\n", ""},
+        {{"--reprot"}, quiet, false, 2, "", "Usage error: unknown option --reprot\n" + hint},
+        {{"--report", "Admin.sdl"}, quiet, false, 2, "", "Usage error: unexpected argument Admin.sdl\n" + hint},
+        {{"--report=no"}, quiet, false, 2, "", "Usage error: report was given a disallowed flag override\n" + hint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments) + " " + (c.sdl == clashing ? "clashing" : "quiet"));
+        testing::TempDir work;
+        if (!c.sdl.empty()) {
+            work.write("Admin.sdl", c.sdl);
+            work.write("settings.json", R"({"admin_sdl": "Admin.sdl"})");
+        }
+        std::vector<std::string> argv = {"faketime", "2025-01-08 12:00:00", TALLOMAR_BINARY_DIR "/tallomar"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        testing::ProcessOptions options{work.path(), {}};
+        if (!c.display) options.environment.emplace_back("DISPLAY", "");
+        const auto result = testing::run_process(argv, options);
+        EXPECT_EQ(result.exit_status, c.status);
+        EXPECT_TRUE(testing::output_matches(result.out, c.out)) << result.out;
+        EXPECT_EQ(result.err, c.err);
+        // A report writes nothing: settings.json is neither created nor rewritten.
+        if (c.sdl.empty()) EXPECT_FALSE(std::filesystem::exists(work.path() / "settings.json"));
+        else EXPECT_EQ(work.read("settings.json"), R"({"admin_sdl": "Admin.sdl"})");
+    }
+}
+
 }  // namespace
 }  // namespace tallomar

@@ -127,10 +127,15 @@ protected:
 
     void settings(const std::string& json) { dir.write("work/settings.json", json); }
 
-    ProcessResult run(const std::string& when = "2025-01-08 12:00:00") {
+    ProcessResult run(const std::string& when = "2025-01-08 12:00:00") { return run_with({}, when); }
+
+    ProcessResult run_with(const std::vector<std::string>& arguments,
+                           const std::string& when = "2025-01-08 12:00:00") {
         const char* path = std::getenv("PATH");
+        std::vector<std::string> argv = {"faketime", when, kProgram};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
         return testing::run_process(
-            {"faketime", when, kProgram},
+            argv,
             {dir.path() / "work",
              {{"TZ", "UTC"},
               {"HOME", home()},
@@ -202,6 +207,75 @@ TEST_F(WebsiteProgram, FolderComesFromTheSettingOrDefaultsBelowHome) {
     }
 }
 
+// Each option and their combinations: where the page goes, which week it
+// shows, whether it is opened; --help, --version and bad options write
+// nothing and open nothing; other failures keep their one line and status 1.
+TEST_F(WebsiteProgram, OptionsChooseFolderWeekAndBrowser) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;      // its start when it ends in "…"
+        std::string err;
+        std::string written;  // the page's folder below the working folder ("~/" below home), or ""
+        std::string label;    // the page's week label
+        bool opened;
+    };
+    const std::string week_of_6th = "Jan 6 \u2013 Jan 13, 2025";
+    const std::string week_of_13th = "Jan 13 \u2013 Jan 20, 2025";
+    const std::string hint = "Run \"tallomar-website --help\" for the options.\n";
+    const std::vector<Case> cases = {
+        {{}, 0, report(2) + "Generated: site/index.html\n", "", "site", week_of_6th, true},
+        {{"--no-open"}, 0, report(2) + "Generated: site/index.html\n", "", "site", week_of_6th, false},
+        {{"--output", "other place"}, 0, report(2) + "Generated: other place/index.html\n", "", "other place",
+         week_of_6th, true},
+        {{"--output=~/public"}, 0, report(2) + "Generated: " + home() + "/public/index.html\n", "", "~/public",
+         week_of_6th, true},
+        {{"--week", "current"}, 0, report(2) + "Generated: site/index.html\n", "", "site", week_of_6th, true},
+        {{"--week", "next"}, 0, report(2) + "Generated: site/index.html\n", "", "site", week_of_13th, true},
+        {{"--week=next", "--no-open", "--output", "next"}, 0, report(2) + "Generated: next/index.html\n", "", "next",
+         week_of_13th, false},
+        {{"--help"}, 0, "Writes the public program page (index.html) of the week…", "", "", "", false},
+        {{"--no-open", "--help", "--week", "never"}, 0, "Writes the public program page (index.html) of the week…",
+         "", "", "", false},
+        {{"--version"}, 0, "tallomar-website 4.5.0\n", "", "", "", false},
+        {{"--open"}, 2, "", "Usage error: unknown option --open\n" + hint, "", "", false},
+        {{"site"}, 2, "", "Usage error: unexpected argument site\n" + hint, "", "", false},
+        {{"--no-open", "--week", "tomorrow"}, 2, "",
+         "Usage error: --week: \"tomorrow\" is neither current nor next\n" + hint, "", "", false},
+        {{"--output"}, 2, "", "Usage error: --output: 1 required DIR missing\n" + hint, "", "", false},
+        {{"--output", ""}, 2, "", "Usage error: --output: the folder name is empty\n" + hint, "", "", false},
+        {{"--no-open", "--output", "taken/site"}, 1, report(2), "File error: taken/site: Not a directory\n", "", "",
+         false},
+    };
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    dir.write("work/taken", "a file");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        for (const char* folder : {"work/site", "work/other place", "work/next", "home/public"})
+            fs::remove_all(dir.path() / folder);
+        fs::remove(dir.path() / "bin" / "xdg-open.log");
+        const ProcessResult result = run_with(c.arguments);
+        EXPECT_EQ(result.exit_status, c.status);
+        EXPECT_TRUE(testing::output_matches(result.out, c.out)) << result.out;
+        EXPECT_EQ(result.err, c.err);
+        std::vector<std::string> pages;
+        for (const char* folder : {"work/site", "work/other place", "work/next", "home/public"})
+            if (fs::exists(dir.path() / folder / "index.html")) pages.push_back(folder);
+        if (c.written.empty()) {
+            EXPECT_EQ(pages, std::vector<std::string>{});
+            EXPECT_EQ(opened(false), std::nullopt);
+            continue;
+        }
+        const fs::path file = c.written.starts_with("~/") ? fs::path(home()) / c.written.substr(2) / "index.html"
+                                                          : dir.path() / "work" / c.written / "index.html";
+        EXPECT_EQ(pages.size(), 1u);
+        const std::string page = testing::read_bytes(file);
+        EXPECT_NE(page.find("<div class=\"week-label\">" + c.label + "</div>"), std::string::npos);
+        if (c.opened) EXPECT_EQ(opened(), "1\n" + url_of(file) + "\n");
+        else EXPECT_EQ(opened(false), std::nullopt);
+    }
+}
+
 TEST_F(WebsiteProgram, FailuresPrintOneLineWriteNothingAndOpenNothing) {
     struct Case {
         const char* name;
@@ -235,13 +309,8 @@ TEST_F(WebsiteProgram, FailuresPrintOneLineWriteNothingAndOpenNothing) {
         const ProcessResult result = run();
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.out, c.out);
-        const std::string ellipsis = "…";
-        if (c.err.ends_with(ellipsis)) {
-            const std::string start = c.err.substr(0, c.err.size() - ellipsis.size());
-            EXPECT_EQ(result.err.substr(0, start.size()), start) << result.err;
-        } else {
-            EXPECT_EQ(result.err, c.err + "\n");
-        }
+        const std::string err = c.err.ends_with("…") ? c.err : c.err + "\n";
+        EXPECT_TRUE(testing::output_matches(result.err, err)) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(fs::exists(dir.path() / "work" / "site"));
         EXPECT_EQ(opened(false), std::nullopt);

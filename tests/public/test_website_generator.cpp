@@ -177,10 +177,9 @@ public:
                                        export_directory + "\"}");
     }
 
-    PublicCalendarWebsiteGenerator generator() {
+    PublicCalendarWebsiteGenerator generator(DateTime now = DateTime::of(2025, 1, 8, 12)) {
         return PublicCalendarWebsiteGenerator("Radio Zelmora", "Tagline", "public_calendar.json", "Europe/Sofia",
-                                              {[] { return DateTime::of(2025, 1, 8, 12); }, &report, &warnings,
-                                               &opener});
+                                              {[now] { return now; }, &report, &warnings, &opener});
     }
 
     std::string expected_page() {
@@ -228,6 +227,29 @@ TEST_F(Generate, BrowserGetsTheResolvedPathOfALinkedFolder) {
     EXPECT_NE(opener.targets[0].find("/real%20%23%20folder/index.html"), std::string::npos);
 }
 #endif
+
+TEST_F(Generate, TheNextWeekIsTheCalendarWeekAfterTheWeekOfToday) {
+    struct Case {
+        DateTime now;
+        PublishedWeek week;
+        const char* label;
+    };
+    const Case cases[] = {
+        {DateTime::of(2025, 1, 8, 12), PublishedWeek::current, "Jan 6 \u2013 Jan 7, 2025"},
+        {DateTime::of(2025, 1, 8, 12), PublishedWeek::next, "Jan 13 \u2013 Jan 14, 2025"},
+        // A task late on Sunday publishes the week that begins at midnight...
+        {DateTime::of(2025, 1, 12, 23, 59, 59), PublishedWeek::next, "Jan 13 \u2013 Jan 14, 2025"},
+        // ...and one just after it the week after that.
+        {DateTime::of(2025, 1, 13, 0, 0, 0), PublishedWeek::next, "Jan 20 \u2013 Jan 21, 2025"},
+        {DateTime::of(2025, 12, 31, 9), PublishedWeek::next, "Jan 5 \u2013 Jan 6, 2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        generator(c.now).generate(false, std::nullopt, c.week);
+        const std::string page = dir.read("site/index.html");
+        EXPECT_NE(page.find(std::string("<div class=\"week-label\">") + c.label + "</div>"), std::string::npos);
+    }
+}
 
 TEST_F(Generate, SecondRunReplacesTheWholeFile) {
     dir.write("site/index.html", std::string(200000, 'x'));

@@ -35,16 +35,14 @@ TEST(FileWatch, ReportsAChangeOnceItHasLastedOverTwoLooks) {
     EXPECT_TRUE(watch.look());
     EXPECT_FALSE(watch.look());
 
-#ifndef _WIN32
     // The same size and time but another file (saved by rename) is a change
-    // too.  (Windows shows no file identity here: time and size only.)
+    // too.
     const auto time = std::filesystem::last_write_time(file);
     dir.write("Admin.sdl.new", "[1]\nName=B\n");
     std::filesystem::last_write_time(dir.path() / "Admin.sdl.new", time);
     std::filesystem::rename(dir.path() / "Admin.sdl.new", file);
     EXPECT_FALSE(watch.look());
     EXPECT_TRUE(watch.look());
-#endif
 }
 
 TEST(FileWatch, AMissingFileIsReportedOnceAndItsReturnAgain) {

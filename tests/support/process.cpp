@@ -149,4 +149,10 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     return ChildProcess(argv, options).wait();
 }
 
+bool output_matches(const std::string& output, const std::string& expected) {
+    const std::string ellipsis = "…";
+    if (!expected.ends_with(ellipsis)) return output == expected;
+    return output.starts_with(expected.substr(0, expected.size() - ellipsis.size()));
+}
+
 }  // namespace tallomar::testing

@@ -52,4 +52,8 @@ private:
 // Starts argv[0] (searched on PATH) with the arguments and waits for its end.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+// True when `output` is `expected`, or begins with it when `expected` ends in
+// "…" (for output whose rest the test leaves open).
+bool output_matches(const std::string& output, const std::string& expected);
+
 }  // namespace tallomar::testing

@@ -61,7 +61,8 @@ protected:
         ProcessResult linux, windows;
     };
     Runs run_both(const std::vector<std::pair<std::string, std::string>>& linux_files,
-                  const std::vector<std::pair<std::string, std::string>>& windows_files) {
+                  const std::vector<std::pair<std::string, std::string>>& windows_files,
+                  const std::vector<std::string>& arguments = {}) {
         for (const auto& [name, content] : linux_files) dir.write("linux/" + name, content);
         for (const auto& [name, content] : windows_files) dir.write("windows/" + name, content);
         fs::create_directories(dir.path() / "linux");
@@ -69,10 +70,13 @@ protected:
         // A new week may begin between the two runs: then both run again.
         for (int attempt = 0;; ++attempt) {
             Runs runs;
-            runs.linux = run_process({kLinuxProgram}, {dir.path() / "linux", environment()});
-            runs.windows = run_under_wine({(windows_build_dir() / "tallomar-website.exe").string()},
-                                          {dir.path() / "windows", environment()});
-            const ProcessResult again = run_process({kLinuxProgram}, {dir.path() / "linux", environment()});
+            std::vector<std::string> linux_command = {kLinuxProgram};
+            std::vector<std::string> windows_command = {(windows_build_dir() / "tallomar-website.exe").string()};
+            linux_command.insert(linux_command.end(), arguments.begin(), arguments.end());
+            windows_command.insert(windows_command.end(), arguments.begin(), arguments.end());
+            runs.linux = run_process(linux_command, {dir.path() / "linux", environment()});
+            runs.windows = run_under_wine(windows_command, {dir.path() / "windows", environment()});
+            const ProcessResult again = run_process(linux_command, {dir.path() / "linux", environment()});
             if (again.out == runs.linux.out || attempt == 1) return runs;
         }
     }
@@ -145,6 +149,29 @@ TEST_F(WebsiteExe, WindowsPathsTildeAndCyrillicNamesGiveTheLinuxPage) {
     ASSERT_NE(linux_page.find("Нощен джаз"), std::string::npos);
     EXPECT_TRUE(read_bytes(linux_path(windows_file)) == crlf(linux_page)) << "the pages differ beyond line ends";
     fs::remove_all(linux_path(windows_file).parent_path());
+}
+
+// The options arrive through the wide command line: a Cyrillic folder name is
+// the folder's name, a Cyrillic bad value is quoted as given.
+TEST_F(WebsiteExe, OptionsWithNonAsciiValuesWorkAsOnLinux) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"Admin.sdl", kSchedule},
+        {"settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "export"})"},
+        {"public_calendar.json", kSelection}};
+    const std::string folder = "Следваща седмица";
+    const Runs runs = run_both(files, files, {"--no-open", "--output", folder, "--week", "next"});
+    ASSERT_EQ(runs.linux.exit_status, 0) << runs.linux.err;
+    ASSERT_EQ(runs.windows.exit_status, 0) << runs.windows.err;
+    EXPECT_EQ(runs.windows.out,
+              crlf(with_windows_path(runs.linux.out, folder + "/index.html", folder + "\\index.html")));
+    EXPECT_TRUE(dir.read("windows/" + folder + "/index.html") == crlf(dir.read("linux/" + folder + "/index.html")));
+    EXPECT_FALSE(fs::exists(dir.path() / "windows" / "export"));
+
+    const Runs bad = run_both(files, files, {"--week", "утре"});
+    EXPECT_EQ(bad.windows.exit_status, 2);
+    EXPECT_EQ(bad.windows.out, "");
+    EXPECT_EQ(bad.windows.err, crlf(bad.linux.err));
+    EXPECT_NE(bad.windows.err.find("\"утре\""), std::string::npos) << bad.windows.err;
 }
 
 // Without an export folder the page goes to Documents\Tallomar\Export, the

@@ -2,9 +2,12 @@
 // a folder with a non-ASCII name: the window opens on the demo (a screenshot
 // of it is kept in build/windows/), its report and the settings written back
 // are the Linux program's but for CR LF line ends; start-up errors go to the
-// streams the program was given, or without any to a message box.
+// streams the program was given, or without any to a message box.  (A
+// missing scheduler file is the start-up error here: with no file configured
+// at all, the program first asks for one.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -90,16 +93,42 @@ TEST(WindowExe, OpensOnTheDemoAndReportsAndSavesAsTheLinuxProgramWithCrLf) {
     EXPECT_EQ(dir.read("windows/settings.json"), crlf(dir.read("linux/settings.json")));
 }
 
+// --report, --version and a bad option: the Linux program's output and exit
+// status, with CR LF, and no window.
+TEST(WindowExe, OptionsGiveTheLinuxOutputAndStatus) {
+    X11Display& display = x11();
+    TempDir dir;
+    copy_demo(dir, "linux");
+    copy_demo(dir, "windows");
+    const std::vector<std::pair<std::string, std::string>> environment = {{"TZ", "UTC"}};
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--report"}, {"--version"}, {"--report", "--отчет"}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        std::vector<std::string> linux_command = {TALLOMAR_BINARY_DIR "/tallomar"};
+        std::vector<std::string> windows_command = {(windows_build_dir() / "tallomar.exe").string()};
+        linux_command.insert(linux_command.end(), arguments.begin(), arguments.end());
+        windows_command.insert(windows_command.end(), arguments.begin(), arguments.end());
+        const ProcessResult linux_result = run_process(linux_command, {dir.path() / "linux", environment});
+        const ProcessResult result = run_under_wine(windows_command, {dir.path() / "windows", environment});
+        EXPECT_EQ(result.exit_status, linux_result.exit_status);
+        EXPECT_EQ(result.out, crlf(linux_result.out));
+        EXPECT_EQ(result.err, crlf(linux_result.err));
+        EXPECT_FALSE(display.find_mapped_window(kTitle));
+    }
+}
+
+constexpr const char* kMissingSettings = R"({"admin_sdl": "C:\\radio\\Admin.sdl"})";
+
 TEST(WindowExe, StartUpErrorGoesToTheStreamsItWasGiven) {
     X11Display& display = x11();
     TempDir dir;
-    dir.write("work/.keep", "");
+    dir.write("work/settings.json", kMissingSettings);
     const ProcessResult result =
         run_under_wine({(windows_build_dir() / "tallomar.exe").string()}, {dir.path() / "work", {}});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out, crlf("=============================================\n Tallomar v4.5.0\n"
                                "=============================================\n"));
-    EXPECT_EQ(result.err, "Configuration error: No Admin.sdl path configured.\r\n");
+    EXPECT_EQ(result.err, "File not found: C:\\radio\\Admin.sdl\r\n");
     EXPECT_FALSE(display.find_mapped_window("Tallomar")) << "a message box although the error was printed";
 }
 
@@ -109,9 +138,13 @@ TEST(WindowExe, StartUpErrorGoesToTheStreamsItWasGiven) {
 TEST(WindowExe, StartUpErrorWithoutStreamsIsShownInAMessageBox) {
     X11Display& display = x11();
     TempDir dir;
-    dir.write("work/.keep", "");
-    ChildProcess program(wine_command({"start", "/wait", "/unix", (windows_build_dir() / "tallomar.exe").string()}),
-                         {dir.path() / "work", wine_environment()});
+    dir.write("work/settings.json", kMissingSettings);
+    // "start" runs the program in a folder of its own choosing unless told.
+    std::string work = "Z:" + (dir.path() / "work").string();
+    std::replace(work.begin(), work.end(), '/', '\\');
+    ChildProcess program(
+        wine_command({"start", "/wait", "/d", work, "/unix", (windows_build_dir() / "tallomar.exe").string()}),
+        {dir.path() / "work", wine_environment()});
     const auto box = display.wait_for_mapped_window("Tallomar", 60s);
     ASSERT_TRUE(box) << "no message box appeared";
     std::this_thread::sleep_for(1s);
@@ -121,7 +154,7 @@ TEST(WindowExe, StartUpErrorWithoutStreamsIsShownInAMessageBox) {
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "work" / "settings.json"));
+    EXPECT_EQ(dir.read("work/settings.json"), kMissingSettings);
 }
 
 }  // namespace
