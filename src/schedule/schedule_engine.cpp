@@ -160,7 +160,8 @@ std::vector<LaunchTime> ScheduleEngine::_event_times(const Event& event, std::ve
     const std::int64_t seconds = decode_seconds(event.seconds);
     if (seconds < 0 || seconds > 59) {
         if (ignored) {
-            const std::string* raw = event.raw_data.find("Seconds");
+            const OrderedStringMap raw_data = event.raw_data.map();
+            const std::string* raw = raw_data.find("Seconds");
             ignored->push_back("second " + quoted(raw ? *raw : std::to_string(seconds)));
         }
         return times;

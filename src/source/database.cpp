@@ -1,5 +1,7 @@
 #include "source/database.h"
 
+#include <iterator>
+
 #include "source/parser.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -42,30 +44,52 @@ const Field kFields[] = {
     {"Description", &Event::description},
 };
 
-// Fields whose key the section lacks keep the Event's empty values, which are
-// those of an absent key.  Each key occurs once in a section, so one pass over
-// its items fills every field.
-Event event_from_section(Section&& section) {
-    Event event;
-    for (const auto& [key, value] : section.items()) {
-        for (const Field& field : kFields) {
+// Builds one event per section while the file is read.  Fields whose key the
+// section lacks keep the Event's empty values, which are those of an absent
+// key; a key that comes again sets its field again, so the later value wins.
+class EventBuilder {
+public:
+    void set(std::size_t section, std::string_view key, std::string_view value) {
+        Event& event = event_at(section);
+        // Files list the keys in the table's order, so the search for a key
+        // starts after the field found last.
+        for (std::size_t tried = 0; tried < std::size(kFields); ++tried) {
+            const std::size_t at = (next_field_ + tried) % std::size(kFields);
+            const Field& field = kFields[at];
             if (field.key != key) continue;
             if (field.text) event.*field.text = value;
             else if (field.flag) event.*field.flag = to_bool(value);
             else event.*field.number = to_int(value);
-            break;
+            next_field_ = at + 1;
+            return;
         }
     }
-    event.raw_data = std::move(section);
-    return event;
-}
+
+    // The events of all the sections read, each keeping its section.
+    EventList finish(std::vector<Section>&& sections) {
+        for (std::size_t i = 0; i < sections.size(); ++i) event_at(i).raw_data = std::move(sections[i]);
+        return {std::make_move_iterator(events_.begin()), std::make_move_iterator(events_.end())};
+    }
+
+private:
+    Event& event_at(std::size_t section) {
+        while (events_.size() <= section) {
+            events_.push_back(std::make_shared<Event>());
+            next_field_ = 0;
+        }
+        return *events_[section];
+    }
+
+    std::vector<std::shared_ptr<Event>> events_;
+    std::size_t next_field_ = 0;
+};
 
 }  // namespace
 
-bool to_bool(std::string_view value) { return trim(value) == "1"; }
+bool to_bool(std::string_view value) { return trim_view(value) == "1"; }
 
 std::int64_t to_int(std::string_view value, std::int64_t default_value) {
-    return parse_whole_number(trim(value)).value_or(default_value);
+    return parse_whole_number(trim_view(value)).value_or(default_value);
 }
 
 Database::Database(const Settings& settings) : path_(setting_text(settings, "admin_sdl")) {}
@@ -73,11 +97,10 @@ Database::Database(const Settings& settings) : path_(setting_text(settings, "adm
 EventList Database::load_events() const {
     if (path_.empty()) throw ConfigurationError("No Admin.sdl path configured.");
     if (!path_exists(path_)) throw FileNotFoundError(path_);
-    EventList events;
-    std::vector<Section> sections = tallomar::load_events(path_);
-    events.reserve(sections.size());
-    for (Section& section : sections) events.push_back(std::make_shared<const Event>(event_from_section(std::move(section))));
-    return events;
+    EventBuilder builder;
+    std::vector<Section> sections = tallomar::load_events(
+        path_, [&](std::size_t section, std::string_view key, std::string_view value) { builder.set(section, key, value); });
+    return builder.finish(std::move(sections));
 }
 
 }  // namespace tallomar

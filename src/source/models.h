@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,6 +33,28 @@ private:
     std::unordered_map<std::string, std::size_t> index_;  // key -> position in items_
 };
 
+// One section of the scheduler file as the file has it: its lines, a view into
+// the file's text, which every section read from that file shares and keeps.
+// An event keeps its section so, and reading a file copies only the fields;
+// the section's keys and values are read from its lines when asked for.
+class Section {
+public:
+    Section() = default;
+    Section(std::shared_ptr<const std::string> text, std::string_view lines)
+        : text_(std::move(text)), lines_(lines) {}
+    // A section of these lines alone, such as "Seconds=60\n".
+    explicit Section(std::string lines)
+        : text_(std::make_shared<const std::string>(std::move(lines))), lines_(*text_) {}
+
+    std::string_view lines() const { return lines_; }
+    // Every key of the section with its value, by the reading rules of the file.
+    OrderedStringMap map() const;
+
+private:
+    std::shared_ptr<const std::string> text_;  // holds what lines_ views
+    std::string_view lines_;
+};
+
 // One scheduler event.  Created once by the loader and never changed.
 struct Event {
     std::string id;
@@ -57,7 +80,7 @@ struct Event {
     std::string font_color;
     std::int64_t priority = 0;
     std::string description;
-    OrderedStringMap raw_data;
+    Section raw_data;  // every key and value of the section: raw_data.map()
 };
 
 // Events are shared, never copied: every run time refers to its event.

@@ -1,5 +1,8 @@
 #include "source/parser.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "source/file_encoding.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -9,48 +12,88 @@ namespace tallomar {
 
 namespace {
 
-// The reading rules on well-formed UTF-8 text, in one pass over it: lines,
-// keys and values are views into the text; only what a section keeps is copied.
-std::vector<Section> read_sections(std::string_view text) {
-    std::vector<Section> sections;
+// The first line break ('\n' or '\r') at or after `pos`, or `size`; looked for
+// eight bytes at a time, as lines are many and mostly short.
+std::size_t line_break(const char* data, std::size_t pos, std::size_t size) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto has_byte = [](std::uint64_t word, char c) {
+        const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+        return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    for (; pos + 8 <= size; pos += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + pos, 8);
+        if (has_byte(word, '\n') || has_byte(word, '\r')) break;
+    }
+    while (pos < size && data[pos] != '\n' && data[pos] != '\r') ++pos;
+    return pos;
+}
+
+// The reading rules on well-formed UTF-8 text, in one pass over it:
+// on_header(line, next line) at each event header, with the places where the
+// header's line and the line after it begin; on_key(key, value) at each key
+// line.  Lines, keys and values are views into the text.
+template <typename OnHeader, typename OnKey>
+void read_lines(std::string_view text, OnHeader on_header, OnKey on_key) {
     const char* const data = text.data();
     const std::size_t size = text.size();
     std::size_t pos = 0;
     while (pos < size) {
-        std::size_t end = pos;
-        while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
-        const std::string_view line = trim_view(text.substr(pos, end - pos));
-        pos = end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
-
+        const std::size_t begin = pos;
+        const std::size_t end = line_break(data, pos, size);
+        pos = std::min(size, end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1));
+        const std::string_view line = trim_view(text.substr(begin, end - begin));
         if (line.empty()) continue;
         if (line.starts_with("[event")) {
-            sections.emplace_back();
+            on_header(begin, pos);
             continue;
         }
-        if (sections.empty()) continue;
         const auto eq = line.find('=');
         if (eq == std::string_view::npos) continue;
         const std::string_view key = trim_view(line.substr(0, eq));
-        if (key.empty()) continue;
-        sections.back().set(std::string(key), std::string(trim_view(line.substr(eq + 1))));
+        if (!key.empty()) on_key(key, trim_view(line.substr(eq + 1)));
     }
-    return sections;
 }
 
 }  // namespace
 
-std::vector<Section> parse_sections(std::string_view bytes) {
-    bytes = skip_utf8_bom(bytes);
+std::vector<Section> parse_sections(std::string bytes, const KeyLineVisitor& visit) {
+    auto text = std::make_shared<std::string>(std::move(bytes));
+    std::string_view body = skip_utf8_bom(*text);
     // Bytes that are not well-formed UTF-8 are dropped before the lines are
     // read (which may join the text around them); well-formed text, the usual
     // case, is read where it is.
-    if (is_valid_utf8(bytes)) return read_sections(bytes);
-    return read_sections(sanitize_utf8(bytes));
+    if (!is_valid_utf8(body)) {
+        *text = sanitize_utf8(body);
+        body = *text;
+    }
+    std::vector<Section> sections;
+    std::size_t lines_begin = 0;  // of the last section
+    const auto close_last = [&](std::size_t end) {
+        if (!sections.empty()) sections.back() = Section(text, body.substr(lines_begin, end - lines_begin));
+    };
+    read_lines(
+        body,
+        [&](std::size_t line, std::size_t next_line) {
+            close_last(line);
+            sections.emplace_back();
+            lines_begin = next_line;
+        },
+        [&](std::string_view key, std::string_view value) {
+            if (!sections.empty() && visit) visit(sections.size() - 1, key, value);
+        });
+    close_last(body.size());
+    return sections;
 }
 
-std::vector<Section> load_events(const std::string& filename) {
+std::vector<Section> load_events(const std::string& filename, const KeyLineVisitor& visit) {
     if (!path_exists(filename)) throw FileNotFoundError(filename);
-    return parse_sections(scheduler_file_text(filename, read_file(filename)));
+    return parse_sections(scheduler_file_text(filename, read_file(filename)), visit);
+}
+
+void read_key_lines(std::string_view lines, const std::function<void(std::string_view, std::string_view)>& visit) {
+    read_lines(lines, [](std::size_t, std::size_t) {}, visit);
 }
 
 }  // namespace tallomar

@@ -118,10 +118,7 @@ bool is_unicode_space(char32_t c) {
     return c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-std::string_view trim_view(std::string_view text) {
-    // Most text read from files starts and ends with a visible ASCII character.
-    const auto visible_ascii = [](char c) { return c > 0x20 && c < 0x7F; };
-    if (!text.empty() && visible_ascii(text.front()) && visible_ascii(text.back())) return text;
+std::string_view trim_view_unicode(std::string_view text) {
     // A stray byte counts as text, not as space.
     const auto space_at = [&](std::size_t pos, std::size_t end) {
         char32_t c = 0;

@@ -33,7 +33,14 @@ bool is_unicode_space(char32_t c);
 // The text without Unicode white space at both ends.
 std::string trim(std::string_view text);
 // The same, as a view into `text`.
-std::string_view trim_view(std::string_view text);
+std::string_view trim_view_unicode(std::string_view text);
+// trim_view_unicode, with the common case of text read from files settled
+// inline: text that starts and ends with a visible ASCII character.
+inline std::string_view trim_view(std::string_view text) {
+    const auto visible_ascii = [](char c) { return c > 0x20 && c < 0x7F; };
+    if (!text.empty() && visible_ascii(text.front()) && visible_ascii(text.back())) return text;
+    return trim_view_unicode(text);
+}
 
 // Splits at line feed, carriage return, and carriage return + line feed.
 // A final line break does not start another (empty) line.

@@ -270,7 +270,7 @@ TEST_F(EngineTest, InvalidMinutesAndSecondsAreSkippedWithOneWarningPerEvent) {
     Event seconds = hourly_event("8", hours_mask({6}), "0", "0100000");
     seconds.name = "Jingle";
     seconds.seconds = 60;
-    seconds.raw_data.set("Seconds", "60");
+    seconds.raw_data = Section("Seconds=60\n");
     const RunTimeList runtimes = generate({minutes, seconds});
     EXPECT_EQ(starts_of(runtimes), (std::vector<std::string>{"2025-01-06 06:05:00"}));
     EXPECT_EQ(warnings.str(),

@@ -70,9 +70,62 @@ TEST(Database, FillsEveryFieldFromItsKey) {
     EXPECT_EQ(e.font_color, "16777215");
     EXPECT_EQ(e.priority, -1);
     EXPECT_EQ(e.description, "x=y");
-    EXPECT_EQ(e.raw_data.size(), 24u);
-    ASSERT_NE(e.raw_data.find("Unknown"), nullptr);
-    EXPECT_EQ(*e.raw_data.find("Unknown"), "kept");
+    const OrderedStringMap raw_data = e.raw_data.map();
+    EXPECT_EQ(raw_data.size(), 24u);
+    ASSERT_NE(raw_data.find("Unknown"), nullptr);
+    EXPECT_EQ(*raw_data.find("Unknown"), "kept");
+}
+
+// Every text, flag and number field of an event, in one line.
+std::string fields_of(const Event& e) {
+    std::string text;
+    for (const std::string* field : {&e.id, &e.name, &e.filename, &e.group, &e.datetime, &e.days, &e.hours, &e.minutes,
+                                     &e.back_color, &e.font_color, &e.description})
+        text += *field + "|";
+    for (bool flag : {e.enabled, e.use_date, e.every_year, e.use_days_of_week, e.immediately}) text += flag ? "1" : "0";
+    for (std::int64_t number : {e.seconds, e.time_type, e.repeat, e.repeat_period, e.repeat_count, e.repeat_limit, e.priority})
+        text += "|" + std::to_string(number);
+    return text;
+}
+
+TEST(Database, FieldsDoNotDependOnTheOrderOfTheKeys) {
+    const std::vector<std::string> lines = {"ID=5", "TaskName=News", "EnabledEvent=1", "Hours=111", "Minutes=0",
+                                            "Seconds=30", "TimeType=1", "Priority=2", "Description=hourly"};
+    const std::string expected = "5|News|||||111|0|||hourly|10000|30|1|0|0|0|0|2";
+    std::vector<std::string> reversed(lines.rbegin(), lines.rend());
+    std::vector<std::string> interleaved;
+    for (const std::string& line : lines) {
+        interleaved.push_back("Extra" + line);  // an unknown key before each
+        interleaved.push_back(line);
+    }
+    std::vector<std::string> repeated = {"ID=4", "Priority=9", "Hours=000"};
+    repeated.insert(repeated.end(), lines.begin(), lines.end());  // later values win
+    testing::TempDir dir;
+    for (const auto& order : {lines, reversed, interleaved, repeated}) {
+        std::string text = "[event1]\n";
+        for (const std::string& line : order) text += line + "\n";
+        const EventList events = Database(settings_with(dir.write("Admin.sdl", text))).load_events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(fields_of(*events[0]), expected) << text;
+        EXPECT_EQ(events[0]->raw_data.map().size(), order.size() - (order == repeated ? 3 : 0)) << text;
+    }
+}
+
+// An event keeps its section's lines from the file's one text: what follows
+// its header up to the next event header, any other header included.
+TEST(Database, RawDataHoldsTheKeysOfTheSectionAsRead) {
+    testing::TempDir dir;
+    const std::string path = dir.write("Admin.sdl",
+                                       "\xEF\xBB\xBFbefore=ignored\r\n"
+                                       "[event1]\r\nID=1\r\nTaskName=Caf\xC3\xA9\xFF\r\nID=one\r\n"
+                                       "[event2]\rID=2\r[settings]\rVolume = 80 \r");
+    const EventList events = Database(settings_with(path)).load_events();
+    ASSERT_EQ(events.size(), 2u);
+    using Items = std::vector<OrderedStringMap::Item>;
+    EXPECT_EQ(events[0]->raw_data.map().items(), (Items{{"ID", "one"}, {"TaskName", "Caf\xC3\xA9"}}));
+    EXPECT_EQ(events[0]->name, "Caf\xC3\xA9");
+    EXPECT_EQ(events[1]->raw_data.map().items(), (Items{{"ID", "2"}, {"Volume", "80"}}));
+    EXPECT_EQ(events[1]->raw_data.lines(), "ID=2\r[settings]\rVolume = 80 \r");
 }
 
 TEST(Database, SectionWithoutKeysGivesADisabledEventWithDefaults) {
@@ -83,7 +136,7 @@ TEST(Database, SectionWithoutKeysGivesADisabledEventWithDefaults) {
     EXPECT_EQ(events[0]->id, "");
     EXPECT_FALSE(events[0]->enabled);
     EXPECT_EQ(events[0]->time_type, 0);
-    EXPECT_TRUE(events[0]->raw_data.empty());
+    EXPECT_TRUE(events[0]->raw_data.map().empty());
     EXPECT_EQ(events[1]->seconds, 0);
     EXPECT_FALSE(events[1]->enabled);
 }

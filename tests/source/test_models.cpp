@@ -39,10 +39,11 @@ TEST(OrderedStringMap, ASectionOfManyDistinctKeysIsReadInOnePass) {
     text += "K17=again\n";
     const auto sections = parse_sections(text);
     ASSERT_EQ(sections.size(), 1u);
-    EXPECT_EQ(sections[0].size(), kKeys);
-    EXPECT_EQ(*sections[0].find("K799999"), "799999");
-    EXPECT_EQ(*sections[0].find("K17"), "again");
-    EXPECT_EQ(sections[0].items()[17], (OrderedStringMap::Item{"K17", "again"}));
+    const OrderedStringMap map = sections[0].map();
+    EXPECT_EQ(map.size(), kKeys);
+    EXPECT_EQ(*map.find("K799999"), "799999");
+    EXPECT_EQ(*map.find("K17"), "again");
+    EXPECT_EQ(map.items()[17], (OrderedStringMap::Item{"K17", "again"}));
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ TEST(ParseSections, ReadsSectionsInFileOrder) {
         "[event2]\r\n"
         "ID=8\r\n");
     ASSERT_EQ(sections.size(), 2u);
-    EXPECT_EQ(sections[0].items(), (Items{{"ID", "7"}, {"TaskName", "Night Jazz"}}));
-    EXPECT_EQ(sections[1].items(), (Items{{"ID", "8"}}));
+    EXPECT_EQ(sections[0].map().items(), (Items{{"ID", "7"}, {"TaskName", "Night Jazz"}}));
+    EXPECT_EQ(sections[1].map().items(), (Items{{"ID", "8"}}));
 }
 
 TEST(ParseSections, AppliesTheLineRules) {
@@ -41,13 +41,13 @@ TEST(ParseSections, AppliesTheLineRules) {
         "[event3]\n"
         "[event4]\n");
     ASSERT_EQ(sections.size(), 3u);
-    EXPECT_EQ(sections[0].items(), (Items{{"Description", "a=b+c"},
+    EXPECT_EQ(sections[0].map().items(), (Items{{"Description", "a=b+c"},
                                           {"Key", "second"},
                                           {"key", "lower"},
                                           {"Group", "after capital E"},
                                           {"Extra", "1"}}));
-    EXPECT_TRUE(sections[1].empty());
-    EXPECT_TRUE(sections[2].empty());
+    EXPECT_TRUE(sections[1].map().empty());
+    EXPECT_TRUE(sections[2].map().empty());
 }
 
 TEST(ParseSections, CleansBytesBeforeReading) {
@@ -57,7 +57,25 @@ TEST(ParseSections, CleansBytesBeforeReading) {
         "\xC2\xA0GroupName=News\xE3\x80\x80\n"  // Unicode white space trimmed
         "[ev\xFF" "ent2]\n");
     ASSERT_EQ(sections.size(), 2u);
-    EXPECT_EQ(sections[0].items(), (Items{{"TaskName", "Caf\xC3\xA9 Bar"}, {"GroupName", "News"}}));
+    EXPECT_EQ(sections[0].map().items(), (Items{{"TaskName", "Caf\xC3\xA9 Bar"}, {"GroupName", "News"}}));
+}
+
+// Lines of every length up to a few words, ended by each kind of line break,
+// so that breaks fall at every place of the eight bytes read at a time.
+TEST(ParseSections, FindsEveryLineBreakWhereverItFalls) {
+    const char* const breaks[] = {"\n", "\r", "\r\n"};
+    std::string text = "[event1]";
+    Items expected;
+    for (std::size_t length = 0; length < 30; ++length) {
+        const std::string key = "K" + std::to_string(length);
+        const std::string value(length, 'v');
+        text += breaks[length % 3] + key + "=" + value;
+        expected.emplace_back(key, value);
+    }
+    text += "\r";
+    const auto sections = parse_sections(text);
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].map().items(), expected);
 }
 
 TEST(ParseSections, EmptyOrHeaderlessTextGivesNoSections) {
