@@ -72,8 +72,9 @@ std::optional<CommandLineExit> parse(CLI::App& app, const std::vector<std::strin
 }  // namespace
 
 CommandLine<WebsiteOptions> parse_website_command_line(const std::vector<std::string>& arguments) {
-    CLI::App app("Writes the public program page (index.html) of the week into the export folder\n"
-                 "and opens it in the web browser.\n",
+    CLI::App app("Writes the public program page (index.html) of the week into the export folder,\n"
+                 "with its calendar feed (schedule.ics) and programs.json beside it, and opens\n"
+                 "the page in the web browser.\n",
                  kWebsiteName);
     bool no_open = false;
     std::string output;

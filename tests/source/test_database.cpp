@@ -116,7 +116,7 @@ TEST(Database, FieldsDoNotDependOnTheOrderOfTheKeys) {
 TEST(Database, RawDataHoldsTheKeysOfTheSectionAsRead) {
     testing::TempDir dir;
     const std::string path = dir.write("Admin.sdl",
-                                       "\xEF\xBB\xBFbefore=ignored\r\n"
+                                       "\xEF\xBB\xBF" "before=ignored\r\n"
                                        "[event1]\r\nID=1\r\nTaskName=Caf\xC3\xA9\xFF\r\nID=one\r\n"
                                        "[event2]\rID=2\r[settings]\rVolume = 80 \r");
     const EventList events = Database(settings_with(path)).load_events();
