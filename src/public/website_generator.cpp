@@ -113,7 +113,8 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     const RunTimeList runtimes = controller.refresh();
     PublicCalendarConfig selection(config_filename);
     selection.load();
-    const std::vector<PublicProgramBlock> blocks = PublicCalendarEngine().detect(runtimes, selection);
+    // The page and both feeds show the same blocks.
+    const std::vector<PublicProgramBlock> blocks = visible_blocks(PublicCalendarEngine().detect(runtimes, selection));
     const std::vector<ProgramEntry> entries = _program_entries(blocks);
     const std::string week_label = _week_label(blocks);
     const std::string page = _document(entries, week_label);
@@ -125,7 +126,7 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     const DateTime week_start = controller.engine.week_start.value();
     const std::string calendar = build_calendar_feed(
         {station_name, timezone_name, vtimezone_component(timezone_name, week_start), surroundings_.utc_clock()},
-        visible_blocks(blocks));
+        blocks);
     const std::string programs = build_programs_feed(
         {station_name, station_tagline, timezone_name, week_label, week_start, controller.engine.week_end.value()},
         entries, programs_file);
