@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <span>
+#include <unordered_map>
 #include <utility>
 
 #include "util/file_io.h"
@@ -129,9 +131,9 @@ std::string paint_color(std::string_view color) {
 // A path in the platform's own notation (back slashes on Windows).
 std::string platform_path(std::string_view path) { return path_text(to_path(path).make_preferred()); }
 
-std::string row_label(const EventCandidate& candidate) {
-    if (candidate.group_name.empty()) return candidate.internal_name;
-    return candidate.internal_name + "  [" + candidate.group_name + "]";
+std::string row_label(const CandidateRow& row) {
+    if (row.group_name.empty()) return row.internal_name;
+    return row.internal_name + "  [" + row.group_name + "]";
 }
 
 std::string row_search_text(const CandidateRow& row) {
@@ -142,7 +144,7 @@ std::string row_search_text(const CandidateRow& row) {
 bool chain_qualifies(std::size_t length) { return length >= kMinChain && length <= kMaxChain; }
 
 // Whether the start times of one event on one day, sorted, hold a qualifying chain.
-bool has_hourly_chain(const std::vector<DateTime>& starts) {
+bool has_hourly_chain(std::span<const DateTime> starts) {
     std::size_t length = 0;
     DateTime last;
     for (const DateTime& start : starts) {
@@ -176,16 +178,26 @@ std::string _contrast_color(std::string_view color) {
 }
 
 std::set<std::string> _detect_program_candidates(const RunTimeList& runtimes, const PublicCalendarConfig& config) {
-    std::map<std::pair<std::string, DateTime>, std::vector<DateTime>> days;
+    // Starts by event id (the ids live in the events, which outlive this call).
+    std::unordered_map<std::string_view, std::vector<DateTime>> starts_by_id;
     for (const RunTimePtr& rt : runtimes) {
         if (!rt->event || rt->event->id.empty()) continue;
-        days[{rt->event->id, rt->start.date()}].push_back(rt->start);
+        starts_by_id[rt->event->id].push_back(rt->start);
     }
     std::set<std::string> suggested;
-    for (auto& [key, starts] : days) {
-        if (suggested.count(key.first)) continue;
+    for (auto& [id, starts] : starts_by_id) {
         std::sort(starts.begin(), starts.end());
-        if (has_hourly_chain(starts)) suggested.insert(key.first);
+        // Each calendar date on its own: runs of equal dates in start order.
+        for (auto first = starts.begin(); first != starts.end();) {
+            const DateTime date = first->date();
+            auto last = first;
+            while (last != starts.end() && last->date() == date) ++last;
+            if (has_hourly_chain({first, last})) {
+                suggested.emplace(id);
+                break;
+            }
+            first = last;
+        }
     }
     const std::set<std::string> selected = config.selected_ids();
     suggested.insert(selected.begin(), selected.end());
@@ -319,6 +331,7 @@ void PublicCalendarTab::_build_program_list(const tk::Widget& pane) {
         return Obj();
     });
     row_checked_command_ = _command([this] { _row_selection_changed(); });
+    canvas_.bind("<Map>", guarded([this] { _open_list(); }));
 }
 
 void PublicCalendarTab::show_scheduler_changed() {
@@ -416,14 +429,14 @@ void PublicCalendarTab::apply_theme(const Theme& theme) {
 // ---- Rows, filters and the editor
 
 void PublicCalendarTab::_load_candidates() {
-    for (const auto& row : rows_) row->frame.destroy();
+    for (const auto& row : rows_)
+        if (row->built) row->frame.destroy();
     canvas_.call({"delete", kRowTag});
     current_row_ = nullptr;
     rows_.clear();
     const std::vector<EventCandidate> candidates = config_.build_event_candidates(events_);
     rows_.reserve(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i) _build_row(candidates[i], static_cast<int>(i));
-    _measure_rows();
     _apply_filters();
     _refresh_preview();
     const std::vector<CandidateRow*> visible = _visible_rows();
@@ -435,37 +448,41 @@ void PublicCalendarTab::_build_row(const EventCandidate& candidate, int index) {
     auto row = std::make_unique<CandidateRow>(CandidateRow{frame, candidate.event_id, candidate.internal_name,
                                                            candidate.group_name, tk::BooleanVar(interp_, candidate.selected),
                                                            candidate.public_name, candidate.description, candidate.color,
-                                                           child(frame, "button"), Obj(), -1, 0, ""});
-    make(frame, "ttk::frame");
-    const tk::Widget check = child(frame, "check");
-    make(check, "ttk::checkbutton", {{"-variable", row->selected_var.name()}, {"-command", row_checked_command_}});
-    make(row->button, "ttk::button", {{"-text", row_label(candidate)}, {"-command", Obj::list({select_row_command_, index})}});
-    interp_.call({"grid", "columnconfigure", frame.path(), 1, "-weight", 1});
-    grid(check, {{"-row", 0}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}});
-    grid(row->button, {{"-row", 0}, {"-column", 1}, {"-sticky", "ew"}});
-    row->item = canvas_.call({"create", "window", 0, 0, "-anchor", "nw", "-window", frame.path(), "-state",
-                              "hidden", "-tags", kRowTag});
+                                                           child(frame, "button"), Obj(), -1, -1, 0, ""});
     row->search_text = row_search_text(*row);
     rows_.push_back(std::move(row));
 }
 
-// The height of a row with the space around it, and the width each row asks for.
-void PublicCalendarTab::_measure_rows() {
-    if (rows_.empty()) return;
-    interp_.call({"update", "idletasks"});
-    row_pitch_ = interp_.call({"winfo", "reqheight", rows_.front()->frame.path()}).to_int() + 2 * kRowSpace;
-    for (const auto& row : rows_) row->width = interp_.call({"winfo", "reqwidth", row->frame.path()}).to_int();
+// The row's widgets and its canvas item, hidden until placed.  A themed
+// widget makes its window on the display at once, a round trip per few
+// widgets, so rows get theirs only when first shown in the opened list.
+void PublicCalendarTab::_build_row_widgets(CandidateRow& row, std::size_t index) {
+    make(row.frame, "ttk::frame");
+    const tk::Widget check = child(row.frame, "check");
+    make(check, "ttk::checkbutton", {{"-variable", row.selected_var.name()}, {"-command", row_checked_command_}});
+    make(row.button, "ttk::button",
+         {{"-text", row_label(row)}, {"-command", Obj::list({select_row_command_, static_cast<std::int64_t>(index)})}});
+    interp_.call({"grid", "columnconfigure", row.frame.path(), 1, "-weight", 1});
+    grid(check, {{"-row", 0}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}});
+    grid(row.button, {{"-row", 0}, {"-column", 1}, {"-sticky", "ew"}});
+    row.item = canvas_.call({"create", "window", 0, 0, "-anchor", "nw", "-window", row.frame.path(), "-state", "hidden",
+                             "-tags", kRowTag});
+    row.built = true;
 }
 
-// Rows on show stand one below the other, in row order, all as wide as the
-// widest of them; the others are hidden.  Only rows whose place changes are
-// touched, so a keystroke in the search field costs a toolkit call or two per
-// row that moves, none per row that stays.
+// The first time the list is on screen, the rows on show get their widgets.
+void PublicCalendarTab::_open_list() {
+    if (list_opened_ || destroyed_) return;
+    list_opened_ = true;
+    _show_rows();
+}
+
+// Which rows show, and in which places; where the list has been opened, the
+// canvas follows.
 void PublicCalendarTab::_apply_filters() {
     const std::string search = unicode_lower(trim(search_var_.get()));
     const std::string view = view_var_.get();
     std::int64_t place = 0;
-    std::int64_t width = 0;
     for (const auto& row : rows_) {
         bool shown = search.empty() || row->search_text.find(search) != std::string::npos;
         if (shown) {
@@ -473,19 +490,49 @@ void PublicCalendarTab::_apply_filters() {
             else if (view == VIEW_SELECTED) shown = row->selected_var.get();
             else shown = view == VIEW_ALL;
         }
-        if (shown) {
-            if (row->list_place != place) canvas_.call({"coords", row->item, 0, place * row_pitch_ + kRowSpace});
-            if (row->list_place < 0) canvas_.call({"itemconfigure", row->item, "-state", "normal"});
-            row->list_place = place++;
+        row->list_place = shown ? place++ : -1;
+    }
+    if (list_opened_) _show_rows();
+}
+
+// Builds the widgets of rows on show that have none yet, then brings the
+// canvas to the rows' places: rows on show stand one below the other, in row
+// order, all as wide as the widest of them; the others are hidden.  Only
+// rows whose place changes are touched, so a keystroke in the search field
+// costs a toolkit call or two per row that moves, none per row that stays.
+void PublicCalendarTab::_show_rows() {
+    std::vector<CandidateRow*> fresh;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        CandidateRow& row = *rows_[i];
+        if (row.list_place < 0 || row.built) continue;
+        _build_row_widgets(row, i);
+        fresh.push_back(&row);
+    }
+    if (!fresh.empty()) {
+        interp_.call({"update", "idletasks"});
+        if (row_pitch_ == 0)
+            row_pitch_ = interp_.call({"winfo", "reqheight", fresh.front()->frame.path()}).to_int() + 2 * kRowSpace;
+        for (CandidateRow* row : fresh) row->width = interp_.call({"winfo", "reqwidth", row->frame.path()}).to_int();
+        row_width_ = -1;  // the new items take the common width too
+    }
+    std::int64_t shown = 0;
+    std::int64_t width = 0;
+    for (const auto& row : rows_) {
+        if (!row->built) continue;
+        if (row->list_place >= 0) {
+            if (row->item_place != row->list_place)
+                canvas_.call({"coords", row->item, 0, row->list_place * row_pitch_ + kRowSpace});
+            if (row->item_place < 0) canvas_.call({"itemconfigure", row->item, "-state", "normal"});
             width = std::max(width, row->width);
-        } else if (row->list_place >= 0) {
+            ++shown;
+        } else if (row->item_place >= 0) {
             canvas_.call({"itemconfigure", row->item, "-state", "hidden"});
-            row->list_place = -1;
         }
+        row->item_place = row->list_place;
     }
     if (width != row_width_) canvas_.call({"itemconfigure", kRowTag, "-width", width});
     row_width_ = width;
-    canvas_.configure({{"-scrollregion", Obj::list({0, 0, width, place * row_pitch_})}});
+    canvas_.configure({{"-scrollregion", Obj::list({0, 0, width, shown * row_pitch_})}});
 }
 
 void PublicCalendarTab::_row_selection_changed() {

@@ -43,11 +43,16 @@ struct CandidateRow {
     tk::Obj item;
     // Place in the list, counted from the top, or -1 while the row is hidden.
     std::int64_t list_place = -1;
+    // The place the canvas item stands at, or -1 while it is hidden.
+    std::int64_t item_place = -1;
     // The width the row asks for, in pixels.
     std::int64_t width = 0;
     // Internal name, group and public name joined by spaces, lower-cased;
     // kept up to date with public_name.
     std::string search_text;
+    // False until the row is first shown in the opened list: `frame`,
+    // `button` and `item` exist from then on.
+    bool built = false;
 };
 
 // One card of the live preview, and what it shows (empty before it is filled).
@@ -169,7 +174,9 @@ private:
     void _delayed_apply();
     void _cancel_delayed_apply();
     void _build_scrolled_canvas(const tk::Widget& body, const tk::Widget& canvas, tk::Options options);
-    void _measure_rows();
+    void _build_row_widgets(CandidateRow& row, std::size_t index);
+    void _open_list();
+    void _show_rows();
     void _bind_mousewheel();
     // The callback, doing nothing once the tab is gone (the toolkit may still
     // run bindings while the window is torn down).
@@ -199,6 +206,9 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // True once the tab's widgets are destroyed (the window closed).
     bool destroyed_ = false;
+    // True once the program list has been on screen: from then on, rows get
+    // their widgets when they are shown.
+    bool list_opened_ = false;
     // Cards made so far, for their names.
     int preview_items_ = 0;
     // The cards on show by block, and the preview's widgets in packing order.

@@ -110,6 +110,15 @@ TEST(PublicCalendarSuggestions, HourlyChainsOfOneDay) {
     }
 }
 
+// Run times are grouped by the event's id, not by the event record.
+TEST(PublicCalendarSuggestions, TwoEventsWithOneIdMakeOneChain) {
+    RunTimeList runtimes;
+    add_runs(runtimes, event("twin", "Early"), {on(1, 6)});
+    add_runs(runtimes, event("twin", "Late"), {on(1, 7)});
+    add_runs(runtimes, event("other", "Other"), {on(1, 8)});
+    EXPECT_EQ(_detect_program_candidates(runtimes, PublicCalendarConfig()), (std::set<std::string>{"twin"}));
+}
+
 TEST(PublicCalendarSuggestions, SavedEntriesAndRunTimesWithoutAnId) {
     TempDir dir;
     const std::string file = dir.write("selection.json", selection_file(R"(
@@ -1086,7 +1095,18 @@ protected:
 TEST_F(DemoWindowTest, TickAProgramAndGenerateTheWebsite) {
     PublicCalendarTab& tab = window_->public_calendar();
     EXPECT_EQ(tab.content().path(), ".notebook.public.content");
+    // The rows get their widgets once the list is first on screen, and then
+    // only the rows on show.
+    EXPECT_EQ(text({"winfo", "children", tab.canvas().path()}), "");
     text({".notebook", "select", ".notebook.public"});
+    window_->interpreter().update();
+    std::size_t shown = 0;
+    for (const auto& row : tab.rows()) {
+        EXPECT_EQ(text({"winfo", "exists", row->button.path()}), row->list_place >= 0 ? "1" : "0") << row->internal_name;
+        shown += row->list_place >= 0;
+    }
+    EXPECT_GT(shown, 0u);
+    EXPECT_LT(shown, tab.rows().size());
     // The saved, enabled programs are ticked; Afternoon Acoustic's entry is disabled.
     const CandidateRow* acoustic = nullptr;
     for (const auto& row : tab.rows())
