@@ -81,7 +81,7 @@ private:
         tk::Obj group, name;
     };
     const tk::Obj& status(const RunTime& rt) {
-        const std::int64_t key = rt.conflict ? rt.conflict_count : -1;
+        const std::int64_t key = rt.conflict ? std::int64_t{rt.conflict_count} : -1;
         auto it = statuses_.find(key);
         if (it == statuses_.end()) it = statuses_.emplace(key, tk::Obj(_status_text(rt))).first;
         return it->second;

@@ -159,13 +159,18 @@ struct RunTime {
     DateTime start;
     DateTime end;
 
-    // Conflict marks, written only by the analyser.
+    // Conflict marks, written only by the analyser.  The count is the size
+    // of the same-second group, which stays below 2^32 like the whole list;
+    // with it the record fills one 64-byte cache line.
     bool conflict = false;
-    std::int64_t conflict_count = 0;
+    std::uint32_t conflict_count = 0;
     // The other run times of the same list with the same start; they belong to
     // the same list, so they live exactly as long as this record does.
     ConflictEvents conflict_events;
 };
+// A week can hold millions of records, and every pass over them is a trip
+// through memory.
+static_assert(sizeof(void*) != 8 || sizeof(RunTime) == 64, "a run-time record fills one cache line");
 
 // Run times have identity: lists hold shared records, so copies of a list (a
 // view's sorted order, a tab's kept week) refer to the very same records.  The

@@ -99,8 +99,14 @@ TEST(Analyzer, LargeSameSecondGroupAgreesWithTheStraightforwardAnalysis) {
     // As the week computation hands it out, and in an order of a view's own.
     RunTimeList reordered(generated.rbegin(), generated.rend());
     std::rotate(reordered.begin(), reordered.begin() + 7, reordered.end());
+    // In order up to its last record, so its groups are marked before the
+    // order is found out of place.
+    RunTimeList first_last = generated;
+    std::rotate(first_last.begin(), first_last.begin() + 1, first_last.end());
 
-    for (RunTimeList list : {generated, reordered}) {
+    // The lists share their records: each analysis starts from the marks the
+    // one before left.
+    for (RunTimeList list : {generated, reordered, first_last, generated}) {
         const testing::ReferenceAnalysis expected = testing::reference_analysis(list);
         std::ostringstream out;
         Analyzer(list, out).analyze();
