@@ -1,18 +1,22 @@
 #include "gui/gui_statusbar.h"
 
-#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 namespace tallomar {
 namespace {
 
 std::string _statusbar_text(const RunTimeList& runtimes) {
     std::size_t conflicts = 0;
-    std::set<std::string> event_ids;
+    // A week repeats each event many times: its records first, then their ids.
+    std::unordered_set<const Event*> events;
     for (const RunTimePtr& rt : runtimes) {
         if (rt->conflict) ++conflicts;
-        if (rt->event) event_ids.insert(rt->event->id);
+        if (rt->event) events.insert(rt->event.get());
     }
+    std::unordered_set<std::string_view> event_ids;
+    for (const Event* event : events) event_ids.insert(event->id);
     const std::string first = runtimes.empty() ? "-" : runtimes.front()->start.dotted_date();
     const std::string last = runtimes.empty() ? "-" : runtimes.back()->start.dotted_date();
     const char* bar = "    |    ";
