@@ -1,6 +1,7 @@
 #include "schedule/schedule_engine.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -13,7 +14,8 @@ namespace {
 
 // Weeks further than this from today would leave the calendar's years 1-9999.
 constexpr std::int64_t kMaxWeekOffset = 1'000'000;
-constexpr std::int64_t kSecondsPerWeek = 7 * 86400;
+constexpr std::int64_t kDaysPerWeek = 7;
+constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr const char* kTooManyRunTimes = "The week has too many run times to hold in memory.";
 
 // The records of a list made here, in one allocation shared by all handles of
@@ -252,38 +254,57 @@ RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_
     // (a Minutes list of millions of values) is refused before anything is built.
     if (count > std::numeric_limits<std::uint32_t>::max()) throw ScheduleError(kTooManyRunTimes);
 
-    // Every start is one of the week's seconds, so a counting sort over them
-    // orders the week in linear time, and stably: equal starts keep their
-    // generation order (file order of the events, then days, then launch times).
-    std::vector<std::uint32_t> place(static_cast<std::size_t>(kSecondsPerWeek), 0);
-    const auto for_each_start = [&](auto visit) {
-        for (std::size_t i = 0; i < events.size(); ++i)
-            for (const DateTime& day : starts[i].days)
-                for (const LaunchTime& time : starts[i].times) {
-                    const std::int64_t second = day.at_time(time.hour, time.minute, time.second).seconds_since(first);
-                    if (second < 0 || second >= kSecondsPerWeek) throw std::logic_error("a start outside the week");
-                    visit(static_cast<std::size_t>(second), static_cast<std::uint32_t>(i));
-                }
+    // Each event's days by day of the week, in generation order (file order
+    // of the events, then their days).
+    struct EventDay {
+        std::uint32_t event;
+        DateTime day;
     };
-    // Counts per second, then where each second's run times begin, then (after
-    // placing them) where they end.
-    for_each_start([&](std::size_t second, std::uint32_t) { ++place[second]; });
-    std::uint32_t total = 0;
-    for (std::uint32_t& at : place) total += std::exchange(at, total);
-    std::vector<std::uint32_t> event_of(total);
-    for_each_start([&](std::size_t second, std::uint32_t event) { event_of[place[second]++] = event; });
-    starts.clear();
+    std::array<std::vector<EventDay>, kDaysPerWeek> by_day;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        for (const DateTime& day : starts[i].days) {
+            const std::int64_t index = day.date().seconds_since(first) / kSecondsPerDay;
+            if (day < first || index >= kDaysPerWeek) throw std::logic_error("a start outside the week");
+            by_day[static_cast<std::size_t>(index)].push_back({static_cast<std::uint32_t>(i), day});
+        }
 
-    // The records in one block, in list order.
+    // Every start is one of its day's seconds, so a counting sort over them
+    // orders a day in linear time, and stably: equal starts keep their
+    // generation order (file order of the events, then days, then launch
+    // times).  A day at a time keeps the counts, and the places they send
+    // each start to, small enough for the processor's cache.
     auto block = std::make_shared<RunTimeBlock>();
-    block->records.reserve(total);
-    std::size_t position = 0;
-    for (std::size_t second = 0; second < place.size(); ++second) {
-        const DateTime start = first.add_seconds(static_cast<std::int64_t>(second));
-        for (; position < place[second]; ++position) {
-            // Each run time ends where the next one starts.
-            if (!block->records.empty()) block->records.back().end = start;
-            block->records.emplace_back(events[event_of[position]], start, start);
+    block->records.reserve(count);
+    std::vector<std::uint32_t> place(static_cast<std::size_t>(kSecondsPerDay));
+    std::vector<std::uint32_t> event_of;
+    for (std::size_t d = 0; d < by_day.size(); ++d) {
+        const DateTime midnight = first.add_days(static_cast<std::int64_t>(d));
+        const auto for_each_start = [&](auto visit) {
+            for (const EventDay& entry : by_day[d])
+                for (const LaunchTime& time : starts[entry.event].times) {
+                    const std::int64_t second = entry.day.at_time(time.hour, time.minute, time.second).seconds_since(midnight);
+                    if (second < 0 || second >= kSecondsPerDay) throw std::logic_error("a start outside the week");
+                    visit(static_cast<std::size_t>(second), entry.event);
+                }
+        };
+        // Counts per second, then where each second's run times begin, then
+        // (after placing them) where they end.
+        std::fill(place.begin(), place.end(), 0);
+        for_each_start([&](std::size_t second, std::uint32_t) { ++place[second]; });
+        std::uint32_t total = 0;
+        for (std::uint32_t& at : place) total += std::exchange(at, total);
+        event_of.resize(total);
+        for_each_start([&](std::size_t second, std::uint32_t event) { event_of[place[second]++] = event; });
+
+        // The day's records, in list order.
+        std::size_t position = 0;
+        for (std::size_t second = 0; second < place.size(); ++second) {
+            const DateTime start = midnight.add_seconds(static_cast<std::int64_t>(second));
+            for (; position < place[second]; ++position) {
+                // Each run time ends where the next one starts.
+                if (!block->records.empty()) block->records.back().end = start;
+                block->records.emplace_back(events[event_of[position]], start, start);
+            }
         }
     }
     if (!block->records.empty()) block->records.back().end = last;

@@ -315,6 +315,35 @@ TEST_F(EngineTest, EqualStartsKeepFileOrderInLongLists) {
     EXPECT_EQ(order, "bdfhjlnprtvxzacegikmoqsuwy");
 }
 
+// Many events over the whole week, with starts shared within and across
+// events and days: the week's list is each event's own list merged by start,
+// equal starts in file order, exactly as a plain stable sort would have it.
+TEST_F(EngineTest, AWeekOfManyEventsIsTheirListsMergedStablyByStart) {
+    const char* masks[] = {"1111111", "0100000", "1000001", "0011100", "1010101"};
+    const char* minutes[] = {"0", "0, 30, 0", "59, 0", "15", "0, 0, 0"};
+    EventList list;
+    for (int i = 0; i < 60; ++i) {
+        Event event = hourly_event("e" + std::to_string(i), hours_mask({i % 24, (i * 7) % 24, 23, 0}), minutes[i % 5],
+                                   masks[(i / 5) % 5]);
+        event.seconds = i % 3 == 0 ? 30 : 0;
+        list.push_back(share(event));
+    }
+    std::vector<std::pair<DateTime, const Event*>> expected;
+    for (const EventPtr& event : list)
+        for (const RunTimePtr& runtime : engine.generate({event})) expected.emplace_back(runtime->start, event.get());
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    const RunTimeList runtimes = engine.generate(list);
+    ASSERT_EQ(runtimes.size(), expected.size());
+    for (std::size_t i = 0; i < runtimes.size(); ++i) {
+        ASSERT_EQ(runtimes[i]->start, expected[i].first) << i;
+        ASSERT_EQ(runtimes[i]->event.get(), expected[i].second) << i;
+        ASSERT_EQ(runtimes[i]->end, i + 1 < runtimes.size() ? expected[i + 1].first : DateTime::of(2025, 1, 12, 23, 59, 59))
+            << i;
+    }
+}
+
 TEST_F(EngineTest, TheClockIsReadAtEveryCall) {
     DateTime now = DateTime::of(2025, 1, 12, 23, 59, 59);
     std::ostringstream sink;
