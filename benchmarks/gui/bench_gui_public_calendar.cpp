@@ -1,6 +1,7 @@
 // The Public Calendar tab with a large schedule (needs a display: run under
-// xvfb-run).  Opening builds one row per event; a search keystroke only
-// re-places rows; ticking a program rebuilds the live preview.
+// xvfb-run).  Opening the tab on screen builds the widgets of the rows on
+// show, here all of them (every event is a suggested program); a search
+// keystroke only re-places rows; ticking a program rebuilds the live preview.
 #include <benchmark/benchmark.h>
 
 #include <memory>
