@@ -55,10 +55,19 @@ std::optional<int> _hex_piece(const std::u32string& text, std::size_t from) {
     return value;
 }
 
+// Where a box's entries stand below its top, how far apart, and the lowest
+// place one may start at: a box shows this many entries at most.
+constexpr int kFirstEntry = 28;
+constexpr int kEntryStep = 24;
+constexpr int kLastEntry = 200;
+constexpr std::size_t kEntriesPerBox = (kLastEntry - kFirstEntry) / kEntryStep + 1;
+
 struct Box {
     int day;
     int hour;
+    // The run times the box can show, in list order, and how many it has.
     std::vector<const RunTimePtr*> runtimes;
+    std::size_t count = 0;
 };
 
 // The run times by (day, hour) of the week that starts on the Monday of the
@@ -78,7 +87,9 @@ std::vector<Box> _boxes(const RunTimeList& runtimes) {
             slot = static_cast<int>(boxes.size());
             boxes.push_back({static_cast<int>(day), hour, {}});
         }
-        boxes[static_cast<std::size_t>(slot)].runtimes.push_back(&rt);
+        Box& box = boxes[static_cast<std::size_t>(slot)];
+        if (box.runtimes.size() < kEntriesPerBox) box.runtimes.push_back(&rt);
+        ++box.count;
     }
     return boxes;
 }
@@ -191,7 +202,7 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
         canvas.call({"create", "rectangle", x, y, x + 200, y + 210, "-fill", cell, "-outline", grid});
         canvas.call({"create", "text", x + 6, y + 6, "-text", _two_digits(box.hour) + ":00", "-anchor", "nw", "-font",
                      title_font, "-fill", text});
-        int yy = y + 28;
+        int yy = y + kFirstEntry;
         std::size_t k = 0;
         for (const RunTimePtr* entry : box.runtimes) {
             const RunTime& rt = **entry;
@@ -209,14 +220,13 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
             canvas.call({"bind", tag, "<Enter>", enter});
             canvas.call({"bind", tag, "<Leave>", leave});
             entries.by_tag[tag] = *entry;
-            yy += 24;
+            yy += kEntryStep;
             ++k;
-            if (yy > y + 200) {
+            if (yy > y + kLastEntry) {
                 // The box is full: how many are not shown, in its title row.
-                if (box.runtimes.size() > k)
-                    canvas.call({"create", "text", x + 194, y + 16, "-text",
-                                 "(+" + std::to_string(box.runtimes.size() - k) + ")", "-anchor", "e", "-font",
-                                 marker_font, "-fill", "red"});
+                if (box.count > k)
+                    canvas.call({"create", "text", x + 194, y + 16, "-text", "(+" + std::to_string(box.count - k) + ")",
+                                 "-anchor", "e", "-font", marker_font, "-fill", "red"});
                 break;
             }
         }

@@ -1,8 +1,10 @@
 #include "gui/gui_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -72,11 +74,24 @@ class CellTexts {
 public:
     tk::Obj row(const RunTime& rt) {
         const EventTexts& texts = event(rt);
-        const tk::Obj start(_start_text(rt));
-        return tk::Obj::list({status(rt), start, texts.group, texts.name});
+        return tk::Obj::list({status(rt), start(rt.start), texts.group, texts.name});
     }
 
 private:
+    // "DD.MM.YYYY hh:mm:ss"; a week's starts come day by day, so the date's
+    // part is written once per day.
+    tk::Obj start(const DateTime& time) {
+        if (!date_ || !time.same_date(*date_)) {
+            date_ = time.date();
+            const std::string text = time.dotted_date_time();
+            std::copy(text.begin(), text.end(), start_.begin());
+        }
+        _put_digits(start_.data() + 11, static_cast<std::uint64_t>(time.hour()), 2);
+        _put_digits(start_.data() + 14, static_cast<std::uint64_t>(time.minute()), 2);
+        _put_digits(start_.data() + 17, static_cast<std::uint64_t>(time.second()), 2);
+        return tk::Obj(std::string_view(start_.data(), start_.size()));
+    }
+
     struct EventTexts {
         tk::Obj group, name;
     };
@@ -93,6 +108,8 @@ private:
     }
     std::unordered_map<std::int64_t, tk::Obj> statuses_;
     std::unordered_map<const Event*, EventTexts> events_;
+    std::optional<DateTime> date_;
+    std::array<char, 19> start_{};
 };
 
 bool _same_list(const RunTimeList& a, const RunTimeList& b) {
