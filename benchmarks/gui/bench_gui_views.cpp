@@ -73,7 +73,7 @@ public:
             std::snprintf(id, sizeof id, "I%010zu", i + 1);
             const std::vector<Obj> words{view.tree.path(), "insert", "", append ? Obj("end") : Obj(0), "-id", id,
                                          "-values",
-                                         Obj::list({_status_text(rt), _start_text(rt), rt.event->group, rt.event->name}),
+                                         Obj::list({_status_text(rt), rt.start.dotted_date_time(), rt.event->group, rt.event->name}),
                                          "-tags", rt.conflict ? Obj::list({"conflict"}) : Obj::list({})};
             std::vector<Tcl_Obj*> objv;
             for (const Obj& word : words) {

@@ -169,8 +169,6 @@ std::string _status_text(const RunTime& rt) {
     return "\u26A0 Possible conflict (" + std::to_string(rt.conflict_count) + ")";
 }
 
-std::string _start_text(const RunTime& rt) { return rt.start.dotted_date_time(); }
-
 void populate_tree(TreeView& view, const RunTimeList& runtimes, std::string_view group, bool only_conflicts,
                    std::string_view search) {
     _clear(view);

@@ -11,8 +11,6 @@ namespace tallomar {
 
 // "⚠ Possible conflict ({n})" for a conflicting run time, "✓ OK" otherwise.
 std::string _status_text(const RunTime& rt);
-// The start as "%d.%m.%Y %H:%M:%S".
-std::string _start_text(const RunTime& rt);
 
 // Refills the list with the run times that pass the three filters, in list
 // order.  `search` is compared lower-cased and trimmed with the lower-cased
