@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/config.h"
+#include "source/config.h"
 #include "public/website_generator.h"
 #include "schedule/analyzer.h"
 #include "schedule/schedule_engine.h"
@@ -132,9 +132,7 @@ BENCHMARK(BM_WebsitePipeline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(be
 // The reader (file to events) and a plain read of the same file, in MB/s.
 void BM_ReadSchedulerFile(benchmark::State& state) {
     const StationFolder station(6400);
-    Settings settings = Settings::object();
-    settings["admin_sdl"] = station.file("Admin.sdl");
-    const Database database(settings);
+    const Database database(station.file("Admin.sdl"));
     for (auto _ : state) benchmark::DoNotOptimize(database.load_events());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(database.path())));
 }

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/config.h"
+#include "source/config.h"
 #include "schedule/analyzer.h"
 #include "schedule/schedule_engine.h"
 #include "source/database.h"
@@ -219,7 +219,7 @@ fs::path station_folder(const fs::path& root, std::size_t events) {
 std::size_t runtimes_of(const fs::path& folder) {
     const Measured m = in_child([&] {
         fs::current_path(folder);
-        const EventList events = Database(load_settings("settings.json")).load_events();
+        const EventList events = Database(load_settings("settings.json").admin_sdl).load_events();
         std::ostringstream sink;
         return std::vector<double>{0, static_cast<double>(ScheduleEngine(system_clock(), sink).generate(events).size())};
     });
@@ -345,7 +345,7 @@ int run(const fs::path& programs) {
     const Measured reader = in_child([&] {
         const Settings settings = load_settings((big / "settings.json").string());
         fs::current_path(big);
-        return std::vector<double>{best_time(10, [&] { return Database(settings).load_events(); })};
+        return std::vector<double>{best_time(10, [&] { return Database(settings.admin_sdl).load_events(); })};
     });
     add({"reader: Admin.sdl to events", kSizes.back(), 0, reader,
          fixed(mb / reader.seconds, 0) + " MB/s, " + fixed(plain.seconds / reader.seconds * 100, 1) +

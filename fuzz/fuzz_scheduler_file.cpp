@@ -39,11 +39,11 @@ void check_runtimes(const RunTimeList& runtimes, DateTime week_start, DateTime w
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = fuzz::scratch_file("Admin.sdl");
     fuzz::write_bytes(path, data, size);
-    Settings settings = Settings::object();
-    settings["admin_sdl"] = path;
+    Settings settings = Settings{};
+    settings.admin_sdl = path;
     EventList events;
     try {
-        events = Database(settings).load_events();
+        events = Database(settings.admin_sdl).load_events();
     } catch (const SchedulerFileError&) {
         return 0;  // UTF-16 without a byte-order mark
     }

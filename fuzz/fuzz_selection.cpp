@@ -26,10 +26,10 @@ namespace {
 // The demo schedule's run times of the fixed week, read once.
 const RunTimeList& demo_week() {
     static const RunTimeList runtimes = [] {
-        Settings settings = Settings::object();
-        settings["admin_sdl"] = TALLOMAR_SOURCE_DIR "/demo/Admin.sdl";
+        Settings settings = Settings{};
+        settings.admin_sdl = TALLOMAR_SOURCE_DIR "/demo/Admin.sdl";
         static std::ostringstream report;
-        SchedulerController controller(Database(settings).load_events(), fuzz::fixed_now, report, report);
+        SchedulerController controller(Database(settings.admin_sdl).load_events(), fuzz::fixed_now, report, report);
         return controller.refresh();
     }();
     return runtimes;

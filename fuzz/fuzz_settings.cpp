@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/config.h"
+#include "source/config.h"
 #include "fuzz_support.h"
 #include "util/errors.h"
 
@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ConfigurationError&) {
         return 0;
     }
-    fuzz::check(settings.is_object() && settings.contains("theme") && settings.contains("export_directory"),
-                "the loaded map lacks a key the loader adds");
+    const nlohmann::ordered_json written = settings.to_json();
+    fuzz::check(written.contains("theme") && written.contains("export_directory"),
+                "the loaded settings lack a key the loader adds");
     save_settings(settings, saved);
     fuzz::check(load_settings(saved) == settings, "the saved settings read back different");
     return 0;

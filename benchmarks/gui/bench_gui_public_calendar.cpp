@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/config.h"
-#include "public/gui_public_calendar.h"
+#include "source/config.h"
+#include "gui/public_calendar/public_calendar_tab.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ std::unique_ptr<PublicCalendarTab> open_tab(const TabPlace& place, const Schedul
 }
 
 Settings bench_settings() {
-    Settings settings = Settings::object();
-    settings["export_directory"] = "";
+    Settings settings = Settings{};
+    settings.export_directory = "";
     return settings;
 }
 

@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/version.h"
+#include "util/version.h"
 #include "util/errors.h"
 
 namespace tallomar {

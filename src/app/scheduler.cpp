@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "app/config.h"
+#include "source/config.h"
 #include "gui/gui.h"
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
@@ -19,7 +19,7 @@ constexpr const char* kRule = "=============================================";
 // shown; a choice is stored in settings.json.  Without a display, or when the
 // user cancels, the settings stay as they are.
 void _ask_for_scheduler_file(Settings& settings, const WindowOptions& options) {
-    if (!setting_text(settings, "admin_sdl").empty()) return;
+    if (!settings.admin_sdl.empty()) return;
     std::optional<std::string> chosen;
     const std::string home = expand_user("~");
     if (options.dialogs) {
@@ -36,7 +36,7 @@ void _ask_for_scheduler_file(Settings& settings, const WindowOptions& options) {
         chosen = choose_scheduler_file(dialogs, home);
     }
     if (!chosen) return;
-    settings["admin_sdl"] = *chosen;
+    settings.admin_sdl = *chosen;
     save_settings(settings);
 }
 
@@ -58,8 +58,8 @@ int start(const WindowOptions& options, const ProgramOptions& program) {
         if (!program.report_only) _ask_for_scheduler_file(settings, options);
         // Changes from here on are the window's to notice.
         WindowOptions window_options = options;
-        window_options.scheduler_file_as_read = file_signature(setting_text(settings, "admin_sdl"));
-        EventList events = Database(settings).load_events();
+        window_options.scheduler_file_as_read = file_signature(settings.admin_sdl);
+        EventList events = Database(settings.admin_sdl).load_events();
         std::cout << "Events loaded: " << events.size() << std::endl;
 
         SchedulerController controller(std::move(events), options.clock);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/version.h"
+#include "util/version.h"
 #include "gui/gui.h"
 
 namespace tallomar {

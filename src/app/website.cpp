@@ -1,8 +1,8 @@
 // The stand-alone website generator: writes index.html of the week into the
 // export folder and opens it in the browser; see --help for its options.
 #include "app/command_line.h"
-#include "public/website_generator.h"
+#include "app/website_command.h"
 
 int main(int argc, char** argv) {
-    return tallomar::PublicCalendarWebsiteGenerator::main(tallomar::command_line_arguments(argc, argv));
+    return tallomar::website_main(tallomar::command_line_arguments(argc, argv));
 }

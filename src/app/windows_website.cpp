@@ -1,8 +1,8 @@
 // tallomar-website.exe: the stand-alone page generator, a console program.
 #include "app/windows_console.h"
-#include "public/website_generator.h"
+#include "app/website_command.h"
 
 int main() {
     tallomar::windows::use_utf8_console();
-    return tallomar::PublicCalendarWebsiteGenerator::main(tallomar::windows::utf8_arguments());
+    return tallomar::website_main(tallomar::windows::utf8_arguments());
 }

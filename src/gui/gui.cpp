@@ -7,6 +7,7 @@
 #include "source/database.h"
 #include "util/errors.h"
 #include "util/file_io.h"
+#include "util/version.h"
 
 #include "gui/gui_statusbar.h"
 #include "gui/gui_tree.h"
@@ -20,13 +21,13 @@ bool is_theme_id(std::string_view id) {
 
 // The stored theme id, or the default theme's when it names no theme.
 std::string _initial_theme_id(const Settings& settings) {
-    const std::string stored = setting_text(settings, "theme");
+    const std::string& stored = settings.theme;
     return is_theme_id(stored) ? stored : std::string(DEFAULT_THEME);
 }
 
 // Title and size of the window, then the theme chosen at start.
 const Theme& _open_root(const tk::Widget& root, const std::string& theme_id) {
-    root.interpreter().call({"wm", "title", root.path(), "Tallomar 4.5.0"});
+    root.interpreter().call({"wm", "title", root.path(), "Tallomar " + std::string(VERSION)});
     root.interpreter().call({"wm", "geometry", root.path(), "1600x900"});
     return apply_theme(root, theme_id);
 }
@@ -73,8 +74,8 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),
       reload_label_(tk::Widget::create(status_, "ttk::label", "reload", {{"-text", ""}, {"-style", "Status.TLabel"}})),
       watch_(options.scheduler_file_as_read
-                 ? FileWatch(setting_text(settings, "admin_sdl"), *options.scheduler_file_as_read)
-                 : FileWatch(setting_text(settings, "admin_sdl"))),
+                 ? FileWatch(settings.admin_sdl, *options.scheduler_file_as_read)
+                 : FileWatch(settings.admin_sdl)),
       watch_interval_(options.watch_interval) {
     tree_.sort_command = interp_.create_command_with_args([this](const std::vector<tk::Obj>& args) {
         if (args.size() == 2) sort_column(tree_, args[0].text(), args[1].to_bool());
@@ -114,7 +115,7 @@ void MainWindow::_look_at_scheduler_file() {
 void MainWindow::reload_scheduler_file() {
     EventList previous = controller_.events;
     try {
-        controller_.replace_events(Database(settings_).load_events());
+        controller_.replace_events(Database(settings_.admin_sdl).load_events());
         runtimes_ = controller_.refresh();
     } catch (const std::exception& error) {
         // The week on show and the controller stay with the events read before.
@@ -128,13 +129,13 @@ void MainWindow::reload_scheduler_file() {
 }
 
 void MainWindow::choose_scheduler_file() {
-    const std::string current = setting_text(settings_, "admin_sdl");
+    const std::string& current = settings_.admin_sdl;
     const std::string folder =
         current.empty() ? expand_user("~") : path_text(std::filesystem::absolute(to_path(current)).parent_path());
     const std::optional<std::string> chosen = tallomar::choose_scheduler_file(*dialogs_, folder);
     if (!chosen) return;
     Settings updated = settings_;
-    updated["admin_sdl"] = *chosen;
+    updated.admin_sdl = *chosen;
     try {
         save_settings(updated);
     } catch (const std::exception& error) {
@@ -255,7 +256,7 @@ void MainWindow::change_theme() {
         theme_var_.set(theme_id);
     }
     current_theme_ = &apply_theme(root_, theme_id);
-    settings_["theme"] = theme_id;
+    settings_.theme = theme_id;
     save_settings(settings_);
     tree_.tree.call({"tag", "configure", "conflict", "-background", tk::Obj(current_theme_->conflict_row),
                      "-foreground", tk::Obj(current_theme_->text)});

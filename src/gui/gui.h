@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/config.h"
+#include "source/config.h"
 #include "gui/gui_calendar.h"
 #include "gui/gui_filter.h"
 #include "gui/gui_menu.h"
@@ -18,7 +18,7 @@
 #include "gui/tk/interpreter.h"
 #include "gui/tk/variable.h"
 #include "gui/tk/widget.h"
-#include "public/gui_public_calendar.h"
+#include "gui/public_calendar/public_calendar_tab.h"
 #include "schedule/scheduler_controller.h"
 #include "source/file_watch.h"
 #include "source/models.h"

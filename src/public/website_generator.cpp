@@ -5,11 +5,10 @@
 #include <iterator>
 #include <system_error>
 
-#include "app/command_line.h"
-#include "app/config.h"
 #include "public/calendar_feed.h"
 #include "public/programs_feed.h"
 #include "schedule/scheduler_controller.h"
+#include "source/config.h"
 #include "source/database.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -28,18 +27,6 @@ ProgramEntry entry_of(const PublicProgramBlock& block, const DateTime& start, co
 // "Jan 6"
 std::string month_and_day(const DateTime& t) {
     return english_month_abbreviation(t.month()) + " " + std::to_string(t.day());
-}
-
-// The folder index.html goes into, tilde expanded.
-std::string output_folder(const Settings& settings, const std::optional<std::string>& output_directory) {
-    std::string folder;
-    if (output_directory && !output_directory->empty()) {
-        folder = *output_directory;
-    } else {
-        folder = setting_text(settings, "export_directory");
-        if (folder.empty()) folder = get_default_export_directory();
-    }
-    return expand_user(folder);
 }
 
 // A file of the output folder in the platform's notation (export\index.html on
@@ -106,7 +93,7 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
                                                      const std::optional<std::string>& output_directory,
                                                      PublishedWeek week) const {
     const Settings settings = load_settings();
-    EventList events = Database(settings).load_events();
+    EventList events = Database(settings.admin_sdl).load_events();
     SchedulerController controller(std::move(events), surroundings_.clock, *surroundings_.report,
                                    *surroundings_.warnings);
     controller.week_offset = week == PublishedWeek::next ? 1 : 0;
@@ -119,7 +106,7 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     const std::string week_label = _week_label(blocks);
     const std::string page = _document(entries, week_label);
 
-    const std::string folder = output_folder(settings, output_directory);
+    const std::string folder = export_folder(settings, output_directory);
     const std::string file = file_in(folder, WEBSITE_FILE);
     const std::string calendar_file = file_in(folder, CALENDAR_FEED_FILE);
     const std::string programs_file = file_in(folder, PROGRAMS_FEED_FILE);
@@ -140,22 +127,6 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
                        AtLink::replace);
     if (open_browser) open_in_browser(*surroundings_.opener, file);
     return file;
-}
-
-int PublicCalendarWebsiteGenerator::main() { return main(std::vector<std::string>{}); }
-
-int PublicCalendarWebsiteGenerator::main(const std::vector<std::string>& arguments) {
-    const CommandLine<WebsiteOptions> command_line = parse_website_command_line(arguments);
-    if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return finish(*exit);
-    const auto& options = std::get<WebsiteOptions>(command_line);
-    try {
-        const std::string path =
-            PublicCalendarWebsiteGenerator().generate(options.open_browser, options.output_directory, options.week);
-        std::cout << "Generated: " << path << std::endl;
-        return 0;
-    } catch (const std::exception& error) {
-        return report_failure(error);
-    }
 }
 
 }  // namespace tallomar

@@ -91,14 +91,6 @@ public:
     // Longer than 0 and shorter than 1080 minutes.
     static bool _is_visible(const PublicProgramBlock& block);
 
-    // The stand-alone command: generates with the defaults, prints
-    // "Generated: {path}"; on failure "Kind: message" on the error stream.
-    // Returns the exit status.
-    static int main();
-    // The same with the options of its arguments (without the program's
-    // name): --no-open, --output DIR, --week current|next, --help, --version.
-    static int main(const std::vector<std::string>& arguments);
-
     const std::string station_name;
     const std::string station_tagline;
     const std::string config_filename;

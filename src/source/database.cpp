@@ -92,7 +92,7 @@ std::int64_t to_int(std::string_view value, std::int64_t default_value) {
     return parse_whole_number(trim_view(value)).value_or(default_value);
 }
 
-Database::Database(const Settings& settings) : path_(setting_text(settings, "admin_sdl")) {}
+Database::Database(std::string path) : path_(std::move(path)) {}
 
 EventList Database::load_events() const {
     if (path_.empty()) throw ConfigurationError("No Admin.sdl path configured.");

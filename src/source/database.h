@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/config.h"
 #include "source/models.h"
 
 namespace tallomar {
@@ -19,8 +18,8 @@ std::int64_t to_int(std::string_view value, std::int64_t default_value = 0);
 
 class Database {
 public:
-    // Takes the scheduler file's path from the setting admin_sdl.
-    explicit Database(const Settings& settings);
+    // Reads the scheduler file at `path` (the setting admin_sdl).
+    explicit Database(std::string path);
 
     // One event per section, in file order; reads the file anew at every call.
     // Throws ConfigurationError "No Admin.sdl path configured." for an empty

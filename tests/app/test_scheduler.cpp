@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "app/config.h"
+#include "source/config.h"
 #include "support/temp_dir.h"
 #include "util/file_io.h"
 
@@ -67,9 +67,9 @@ TEST_F(FirstStart, AChosenFileIsStoredAndTheWindowOpensOnIt) {
     EXPECT_EQ(dialogs_.calls[0], (tk::RecordingDialogs::Call{"file", "Choose the scheduler file (Admin.sdl)",
                                                              expand_user("~")}));
     const Settings settings = load_settings();
-    EXPECT_EQ(setting_text(settings, "admin_sdl"), chosen);
-    EXPECT_EQ(setting_text(settings, "theme"), "coastal_light");
-    EXPECT_EQ(settings.at("extra"), 1);
+    EXPECT_EQ(settings.admin_sdl, chosen);
+    EXPECT_EQ(settings.theme, "coastal_light");
+    EXPECT_EQ(settings.document.at("extra"), 1);
     EXPECT_EQ(status_.substr(0, 25), "OK: 5    |    Conflicts: ");
     EXPECT_NE(streams.out().find("Events loaded: 1\n"), std::string::npos);
     EXPECT_EQ(streams.err(), "");

@@ -115,10 +115,10 @@ private:
 class WindowTest : public ::testing::Test {
 protected:
     explicit WindowTest(DateTime now = DateTime::of(2025, 1, 8, 12, 0, 0)) : now_(now) {
-        settings_ = Settings::object();
-        settings_["admin_sdl"] = "Admin.sdl";
-        settings_["theme"] = "midnight_studio";
-        settings_["export_directory"] = "";
+        settings_ = Settings{};
+        settings_.admin_sdl = "Admin.sdl";
+        settings_.theme = "midnight_studio";
+        settings_.export_directory = "";
     }
 
     MainWindow& open(EventList events = station_events()) {
@@ -390,8 +390,8 @@ TEST_F(WindowTest, TclSyntaxInEventDataIsShownLiterally) {
 }
 
 TEST_F(WindowTest, OpeningSavesTheSettingsInTheirLayout) {
-    settings_ = Settings::parse(R"({"admin_sdl": "C:\\Radio\\Admin.sdl", "theme": "coastal_light",
-                                    "extra": {"n": [1, 2], "e": []}, "export_directory": "D:\\Web Ä"})");
+    settings_ = Settings::from_json(nlohmann::ordered_json::parse(R"({"admin_sdl": "C:\\Radio\\Admin.sdl", "theme": "coastal_light",
+                                    "extra": {"n": [1, 2], "e": []}, "export_directory": "D:\\Web Ä"})"));
     open();
     EXPECT_EQ(dir_.read("settings.json"),
               platform_line_ends("{\n"
@@ -411,10 +411,10 @@ TEST_F(WindowTest, OpeningSavesTheSettingsInTheirLayout) {
 
 TEST_F(WindowTest, StoredThemeThatNamesNoThemeOpensTheDefaultAndIsSavedBack) {
     for (const char* stored : {"Radio_Zelmora", "Coastal Light", "", "nope"}) {
-        settings_["theme"] = stored;
+        settings_.theme = stored;
         open();
         EXPECT_EQ(&window_->current_theme(), &get_theme("radio_zelmora")) << stored;
-        EXPECT_EQ(settings_["theme"], "radio_zelmora");
+        EXPECT_EQ(settings_.theme, "radio_zelmora");
         EXPECT_EQ(dir_.read("settings.json"),
                   platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
                   "    \"export_directory\": \"\"\n}"));
@@ -473,7 +473,7 @@ TEST_F(WindowTest, FailedSaveIsReportedOnStandardErrorAndTheNewThemeStays) {
     EXPECT_EQ(reported.rfind("Error in window callback: File error: settings.json: ", 0), 0u) << reported;
     EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
     EXPECT_EQ(&window_->current_theme(), &get_theme("coastal_light"));
-    EXPECT_EQ(settings_["theme"], "coastal_light");
+    EXPECT_EQ(settings_.theme, "coastal_light");
     EXPECT_EQ(window_->runtimes().size(), 17u);  // the step after the error ran
 }
 
@@ -514,7 +514,7 @@ TEST_F(WindowTest, SwitchToAnIdThatNamesNoThemeAppliesTheDefaultAndSavesIt) {
         interp().call({change_theme});  // what the radio entries run
         EXPECT_EQ(&window_->current_theme(), &get_theme("radio_zelmora"));
         EXPECT_EQ(text({"set", theme_var}), "radio_zelmora");
-        EXPECT_EQ(settings_["theme"], "radio_zelmora");
+        EXPECT_EQ(settings_.theme, "radio_zelmora");
         EXPECT_EQ(dir_.read("settings.json"),
                   platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
                   "    \"export_directory\": \"\"\n}"));
@@ -811,7 +811,7 @@ protected:
         dir_.write("Admin.sdl", sdl);
         WindowOptions with_watch = options();
         with_watch.watch_interval = std::chrono::milliseconds(interval);
-        return open_as<WatchedWindow>(Database(settings_).load_events(), with_watch);
+        return open_as<WatchedWindow>(Database(settings_.admin_sdl).load_events(), with_watch);
     }
     // Replaces the file through a new file renamed over it, as many editors save.
     void save_by_rename(const std::string& sdl) {
@@ -950,8 +950,8 @@ TEST_F(ReloadTest, ChoosingAnotherFileStoresItAndShowsItsWeek) {
     EXPECT_EQ(dialogs_.calls[1], (tk::RecordingDialogs::Call{"file", "Choose the scheduler file (Admin.sdl)",
                                                              dir_.path().string()}));
     EXPECT_EQ(names(), (std::vector<std::string>{"Late Show"}));
-    EXPECT_EQ(setting_text(settings_, "admin_sdl"), other);
-    EXPECT_EQ(setting_text(load_settings(), "admin_sdl"), other);
+    EXPECT_EQ(settings_.admin_sdl, other);
+    EXPECT_EQ(load_settings().admin_sdl, other);
     EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
 
     // The new file is the one watched from now on; the old one no longer.
@@ -975,7 +975,7 @@ TEST_F(ReloadTest, AChoiceThatCannotBeStoredChangesNothing) {
     EXPECT_EQ(dialogs_.calls[1].title, "Choose Admin.sdl");
     EXPECT_EQ(dialogs_.calls[1].text.rfind("The scheduler file could not be stored in settings.json.\n\nFile error: ", 0), 0u)
         << dialogs_.calls[1].text;
-    EXPECT_EQ(setting_text(settings_, "admin_sdl"), "Admin.sdl");
+    EXPECT_EQ(settings_.admin_sdl, "Admin.sdl");
     EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
 }
 }  // namespace

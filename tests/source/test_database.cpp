@@ -1,3 +1,4 @@
+#include "source/config.h"
 #include "source/database.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,6 @@ TEST(Conversions, NumberOrDefault) {
     EXPECT_EQ(to_int("12x"), 0);
 }
 
-Settings settings_with(const std::string& admin_sdl) {
-    Settings settings = Settings::object();
-    settings["admin_sdl"] = admin_sdl;
-    return settings;
-}
-
 TEST(Database, FillsEveryFieldFromItsKey) {
     testing::TempDir dir;
     const std::string path = dir.write("Admin.sdl",
@@ -44,7 +39,7 @@ TEST(Database, FillsEveryFieldFromItsKey) {
                                        "Minutes=0, 30\nSeconds=15\nTimeType=1\nImmediately=1\nRepeat=2\n"
                                        "RepeatPeriod=3\nRepeatCount=4\nRepeatLimit=5\nBackColor=255\n"
                                        "FontColor=16777215\nPriority=-1\nDescription=x=y\nUnknown=kept\n");
-    const EventList events = Database(settings_with(path)).load_events();
+    const EventList events = Database(path).load_events();
     ASSERT_EQ(events.size(), 1u);
     const Event& e = *events[0];
     EXPECT_EQ(e.id, "12");
@@ -104,7 +99,7 @@ TEST(Database, FieldsDoNotDependOnTheOrderOfTheKeys) {
     for (const auto& order : {lines, reversed, interleaved, repeated}) {
         std::string text = "[event1]\n";
         for (const std::string& line : order) text += line + "\n";
-        const EventList events = Database(settings_with(dir.write("Admin.sdl", text))).load_events();
+        const EventList events = Database(dir.write("Admin.sdl", text)).load_events();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(fields_of(*events[0]), expected) << text;
         EXPECT_EQ(events[0]->raw_data.map().size(), order.size() - (order == repeated ? 3 : 0)) << text;
@@ -119,7 +114,7 @@ TEST(Database, RawDataHoldsTheKeysOfTheSectionAsRead) {
                                        "\xEF\xBB\xBF" "before=ignored\r\n"
                                        "[event1]\r\nID=1\r\nTaskName=Caf\xC3\xA9\xFF\r\nID=one\r\n"
                                        "[event2]\rID=2\r[settings]\rVolume = 80 \r");
-    const EventList events = Database(settings_with(path)).load_events();
+    const EventList events = Database(path).load_events();
     ASSERT_EQ(events.size(), 2u);
     using Items = std::vector<OrderedStringMap::Item>;
     EXPECT_EQ(events[0]->raw_data.map().items(), (Items{{"ID", "one"}, {"TaskName", "Caf\xC3\xA9"}}));
@@ -131,7 +126,7 @@ TEST(Database, RawDataHoldsTheKeysOfTheSectionAsRead) {
 TEST(Database, SectionWithoutKeysGivesADisabledEventWithDefaults) {
     testing::TempDir dir;
     const std::string path = dir.write("Admin.sdl", "[event1]\n[event2]\nID=2\nSeconds=abc\nEnabledEvent=true\n");
-    const EventList events = Database(settings_with(path)).load_events();
+    const EventList events = Database(path).load_events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]->id, "");
     EXPECT_FALSE(events[0]->enabled);
@@ -143,18 +138,19 @@ TEST(Database, SectionWithoutKeysGivesADisabledEventWithDefaults) {
 
 TEST(Database, FailsWithTheSystemsMessages) {
     testing::TempDir dir;
-    const auto message_of = [](const Settings& settings) -> std::string {
+    const auto message_of = [](const std::string& path) -> std::string {
         try {
-            Database(settings).load_events();
+            Database(path).load_events();
         } catch (const Error& error) {
             return std::string(error.kind()) + ": " + error.what();
         }
         return "no error";
     };
-    EXPECT_EQ(message_of(settings_with("")), "Configuration error: No Admin.sdl path configured.");
-    EXPECT_EQ(message_of(Settings::object()), "Configuration error: No Admin.sdl path configured.");
-    EXPECT_EQ(message_of(settings_with("/srv/radio/Admin.sdl")), "File not found: /srv/radio/Admin.sdl");
-    EXPECT_EQ(message_of(settings_with(dir.path().string())),
+    EXPECT_EQ(message_of(""), "Configuration error: No Admin.sdl path configured.");
+    EXPECT_EQ(message_of(load_settings((dir.path() / "none.json").string()).admin_sdl),
+              "Configuration error: No Admin.sdl path configured.");
+    EXPECT_EQ(message_of("/srv/radio/Admin.sdl"), "File not found: /srv/radio/Admin.sdl");
+    EXPECT_EQ(message_of(dir.path().string()),
               "File error: " + dir.path().string() + ": " + testing::kFolderOpenedAsFile);
 }
 
@@ -163,7 +159,7 @@ TEST(Database, RefusesWhatIsNotARegularFile) {
     testing::TempDir dir;
     const auto message_of = [](const std::string& path) -> std::string {
         try {
-            Database(settings_with(path)).load_events();
+            Database(path).load_events();
         } catch (const Error& error) {
             return describe_error(error);
         }
@@ -185,7 +181,7 @@ TEST(Database, RefusesWhatIsNotARegularFile) {
 TEST(Database, ReadsTheFileAnewAtEveryCall) {
     testing::TempDir dir;
     const std::string path = dir.write("Admin.sdl", "[event1]\n");
-    const Database database(settings_with(path));
+    const Database database(path);
     EXPECT_EQ(database.load_events().size(), 1u);
     dir.write("Admin.sdl", "[event1]\n[event2]\n");
     EXPECT_EQ(database.load_events().size(), 2u);

@@ -53,9 +53,9 @@ TEST(SchedulerFileText, RefusesUtf16WithoutAMark) {
 
 TEST(SchedulerFileText, TheLoaderReadsAUtf16File) {
     testing::TempDir dir;
-    Settings settings = Settings::object();
-    settings["admin_sdl"] = dir.write("Admin.sdl", utf16(u"[event1]\r\nID=7\r\nTaskName=Jazz\r\n[event2]\r\nID=8\r\n", true));
-    const EventList events = Database(settings).load_events();
+    const std::string path =
+        dir.write("Admin.sdl", utf16(u"[event1]\r\nID=7\r\nTaskName=Jazz\r\n[event2]\r\nID=8\r\n", true));
+    const EventList events = Database(path).load_events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]->id, "7");
     EXPECT_EQ(events[0]->name, "Jazz");

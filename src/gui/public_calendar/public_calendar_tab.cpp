@@ -1,4 +1,4 @@
-#include "public/gui_public_calendar.h"
+#include "gui/public_calendar/public_calendar_tab.h"
 
 #include <algorithm>
 #include <array>
@@ -833,14 +833,13 @@ bool PublicCalendarTab::_save_configuration(bool show_message) {
 }
 
 std::string PublicCalendarTab::_export_directory() const {
-    const std::string folder = setting_text(*settings_, "export_directory");
-    return platform_path(folder.empty() ? get_default_export_directory() : expand_user(folder));
+    return export_folder(*settings_);
 }
 
 void PublicCalendarTab::choose_export_folder() {
     const std::optional<std::string> chosen = dialogs_->choose_folder(_export_directory(), kFolderDialogTitle);
     if (!chosen) return;
-    (*settings_)["export_directory"] = *chosen;
+    settings_->export_directory = *chosen;
     try {
         save_settings(*settings_);
     } catch (const std::exception& error) {

@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "source/config.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,15 @@ protected:
 
     std::string keys(const Settings& settings) {
         std::string out;
-        for (const auto& [key, value] : settings.items()) out += key + ";";
+        const nlohmann::ordered_json written = settings.to_json();
+        for (const auto& [key, value] : written.items()) out += key + ";";
         return out;
     }
 };
 
 TEST_F(ConfigTest, WithoutAFileDefaultsAreReturnedAndNothingIsWritten) {
     const Settings settings = load_settings();
-    EXPECT_EQ(settings.dump(), R"({"admin_sdl":"","theme":"radio_zelmora","export_directory":""})");
+    EXPECT_EQ(settings.to_json().dump(), R"({"admin_sdl":"","theme":"radio_zelmora","export_directory":""})");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json"));
 }
 
@@ -33,13 +34,15 @@ TEST_F(ConfigTest, LoaderAppendsMissingKeysAndKeepsEverythingElse) {
     dir.write("settings.json", "\xEF\xBB\xBF{\"extra\": {\"n\": [1, 2.5]}, \"admin_sdl\": \"a.sdl\", \"theme\": \"\"}");
     const Settings settings = load_settings();
     EXPECT_EQ(keys(settings), "extra;admin_sdl;theme;export_directory;");
-    EXPECT_EQ(settings["theme"], "");  // present values stay, even empty ones
-    EXPECT_EQ(settings["export_directory"], "");
+    EXPECT_EQ(settings.admin_sdl, "a.sdl");
+    EXPECT_EQ(settings.theme, "");  // present values stay, even empty ones
+    EXPECT_EQ(settings.export_directory, "");
 
     dir.write("settings.json", R"({"theme": "no_such_theme", "export_directory": "x"})");
     const Settings other = load_settings();
     EXPECT_EQ(keys(other), "theme;export_directory;");
-    EXPECT_EQ(other["theme"], "no_such_theme");
+    EXPECT_EQ(other.theme, "no_such_theme");
+    EXPECT_EQ(other.admin_sdl, "");
 }
 
 TEST_F(ConfigTest, SavesTheExactLayout) {
@@ -54,25 +57,25 @@ TEST_F(ConfigTest, SavesTheExactLayout) {
 }
 
 TEST_F(ConfigTest, EscapesEverythingOutsidePrintableAscii) {
-    Settings settings = Settings::object();
-    settings["admin_sdl"] = "/home/\xC3\xA9mile/\xF0\x9F\x93\xBB \"q\"\t\x01\x7F";
-    settings["nested"] = {{"list", Settings::array({1, Settings::object(), Settings::array()})}};
+    using Json = nlohmann::ordered_json;
+    Settings settings;
+    settings.admin_sdl = "/home/\xC3\xA9mile/\xF0\x9F\x93\xBB \"q\"\t\x01\x7F";
+    settings.document["nested"] = {{"list", Json::array({1, Json::object(), Json::array()})}};
     save_settings(settings);
     EXPECT_EQ(dir.read("settings.json"),
               platform_line_ends("{\n"
-              "    \"admin_sdl\": \"/home/\\u00e9mile/\\ud83d\\udcfb \\\"q\\\"\\t\\u0001\\u007f\",\n"
               "    \"nested\": {\n"
               "        \"list\": [\n"
               "            1,\n"
               "            {},\n"
               "            []\n"
               "        ]\n"
-              "    }\n"
+              "    },\n"
+              "    \"admin_sdl\": \"/home/\\u00e9mile/\\ud83d\\udcfb \\\"q\\\"\\t\\u0001\\u007f\",\n"
+              "    \"theme\": \"radio_zelmora\",\n"
+              "    \"export_directory\": \"\"\n"
               "}"));
-    EXPECT_EQ(load_settings()["admin_sdl"], settings["admin_sdl"]);
-
-    save_settings(Settings::object());
-    EXPECT_EQ(dir.read("settings.json"), "{}");
+    EXPECT_EQ(load_settings().admin_sdl, settings.admin_sdl);
 }
 
 std::string nested_arrays(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
@@ -113,9 +116,9 @@ TEST_F(ConfigTest, NestingWithinTheLimitSurvivesLoadingAndSaving) {
     const std::string deep = nested_arrays(510);
     dir.write("settings.json", "{\"extra\": " + deep + "}");
     Settings settings = load_settings();  // appends two keys to the map
-    EXPECT_EQ(settings["extra"].dump(), deep);
+    EXPECT_EQ(settings.document["extra"].dump(), deep);
     save_settings(settings);
-    EXPECT_EQ(load_settings()["extra"].dump(), deep);
+    EXPECT_EQ(load_settings().document["extra"].dump(), deep);
 }
 
 #ifndef _WIN32  // a file size limit and $HOME are POSIX's; Windows: test_config_windows.cpp
@@ -123,7 +126,7 @@ TEST_F(ConfigTest, AFailedSaveLeavesThePreviousFileIntact) {
     const std::string previous = "{\n    \"admin_sdl\": \"keep me\"\n}";
     dir.write("settings.json", previous);
     Settings settings = load_settings();
-    settings["admin_sdl"] = std::string(4096, 'x');
+    settings.admin_sdl = std::string(4096, 'x');
     {
         testing::ScopedFileSizeLimit limit(1024);
         EXPECT_THROW(save_settings(settings), FileError);

@@ -2,7 +2,7 @@
 // search and views, the editor and its delayed apply, the live preview, the
 // colour rules, saving, the export folder and publishing; and the tab inside
 // the main window on the demo schedule.
-#include "public/gui_public_calendar.h"
+#include "gui/public_calendar/public_calendar_tab.h"
 
 #include <gtest/gtest.h>
 
@@ -159,10 +159,10 @@ protected:
         interp_.call({"wm", "geometry", ".", "1200x700"});
         interp_.call({"ttk::frame", ".tab"});
         interp_.call({"pack", ".tab", "-fill", "both", "-expand", 1});
-        settings_ = Settings::object();
-        settings_["admin_sdl"] = "Admin.sdl";
-        settings_["theme"] = "radio_zelmora";
-        settings_["export_directory"] = "export";
+        settings_ = Settings{};
+        settings_.admin_sdl = "Admin.sdl";
+        settings_.theme = "radio_zelmora";
+        settings_.export_directory = "export";
     }
 
     PublicCalendarTab& open(EventList events, RunTimeList runtimes) {
@@ -921,12 +921,12 @@ TEST_F(PublicTabTest, ExportFolderFromTheSettings) {
         {"", get_default_export_directory()},
     };
     for (const auto& [setting, expected] : cases) {
-        settings_["export_directory"] = setting;
+        settings_.export_directory = setting;
         EXPECT_EQ(tab._export_directory(), expected) << setting;
         press("choose_folder");  // cancelled
         EXPECT_EQ(dialogs_.calls.back(), (tk::RecordingDialogs::Call{"folder", "Choose Export Folder", expected}));
     }
-    EXPECT_EQ(settings_["export_directory"], "");
+    EXPECT_EQ(settings_.export_directory, "");
     EXPECT_FALSE(fs::exists(dir_.path() / "settings.json"));
 }
 
@@ -934,7 +934,7 @@ TEST_F(PublicTabTest, ChooseExportFolderStoresTheChoice) {
     open_station();
     dialogs_.answers = {std::string("/srv/radio web")};
     press("choose_folder");
-    EXPECT_EQ(settings_["export_directory"], "/srv/radio web");
+    EXPECT_EQ(settings_.export_directory, "/srv/radio web");
     EXPECT_EQ(dir_.read("settings.json"), platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
                                                              "    \"export_directory\": \"/srv/radio web\"\n}"));
     EXPECT_EQ(dialogs_.calls.back(),
@@ -953,7 +953,7 @@ TEST_F(PublicTabTest, ChooseExportFolderThatCannotBeStoredSaysSoAndKeepsTheChoic
     EXPECT_EQ(box.title, "Export Folder");
     const std::string start = "The export folder could not be saved.\n\nFolder:\n" + dir_.file("web") + "\n\nsettings.json: ";
     EXPECT_EQ(box.text.rfind(start, 0), 0u) << box.text;
-    EXPECT_EQ(settings_["export_directory"], dir_.file("web"));
+    EXPECT_EQ(settings_.export_directory, dir_.file("web"));
     press("open_folder");  // used at once
     EXPECT_EQ(opener_.targets, std::vector<std::string>{dir_.file("web")});
     EXPECT_EQ(tab._export_directory(), dir_.file("web"));
@@ -961,7 +961,7 @@ TEST_F(PublicTabTest, ChooseExportFolderThatCannotBeStoredSaysSoAndKeepsTheChoic
 
 TEST_F(PublicTabTest, OpenExportFolderCreatesItAndHandsItToTheDesktop) {
     open_station();
-    settings_["export_directory"] = "site/public/web";
+    settings_.export_directory = "site/public/web";
     press("open_folder");
     EXPECT_TRUE(fs::is_directory(dir_.path() / "site/public/web"));
     EXPECT_EQ(opener_.targets, std::vector<std::string>{native_path("site/public/web")});
@@ -973,7 +973,7 @@ TEST_F(PublicTabTest, OpenExportFolderCreatesItAndHandsItToTheDesktop) {
 TEST_F(PublicTabTest, OpenExportFolderFailures) {
     open_station();
     dir_.write("file.txt", "not a folder");
-    settings_["export_directory"] = "file.txt/web";
+    settings_.export_directory = "file.txt/web";
     press("open_folder");
     ASSERT_EQ(dialogs_.calls.size(), 1u);
     EXPECT_EQ(dialogs_.calls[0].kind, "error");
@@ -984,7 +984,7 @@ TEST_F(PublicTabTest, OpenExportFolderFailures) {
         << dialogs_.calls[0].text;
     EXPECT_TRUE(opener_.targets.empty());
 
-    settings_["export_directory"] = "made";
+    settings_.export_directory = "made";
     opener_.failure = "xdg-open: No such file or directory";
     press("open_folder");
     EXPECT_EQ(dialogs_.calls.back(),
@@ -1008,7 +1008,7 @@ TimeType=1
 TEST_F(PublicTabTest, GenerateWebsiteSavesThenWritesAndOpensThePage) {
     dir_.write("Admin.sdl", kSchedule);
     save_settings(settings_);
-    EventList events = Database(settings_).load_events();
+    EventList events = Database(settings_.admin_sdl).load_events();
     SchedulerController controller(events, testing::fixed_clock(kNow), report_, warnings_);
     PublicCalendarTab& tab = open(events, controller.refresh());
     tick("Evening");
@@ -1038,7 +1038,7 @@ TEST_F(PublicTabTest, GenerateWebsiteThatCannotWriteAFeedWritesNothingAndSaysWhy
     dir_.write("Admin.sdl", kSchedule);
     save_settings(settings_);
     fs::create_directories(dir_.path() / "export" / "programs.json");
-    EventList events = Database(settings_).load_events();
+    EventList events = Database(settings_.admin_sdl).load_events();
     SchedulerController controller(events, testing::fixed_clock(kNow), report_, warnings_);
     open(events, controller.refresh());
     tick("Evening");
@@ -1054,7 +1054,7 @@ TEST_F(PublicTabTest, GenerateWebsiteThatCannotWriteAFeedWritesNothingAndSaysWhy
 }
 
 TEST_F(PublicTabTest, GenerateWebsiteWithoutASchedulerFileSavesTheSelectionThenSaysWhy) {
-    settings_["admin_sdl"] = "";
+    settings_.admin_sdl = "";
     save_settings(settings_);
     open_station();
     tick("Morning");
@@ -1074,7 +1074,7 @@ protected:
         for (const char* file : {"Admin.sdl", "settings.json", "public_calendar.json"})
             fs::copy_file(fs::path(TALLOMAR_SOURCE_DIR) / "demo" / file, dir_.path() / file);
         settings_ = load_settings();
-        controller_ = std::make_unique<SchedulerController>(Database(settings_).load_events(),
+        controller_ = std::make_unique<SchedulerController>(Database(settings_.admin_sdl).load_events(),
                                                             testing::fixed_clock(kNow), report_, warnings_);
         const WindowOptions options{&dialogs_, &errors_, testing::fixed_clock(kNow), &opener_, &report_, &warnings_};
         window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, options);

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/config.h"
+#include "source/config.h"
 #include "gui/theme_manager.h"
 #include "gui/tk/dialogs.h"
 #include "gui/tk/interpreter.h"

@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "app/config.h"
+#include "source/config.h"
 #include "util/file_io.h"
 
 namespace tallomar {

@@ -1,0 +1,82 @@
+#include "source/config.h"
+
+#include "util/errors.h"
+#include "util/file_io.h"
+#include "util/json_reader.h"
+#include "util/text.h"
+
+namespace tallomar {
+namespace {
+
+constexpr const char* kKnownKeys[] = {"admin_sdl", "theme", "export_directory"};
+
+std::string text_of(const nlohmann::ordered_json& document, const char* key, const char* fallback) {
+    const auto it = document.find(key);
+    return it != document.end() ? it->get<std::string>() : std::string(fallback);
+}
+
+}  // namespace
+
+nlohmann::ordered_json Settings::to_json() const {
+    nlohmann::ordered_json out = document.is_object() ? document : nlohmann::ordered_json::object();
+    // A file without admin_sdl keeps going without it until one is chosen.
+    if (out.contains("admin_sdl") || !admin_sdl.empty()) out["admin_sdl"] = admin_sdl;
+    out["theme"] = theme;
+    out["export_directory"] = export_directory;
+    return out;
+}
+
+Settings load_settings(const std::string& path) {
+    Settings settings;
+    if (!path_exists(path)) {
+        settings.document["admin_sdl"] = "";
+        settings.document["theme"] = DEFAULT_THEME_ID;
+        settings.document["export_directory"] = "";
+        return settings;
+    }
+    const std::string bytes = read_file(path);
+    nlohmann::ordered_json document;
+    try {
+        document = parse_json<nlohmann::ordered_json>(skip_utf8_bom(bytes));
+    } catch (const InvalidJsonText& error) {
+        throw ConfigurationError(invalid_json_message(path, error));
+    }
+    try {
+        return Settings::from_json(std::move(document));
+    } catch (const ConfigurationError& error) {
+        throw ConfigurationError(path + ": " + error.what());
+    }
+}
+
+Settings Settings::from_json(nlohmann::ordered_json document) {
+    if (!document.is_object()) throw ConfigurationError("the top level is not a JSON object");
+    for (const char* key : kKnownKeys) {
+        if (document.contains(key) && !document[key].is_string())
+            throw ConfigurationError(std::string("the value of \"") + key + "\" is not a string");
+    }
+    Settings settings;
+    settings.admin_sdl = text_of(document, "admin_sdl", "");
+    settings.theme = text_of(document, "theme", DEFAULT_THEME_ID);
+    settings.export_directory = text_of(document, "export_directory", "");
+    settings.document = std::move(document);
+    settings.document = settings.to_json();
+    return settings;
+}
+
+void save_settings(const Settings& settings, const std::string& path) {
+    // 4-space indent, every character outside printable ASCII as a \u escape.
+    write_file_atomic(path, platform_line_ends(settings.to_json().dump(4, ' ', true)));
+}
+
+std::string get_default_export_directory() {
+    const std::filesystem::path documents = documents_folder().value_or(home_directory() / "Documents");
+    return path_text(documents / "Tallomar" / "Export");
+}
+
+std::string export_folder(const Settings& settings, const std::optional<std::string>& chosen) {
+    std::string folder = chosen && !chosen->empty() ? *chosen : settings.export_directory;
+    if (folder.empty()) folder = get_default_export_directory();
+    return path_text(to_path(expand_user(folder)).make_preferred());
+}
+
+}  // namespace tallomar

@@ -1,0 +1,62 @@
+// The application settings file, settings.json, and the default export folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tallomar {
+
+// Resolved against the working directory.
+inline constexpr const char* SETTINGS_FILE = "settings.json";
+inline constexpr const char* DEFAULT_THEME_ID = "radio_zelmora";
+
+// The settings the programs use, and every other key of the file kept as it
+// was: a save writes the file's keys in their order with the known ones set
+// from the fields, then the known keys the file did not have.
+struct Settings {
+    // The scheduler file's path; "" until chosen.
+    std::string admin_sdl;
+    std::string theme = DEFAULT_THEME_ID;
+    // The folder the page is published into; "" for the default export folder.
+    std::string export_directory;
+
+    // The whole object as read, known keys included.
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+
+    // The settings of a JSON object whose known keys are strings (absent ones
+    // take their defaults); throws ConfigurationError otherwise.
+    static Settings from_json(nlohmann::ordered_json document);
+    // The object a save writes.
+    nlohmann::ordered_json to_json() const;
+    bool operator==(const Settings& other) const { return to_json() == other.to_json(); }
+};
+
+// Loads the settings.  Without a file: admin_sdl "", theme "radio_zelmora",
+// export_directory "" (nothing is written).  Otherwise the file's object, with
+// theme and export_directory appended when absent.  Throws ConfigurationError
+// naming the file for text that is not a JSON object or known keys that are
+// not strings, and FileError when the file cannot be read.
+Settings load_settings(const std::string& path = SETTINGS_FILE);
+
+// Writes the whole object: 4-space indent, ASCII only, no line break after the
+// last brace, platform line ends; the file is replaced atomically.  Throws
+// FileError when the file cannot be written.
+void save_settings(const Settings& settings, const std::string& path = SETTINGS_FILE);
+
+// Documents/Tallomar/Export below the user's Documents folder.  Only a path:
+// nothing is created or tested.
+std::string get_default_export_directory();
+
+// The folder a publication goes into: `chosen` when given and not empty, else
+// the setting export_directory, else the default export folder; a leading "~"
+// expanded, in the platform's notation (back slashes on Windows).
+std::string export_folder(const Settings& settings, const std::optional<std::string>& chosen = {});
+
+// The user's Documents folder as the system reports it, or nothing (then the
+// default export folder is below the home folder's "Documents").
+std::optional<std::filesystem::path> documents_folder();
+
+}  // namespace tallomar

@@ -1,0 +1,8 @@
+#include "source/config.h"
+
+namespace tallomar {
+
+// Elsewhere than on Windows the Documents folder is the home folder's.
+std::optional<std::filesystem::path> documents_folder() { return std::nullopt; }
+
+}  // namespace tallomar
