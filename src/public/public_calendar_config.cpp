@@ -156,15 +156,8 @@ void PublicCalendarConfig::save() const {
 
 void PublicCalendarConfig::set_entry(const PublicCalendarEntry& entry) { entries.set(entry); }
 
-void PublicCalendarConfig::remove_entry(const std::string& event_id) { entries.erase(event_id); }
-
 const PublicCalendarEntry* PublicCalendarConfig::get_entry(const std::string& event_id) const {
     return entries.find(event_id);
-}
-
-bool PublicCalendarConfig::is_selected(const std::string& event_id) const {
-    const PublicCalendarEntry* entry = entries.find(event_id);
-    return entry && entry->enabled;
 }
 
 std::set<std::string> PublicCalendarConfig::selected_ids() const {

@@ -70,11 +70,9 @@ public:
     // text.  The map is not changed.
     void save() const;
     void set_entry(const PublicCalendarEntry& entry);
-    void remove_entry(const std::string& event_id);
     // The stored entry (disabled ones included), or nullptr; valid until the
     // map is next changed.
     const PublicCalendarEntry* get_entry(const std::string& event_id) const;
-    bool is_selected(const std::string& event_id) const;
     std::set<std::string> selected_ids() const;
     // One candidate per event id (the first event of an id wins; events
     // without an id give none), sorted by lower-cased internal name, then id,

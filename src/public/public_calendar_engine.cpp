@@ -115,25 +115,4 @@ std::vector<PublicProgramBlock> PublicCalendarEngine::_merge_midnight_blocks(
     return merged;
 }
 
-std::vector<nlohmann::ordered_json> PublicCalendarEngine::to_rows(const std::vector<PublicProgramBlock>& blocks) {
-    std::vector<nlohmann::ordered_json> rows;
-    rows.reserve(blocks.size());
-    for (const PublicProgramBlock& block : blocks) {
-        nlohmann::ordered_json row = nlohmann::ordered_json::object();
-        row["event_id"] = block.event_id;
-        row["public_name"] = block.public_name;
-        row["description"] = block.description;
-        row["color"] = block.color;
-        row["day"] = english_day_name(block.start.weekday());
-        row["date"] = block.start.iso_date();
-        row["start"] = block.start.hh_mm();
-        row["end"] = block.end.hh_mm();
-        row["end_date"] = block.end.iso_date();
-        row["duration_minutes"] = block.duration_minutes();
-        row["occurrence_count"] = block.occurrence_count;
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 }  // namespace tallomar

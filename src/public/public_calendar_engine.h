@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "public/public_calendar_config.h"
 #include "source/models.h"
 #include "util/date_time.h"
@@ -38,11 +36,6 @@ public:
     // Blocks of the selected events, in start order; the run times may come in
     // any order.  Neither argument is changed.
     std::vector<PublicProgramBlock> detect(const RunTimeList& runtimes, const PublicCalendarConfig& config) const;
-
-    // One object per block with the keys event_id, public_name, description,
-    // color, day, date, start, end, end_date (texts), duration_minutes and
-    // occurrence_count (integers), in this order.
-    static std::vector<nlohmann::ordered_json> to_rows(const std::vector<PublicProgramBlock>& blocks);
 
     // Steps of detect().
     // Splits one event's run times of one date, sorted by start, into chains:

@@ -159,7 +159,7 @@ std::vector<LaunchTime> ScheduleEngine::_event_times(const Event& event, std::ve
         if (piece.number && *piece.number >= 0 && *piece.number <= 59) minutes.push_back(static_cast<int>(*piece.number));
         else if (ignored) ignored->push_back("minute " + quoted(piece.text));
     }
-    const std::int64_t seconds = decode_seconds(event.seconds);
+    const std::int64_t seconds = event.seconds;
     if (seconds < 0 || seconds > 59) {
         if (ignored) {
             const OrderedStringMap raw_data = event.raw_data.map();
@@ -223,19 +223,6 @@ ScheduleEngine::EventStarts ScheduleEngine::_event_starts(const Event& event) co
     else if (event.use_date) starts.days = _dated_event_days(event);
     if (!ignored.empty() && !starts.days.empty()) _warn_skipped(event, ignored);
     return starts;
-}
-
-RunTimeList ScheduleEngine::_generate_event(const EventPtr& event) const {
-    const EventStarts starts = _event_starts(*event);
-    auto block = std::make_shared<RunTimeBlock>();
-    block->records.reserve(starts.count());
-    for (const DateTime& day : starts.days) {
-        for (const LaunchTime& time : starts.times) {
-            const DateTime start = day.at_time(time.hour, time.minute, time.second);
-            block->records.emplace_back(event, start, start);
-        }
-    }
-    return shared_list(block);
 }
 
 RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_offset) {

@@ -44,7 +44,6 @@ public:
     // Minutes in the order written; an empty text gives minute 0.  Pieces that
     // are not whole numbers are left out.
     static std::vector<std::int64_t> decode_minutes(std::string_view text);
-    static std::int64_t decode_seconds(std::int64_t seconds) { return seconds; }
     // "%Y-%m-%d %H:%M:%S", "%Y-%m-%d %H:%M" or "%Y-%m-%d"; nothing otherwise.
     static std::optional<DateTime> parse_event_datetime(std::string_view text);
 
@@ -54,8 +53,6 @@ public:
     std::vector<LaunchTime> _event_times(const Event& event, std::vector<std::string>* ignored = nullptr) const;
     // Dates (at midnight) of the stored week on which the event runs.
     std::vector<DateTime> _dated_event_days(const Event& event) const;
-    // The run times of one event, each ending at its own start.
-    RunTimeList _generate_event(const EventPtr& event) const;
 
     // The week's run times, sorted by start (stable), ends set.
     RunTimeList generate(const EventList& events, std::int64_t week_offset = 0);

@@ -42,10 +42,6 @@ inline std::string_view trim_view(std::string_view text) {
     return trim_view_unicode(text);
 }
 
-// Splits at line feed, carriage return, and carriage return + line feed.
-// A final line break does not start another (empty) line.
-std::vector<std::string_view> split_lines(std::string_view text);
-
 // Full Unicode lower-case mapping of the root locale (final sigma, dotted
 // capital I and the like handled as Unicode says).
 std::string unicode_lower(std::string_view text);

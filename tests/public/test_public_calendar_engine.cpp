@@ -206,19 +206,5 @@ TEST(PublicProgramBlock, DurationIsRoundedDownToWholeMinutes) {
     EXPECT_EQ(block(at(0, 22), at(1, 5), 7).duration_minutes(), 420);
 }
 
-TEST(PublicCalendarEngine, RowsCarryTheBlockInTabularForm) {
-    const auto rows = PublicCalendarEngine::to_rows({block(at(0, 22), at(1, 5, 0, 30), 7),
-                                                     block(at(6, 9, 5), at(6, 10, 5), 1)});
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].dump(),
-              R"({"event_id":"1","public_name":"Night Music","description":"Until dawn","color":"#112233",)"
-              R"("day":"Monday","date":"2025-01-06","start":"22:00","end":"05:00","end_date":"2025-01-07",)"
-              R"("duration_minutes":420,"occurrence_count":7})");
-    EXPECT_EQ(rows[1]["day"], "Sunday");
-    EXPECT_EQ(rows[1]["start"], "09:05");
-    EXPECT_EQ(rows[1]["duration_minutes"], 60);
-    EXPECT_TRUE(PublicCalendarEngine::to_rows({}).empty());
-}
-
 }  // namespace
 }  // namespace tallomar

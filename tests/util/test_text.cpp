@@ -48,15 +48,6 @@ TEST(Trim, RemovesUnicodeWhiteSpaceOnly) {
     EXPECT_EQ(trim_view("  in place "), "in place");
 }
 
-TEST(SplitLines, KnowsLfCrAndCrLf) {
-    const auto lines = split_lines("a\nb\rc\r\nd\n\ne");
-    const std::vector<std::string_view> expected{"a", "b", "c", "d", "", "e"};
-    EXPECT_EQ(lines, expected);
-    EXPECT_EQ(split_lines("x\n").size(), 1u);
-    // Other Unicode line separators are ordinary characters here.
-    EXPECT_EQ(split_lines("a\xE2\x80\xA8" "b\x0B" "c").size(), 1u);
-}
-
 TEST(UnicodeLower, UsesFullUnicodeMapping) {
     EXPECT_EQ(unicode_lower("ABC"), "abc");
     EXPECT_EQ(unicode_lower("\xD0\x9C\xD0\xA3\xD0\x97\xD0\x98\xD0\x9A\xD0\x90"), "\xD0\xBC\xD1\x83\xD0\xB7\xD0\xB8\xD0\xBA\xD0\xB0");  // МУЗИКА
