@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "public/website_generator.h"
+#include "public/website_page.h"
+#include "util/date_time.h"
 
 namespace tallomar {
 

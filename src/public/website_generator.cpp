@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 #include <system_error>
 
@@ -89,27 +90,51 @@ std::string PublicCalendarWebsiteGenerator::_week_label(const std::vector<Public
            std::to_string(last_end->year());
 }
 
+PublicCalendarWebsiteGenerator::PublicCalendarWebsiteGenerator(std::string station_name, std::string station_tagline,
+                                                               std::string config_filename, std::string timezone_name,
+                                                               GeneratorSurroundings surroundings)
+    : station_name(std::move(station_name)),
+      station_tagline(std::move(station_tagline)),
+      config_filename(std::move(config_filename)),
+      timezone_name(std::move(timezone_name)),
+      surroundings_(std::move(surroundings)) {}
+
+std::string PublicCalendarWebsiteGenerator::_document(const std::vector<ProgramEntry>& programs,
+                                                      const std::string& week_label) const {
+    return build_page(station(), programs, week_label);
+}
+
 std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
                                                      const std::optional<std::string>& output_directory,
                                                      PublishedWeek week) const {
-    const Settings settings = load_settings();
-    EventList events = Database(settings.admin_sdl).load_events();
-    SchedulerController controller(std::move(events), surroundings_.clock, *surroundings_.report,
-                                   *surroundings_.warnings);
-    controller.week_offset = week == PublishedWeek::next ? 1 : 0;
+    PublicationSources sources{load_settings(), {}, PublicCalendarConfig(config_filename), week, output_directory};
+    sources.events = Database(sources.settings.admin_sdl).load_events();
+    sources.selection.load();
+    const Publication publication = build(sources);
+    create_folder(publication.folder);
+    // The feeds first: a run that fails on the way keeps the earlier page.
+    write_files_atomic(publication.files, AtLink::replace);
+    if (open_browser) open_in_browser(*surroundings_.opener, publication.page_file);
+    return publication.page_file;
+}
+
+Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sources) const {
+    SchedulerController controller(sources.events, surroundings_.clock,
+                                   surroundings_.report ? *surroundings_.report : std::cout,
+                                   surroundings_.warnings ? *surroundings_.warnings : std::cerr);
+    controller.week_offset = sources.week == PublishedWeek::next ? 1 : 0;
     const RunTimeList runtimes = controller.refresh();
-    PublicCalendarConfig selection(config_filename);
-    selection.load();
     // The page and both feeds show the same blocks.
-    const std::vector<PublicProgramBlock> blocks = visible_blocks(PublicCalendarEngine().detect(runtimes, selection));
+    const std::vector<PublicProgramBlock> blocks =
+        visible_blocks(PublicCalendarEngine().detect(runtimes, sources.selection));
     const std::vector<ProgramEntry> entries = _program_entries(blocks);
     const std::string week_label = _week_label(blocks);
-    const std::string page = _document(entries, week_label);
 
-    const std::string folder = export_folder(settings, output_directory);
-    const std::string file = file_in(folder, WEBSITE_FILE);
-    const std::string calendar_file = file_in(folder, CALENDAR_FEED_FILE);
-    const std::string programs_file = file_in(folder, PROGRAMS_FEED_FILE);
+    Publication publication;
+    publication.folder = export_folder(sources.settings, sources.output_directory);
+    publication.page_file = file_in(publication.folder, WEBSITE_FILE);
+    const std::string calendar_file = file_in(publication.folder, CALENDAR_FEED_FILE);
+    const std::string programs_file = file_in(publication.folder, PROGRAMS_FEED_FILE);
     const DateTime week_start = controller.engine.week_start.value();
     const std::string calendar = build_calendar_feed(
         {station_name, timezone_name, vtimezone_component(timezone_name, week_start), surroundings_.utc_clock()},
@@ -117,16 +142,11 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     const std::string programs = build_programs_feed(
         {station_name, station_tagline, timezone_name, week_label, week_start, controller.engine.week_end.value()},
         entries, programs_file);
-
-    create_folder(folder);
-    // The feeds first: a run that fails on the way keeps the earlier page.
     // The calendar keeps CR LF line ends on every platform, as its format asks.
-    write_files_atomic({{calendar_file, calendar},
-                        {programs_file, platform_line_ends(programs)},
-                        {file, platform_line_ends(page)}},
-                       AtLink::replace);
-    if (open_browser) open_in_browser(*surroundings_.opener, file);
-    return file;
+    publication.files = {{calendar_file, calendar},
+                         {programs_file, platform_line_ends(programs)},
+                         {publication.page_file, platform_line_ends(_document(entries, week_label))}};
+    return publication;
 }
 
 }  // namespace tallomar

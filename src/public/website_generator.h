@@ -1,38 +1,22 @@
-// The public web page of the current week: program entries and week label
-// from the detected blocks, the self-contained page text, and index.html in
-// the export folder, opened in the default web browser.
+// The public web page of a week and its two feeds: program entries and week
+// label from the detected blocks, then index.html, schedule.ics and
+// programs.json in the export folder, the page opened in the default browser.
 #pragma once
 
-#include <array>
-#include <iostream>
+#include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "public/public_calendar_engine.h"
+#include "public/website_page.h"
+#include "source/config.h"
 #include "util/date_time.h"
 #include "util/desktop_open.h"
+#include "util/file_io.h"
 
 namespace tallomar {
-
-// One card of the page.  Date-times are "YYYY-MM-DDTHH:MM:SS", times "HH:MM"
-// (an end at the following midnight is "24:00"), day an English day name.
-struct ProgramEntry {
-    std::string event_id;
-    std::string title;
-    std::string description;
-    std::string color;
-    std::string start;
-    std::string end;
-    std::string day;
-    std::string start_time;
-    std::string end_time;
-    bool operator==(const ProgramEntry&) const = default;
-};
-
-// The fields of an entry under their names in the page's data, in its order.
-std::array<std::pair<const char*, const std::string*>, 9> program_entry_fields(const ProgramEntry& entry);
 
 inline constexpr const char* DEFAULT_STATION_NAME = "Radio Zelmora";
 inline constexpr const char* DEFAULT_STATION_TAGLINE = "Your Station Around the Clock";
@@ -49,13 +33,31 @@ enum class PublishedWeek { current, next };
 
 // What a run takes from its surroundings besides files: "now" (on the wall
 // clock, and in UTC for the calendar feed's stamps), the console streams of the
-// week computation, and the desktop that opens the page.
+// week computation (standard output and error when not given), and the
+// desktop that opens the page.
 struct GeneratorSurroundings {
     Clock clock = system_clock();
-    std::ostream* report = &std::cout;
-    std::ostream* warnings = &std::cerr;
+    std::ostream* report = nullptr;
+    std::ostream* warnings = nullptr;
     DesktopOpener* opener = &system_desktop_opener();
     Clock utc_clock = system_utc_clock();
+};
+
+// What one run has read: the settings, the scheduler file's events and the
+// saved selection; and where it was asked to write (none: the export folder).
+struct PublicationSources {
+    Settings settings;
+    EventList events;
+    PublicCalendarConfig selection;
+    PublishedWeek week = PublishedWeek::current;
+    std::optional<std::string> output_directory;
+};
+
+// The files of one run, ready to be written together, the page last.
+struct Publication {
+    std::string folder;
+    std::string page_file;
+    std::vector<FileContent> files;
 };
 
 class PublicCalendarWebsiteGenerator {
@@ -69,15 +71,19 @@ public:
     // Reads settings, scheduler file and selection, computes the week (the
     // current one unless `week` says next), and replaces index.html and its
     // feeds schedule.ics and programs.json in the output folder:
-    // `output_directory` when given and not empty, else the setting
-    // export_directory, else the default export folder (a leading "~"
-    // expanded; the folder created with its parents).  Opens the page when
-    // asked; a browser that cannot be started is not reported.  Returns the
-    // chosen folder joined with "index.html".  Nothing is written before every
-    // file has been read and all three texts built; then the three are written
-    // together (write_files_atomic), the page last.
+    // `output_directory` when given and not empty, else the export folder of
+    // the settings (export_folder; the folder created with its parents).
+    // Opens the page when asked; a browser that cannot be started is not
+    // reported.  Returns the chosen folder joined with "index.html".  Nothing
+    // is written before every file has been read and all three texts built;
+    // then the three are written together (write_files_atomic), the page last.
+    // The desktop program's Generate Website and the stand-alone command both
+    // publish through here.
     std::string generate(bool open_browser = true, const std::optional<std::string>& output_directory = {},
                          PublishedWeek week = PublishedWeek::current) const;
+
+    // The files a run writes, from what it has read; nothing is read or written.
+    Publication build(const PublicationSources& sources) const;
 
     // The complete page text, with "\n" line breaks.
     std::string _document(const std::vector<ProgramEntry>& programs, const std::string& week_label) const;
@@ -97,6 +103,8 @@ public:
     const std::string timezone_name;
 
 private:
+    StationTexts station() const { return {station_name, station_tagline, timezone_name}; }
+
     GeneratorSurroundings surroundings_;
 };
 

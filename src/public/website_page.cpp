@@ -1,11 +1,12 @@
 // The page builder: the fixed text of index.html with the station texts, the
 // week label and the program entries put in.
+#include "public/website_page.h"
+
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "public/website_generator.h"
 #include "util/text.h"
 
 namespace tallomar {
@@ -281,17 +282,6 @@ constexpr std::string_view kScript = R"(    const HOUR_HEIGHT = 72;
 
 }  // namespace
 
-// Here rather than with generate(), so the page builder links without the
-// week computation and block detection.
-PublicCalendarWebsiteGenerator::PublicCalendarWebsiteGenerator(std::string station_name, std::string station_tagline,
-                                                               std::string config_filename, std::string timezone_name,
-                                                               GeneratorSurroundings surroundings)
-    : station_name(std::move(station_name)),
-      station_tagline(std::move(station_tagline)),
-      config_filename(std::move(config_filename)),
-      timezone_name(std::move(timezone_name)),
-      surroundings_(std::move(surroundings)) {}
-
 std::array<std::pair<const char*, const std::string*>, 9> program_entry_fields(const ProgramEntry& p) {
     return {{{"event_id", &p.event_id},
              {"title", &p.title},
@@ -304,9 +294,9 @@ std::array<std::pair<const char*, const std::string*>, 9> program_entry_fields(c
              {"end_time", &p.end_time}}};
 }
 
-std::string PublicCalendarWebsiteGenerator::_document(const std::vector<ProgramEntry>& programs,
-                                                      const std::string& week_label) const {
-    const std::string name = html_escaped(station_name);
+std::string build_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
+                       const std::string& week_label) {
+    const std::string name = html_escaped(station.name);
     std::string page(kHead);
     page += "  <title>" + name + " \u2013 Weekly Music Program</title>\n";
     page += kStyle;
@@ -314,7 +304,7 @@ std::string PublicCalendarWebsiteGenerator::_document(const std::vector<ProgramE
     page += "  <main class=\"app\">\n";
     page += "    <header class=\"topbar\">\n";
     page += "      <div class=\"brand\"><div class=\"brand-icon\">\U0001F4FB</div><div><h1>" + name + "</h1><p>" +
-            html_escaped(station_tagline) + "</p></div></div>\n";
+            html_escaped(station.tagline) + "</p></div></div>\n";
     page += "      <div class=\"week-label\">" + html_escaped(week_label) + "</div>\n";
     page += "    </header>\n";
     page += "    <section class=\"toolbar\">\n";
@@ -324,12 +314,12 @@ std::string PublicCalendarWebsiteGenerator::_document(const std::vector<ProgramE
     page += "    </section>\n";
     page += "    <div id=\"message\" class=\"message\" hidden></div>\n";
     page += "    <section id=\"week-view\" class=\"week-grid\" aria-label=\"Weekly music program\"></section>\n";
-    page += "    <footer><div>All times shown in " + html_escaped(timezone_name) +
+    page += "    <footer><div>All times shown in " + html_escaped(station.timezone_name) +
             "</div><div>Schedule subject to change.</div></footer>\n";
     page += "  </main>\n";
     page += "  <script>\n";
     page += "    const PROGRAMS = " + programs_json(programs) + ";\n";
-    page += "    const STATION_TIMEZONE = " + json_string(timezone_name, true) + ";\n";
+    page += "    const STATION_TIMEZONE = " + json_string(station.timezone_name, true) + ";\n";
     page += kScript;
     return page;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <memory>
 
 namespace tallomar {
@@ -56,6 +57,8 @@ bool mark_in_list_order(const RunTimeList& runtimes, const Members& members, std
 }
 
 }  // namespace
+
+Analyzer::Analyzer(RunTimeList& runtimes) : Analyzer(runtimes, std::cout) {}
 
 Analyzer::Analyzer(RunTimeList& runtimes, std::ostream& out) : runtimes_(runtimes), out_(out) {}
 

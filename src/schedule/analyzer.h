@@ -1,7 +1,7 @@
 // Marks run times that start at the same second and prints the report.
 #pragma once
 
-#include <iostream>
+#include <iosfwd>
 
 #include "source/models.h"
 
@@ -9,7 +9,9 @@ namespace tallomar {
 
 class Analyzer {
 public:
-    explicit Analyzer(RunTimeList& runtimes, std::ostream& out = std::cout);
+    // The report goes to `out`, standard output when not given.
+    explicit Analyzer(RunTimeList& runtimes);
+    Analyzer(RunTimeList& runtimes, std::ostream& out);
 
     // Sets the conflict marks, prints the whole report, returns the list.
     RunTimeList& analyze();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -61,6 +62,8 @@ bool take_spaces(std::u32string_view& text) {
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
+
+ScheduleEngine::ScheduleEngine(Clock clock) : ScheduleEngine(std::move(clock), std::cerr) {}
 
 ScheduleEngine::ScheduleEngine(Clock clock, std::ostream& warnings) : clock_(std::move(clock)), warnings_(warnings) {}
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <iostream>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +30,10 @@ struct LaunchTime {
 
 class ScheduleEngine {
 public:
-    // `clock` gives "now"; lines about ignored timing values go to `warnings`.
-    explicit ScheduleEngine(Clock clock = system_clock(), std::ostream& warnings = std::cerr);
+    // `clock` gives "now"; lines about ignored timing values go to `warnings`
+    // (standard error when not given).
+    explicit ScheduleEngine(Clock clock = system_clock());
+    ScheduleEngine(Clock clock, std::ostream& warnings);
 
     // Monday 00:00:00 to Sunday 23:59:59 of the week that holds today, moved by
     // whole weeks; also stored in week_start and week_end.

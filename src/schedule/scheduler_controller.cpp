@@ -1,8 +1,13 @@
 #include "schedule/scheduler_controller.h"
 
+#include <iostream>
+
 #include "schedule/analyzer.h"
 
 namespace tallomar {
+
+SchedulerController::SchedulerController(EventList events, Clock clock)
+    : SchedulerController(std::move(events), std::move(clock), std::cout, std::cerr) {}
 
 SchedulerController::SchedulerController(EventList events, Clock clock, std::ostream& report, std::ostream& warnings)
     : events(std::move(events)), engine(std::move(clock), warnings), report_(report) {}

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <iostream>
+#include <iosfwd>
 
 #include "schedule/schedule_engine.h"
 #include "source/models.h"
@@ -11,9 +11,10 @@ namespace tallomar {
 
 class SchedulerController {
 public:
-    // The report goes to `report`, lines about ignored timing values to `warnings`.
-    explicit SchedulerController(EventList events, Clock clock = system_clock(), std::ostream& report = std::cout,
-                                 std::ostream& warnings = std::cerr);
+    // The report goes to `report`, lines about ignored timing values to
+    // `warnings`: standard output and error when not given.
+    explicit SchedulerController(EventList events, Clock clock = system_clock());
+    SchedulerController(EventList events, Clock clock, std::ostream& report, std::ostream& warnings);
 
     RunTimeList get_runtimes();
     RunTimeList current_week();

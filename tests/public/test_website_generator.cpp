@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "source/database.h"
 #include "support/platform_text.h"
 #include "support/recording_opener.h"
 #include "support/temp_dir.h"
@@ -208,6 +209,27 @@ TEST_F(Generate, WritesThePageOfTheCurrentWeekAndOpensItsFileUrl) {
     const std::filesystem::path real = std::filesystem::canonical(dir.path()) / "site" / "index.html";
     EXPECT_EQ(opener.targets, std::vector<std::string>{file_url(real)});
     EXPECT_NE(report.str().find("Schedule Analyzer"), std::string::npos);
+}
+
+// The files come from what was read alone: the builder reads and writes
+// nothing, so the sources it is given decide (here a selection and an output
+// folder that differ from the files on disk).
+TEST_F(Generate, BuildsTheFilesFromItsSourcesWithoutTouchingTheDisk) {
+    PublicationSources sources{load_settings(), Database("Admin.sdl").load_events(), PublicCalendarConfig(),
+                               PublishedWeek::current, std::string("elsewhere")};
+    sources.selection.set_entry({"night", "Nachtjazz"});
+    const Publication publication = generator().build(sources);
+    EXPECT_EQ(publication.folder, testing::native_path("elsewhere"));
+    EXPECT_EQ(publication.page_file, testing::native_path("elsewhere/index.html"));
+    ASSERT_EQ(publication.files.size(), 3u);
+    EXPECT_EQ(publication.files[0].path, testing::native_path("elsewhere/schedule.ics"));
+    EXPECT_EQ(publication.files[1].path, testing::native_path("elsewhere/programs.json"));
+    EXPECT_EQ(publication.files.back().path, publication.page_file);  // the page last
+    EXPECT_NE(publication.files.back().content.find("Nachtjazz"), std::string::npos);
+    EXPECT_EQ(publication.files.back().content.find("Cool &amp; calm"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "site"));
+    EXPECT_TRUE(opener.targets.empty());
 }
 
 // The text between "const PROGRAMS = " and the ";" that ends its line.

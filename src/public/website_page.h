@@ -1,0 +1,42 @@
+// The public page, index.html: one self-contained document with the station's
+// texts, the week label and the week's program entries.
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tallomar {
+
+// One card of the page.  Date-times are "YYYY-MM-DDTHH:MM:SS", times "HH:MM"
+// (an end at the following midnight is "24:00"), day an English day name.
+struct ProgramEntry {
+    std::string event_id;
+    std::string title;
+    std::string description;
+    std::string color;
+    std::string start;
+    std::string end;
+    std::string day;
+    std::string start_time;
+    std::string end_time;
+    bool operator==(const ProgramEntry&) const = default;
+};
+
+// The fields of an entry under their names in the page's data, in its order.
+std::array<std::pair<const char*, const std::string*>, 9> program_entry_fields(const ProgramEntry& entry);
+
+// The station as the page, the feeds and the preview name it.
+struct StationTexts {
+    std::string name;
+    std::string tagline;
+    // The IANA time zone the page's live marks and the feeds use.
+    std::string timezone_name;
+};
+
+// The complete page text, with "\n" line breaks.
+std::string build_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
+                       const std::string& week_label);
+
+}  // namespace tallomar
