@@ -1,6 +1,9 @@
 #include "public/public_calendar_config.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -121,14 +124,6 @@ void PublicEntryMap::set(const PublicCalendarEntry& entry) {
     else entries_[it->second] = entry;
 }
 
-void PublicEntryMap::erase(const std::string& event_id) {
-    const auto it = index_.find(event_id);
-    if (it == index_.end()) return;
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
-    index_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].event_id, i);
-}
-
 const PublicCalendarEntry* PublicEntryMap::find(const std::string& event_id) const {
     const auto it = index_.find(event_id);
     return it != index_.end() ? &entries_[it->second] : nullptr;
@@ -136,11 +131,30 @@ const PublicCalendarEntry* PublicEntryMap::find(const std::string& event_id) con
 
 // ---- PublicCalendarConfig ------------------------------------------------------
 
+namespace {
+
+// The system's reason why a symbolic link at `path` cannot be followed;
+// nothing when there is no link there.
+std::optional<std::string> dangling_link_reason(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(to_path(path), error))) return std::nullopt;
+    static_cast<void>(std::filesystem::canonical(to_path(path), error));
+    return error ? error.message() : std::string("not found");
+}
+
+}  // namespace
+
 PublicCalendarConfig::PublicCalendarConfig(std::string filename) : filename(std::move(filename)) {}
 
 void PublicCalendarConfig::load() {
     entries.clear();
-    if (!path_exists(filename)) return;
+    if (!path_exists(filename)) {
+        // Only a missing file means nothing is selected: a link to nothing
+        // would otherwise publish an empty week over the live page.
+        if (const auto reason = dangling_link_reason(filename))
+            throw SelectionFileError(filename + ": the link leads nowhere: " + *reason);
+        return;
+    }
     const Json document = parse_selection(filename, read_file(filename));
     try {
         entries = entries_from_document(filename, document);

@@ -40,7 +40,6 @@ struct EventCandidate {
 class PublicEntryMap {
 public:
     void set(const PublicCalendarEntry& entry);
-    void erase(const std::string& event_id);
     const PublicCalendarEntry* find(const std::string& event_id) const;
     const std::vector<PublicCalendarEntry>& values() const { return entries_; }
     std::size_t size() const { return entries_.size(); }

@@ -366,6 +366,22 @@ TEST(PublicCalendarLoad, ValuesNestedWithinTheLimitReadAsTheirText) {
     EXPECT_EQ(config.entries.values()[0].event_id, deep);
 }
 
+#ifndef _WIN32
+TEST(PublicCalendarLoad, ALinkToNothingIsAnErrorNotAnEmptySelection) {
+    TempDir dir;
+    std::filesystem::create_symlink(dir.path() / "moved.json", dir.path() / "public_calendar.json");
+    PublicCalendarConfig config(dir.file("public_calendar.json"));
+    config.set_entry({"1", "News"});
+    try {
+        config.load();
+        ADD_FAILURE() << "a dangling link read as no selection";
+    } catch (const SelectionFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  dir.file("public_calendar.json") + ": the link leads nowhere: No such file or directory");
+    }
+}
+#endif
+
 TEST(PublicCalendarLoad, UnreadablePathFailsWithTheSystemMessage) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "public_calendar.json");
