@@ -1,6 +1,7 @@
 #include "public/calendar_feed.h"
 
 #include <cstddef>
+#include <unordered_map>
 
 namespace tallomar {
 namespace {
@@ -54,11 +55,11 @@ std::string station_label(const std::string& station_name) {
     return out.empty() ? "station" : out;
 }
 
-std::string event_lines(const CalendarFeedHeader& header, const PublicProgramBlock& block) {
+std::string event_lines(const CalendarFeedHeader& header, const PublicProgramBlock& block, int occurrence) {
     // IANA zone names hold none of the characters that would need quotes here.
     const std::string zone = ";TZID=" + header.timezone_name + ":";
     std::string out = ical_content_line("BEGIN:VEVENT");
-    out += ical_content_line("UID:" + ical_text(ical_event_uid(block.event_id, block.start, header.station_name)));
+    out += ical_content_line("UID:" + ical_text(ical_event_uid(block.event_id, block.start, header.station_name, occurrence)));
     out += ical_content_line("DTSTAMP:" + ical_date_time(header.stamp_utc) + "Z");
     out += ical_content_line("DTSTART" + zone + ical_date_time(block.start));
     out += ical_content_line("DTEND" + zone + ical_date_time(block.end));
@@ -113,8 +114,10 @@ std::string ical_content_line(std::string_view line) {
     return out;
 }
 
-std::string ical_event_uid(const std::string& event_id, const DateTime& start, const std::string& station_name) {
-    return uid_safe(event_id) + "-" + ical_date_time(start) + "@" + station_label(station_name) + ".tallomar";
+std::string ical_event_uid(const std::string& event_id, const DateTime& start, const std::string& station_name,
+                           int occurrence) {
+    const std::string repeat = occurrence > 1 ? "-" + std::to_string(occurrence) : std::string();
+    return uid_safe(event_id) + "-" + ical_date_time(start) + repeat + "@" + station_label(station_name) + ".tallomar";
 }
 
 std::string build_calendar_feed(const CalendarFeedHeader& header, const std::vector<PublicProgramBlock>& blocks) {
@@ -127,7 +130,14 @@ std::string build_calendar_feed(const CalendarFeedHeader& header, const std::vec
     out += ical_content_line("X-WR-CALNAME:" + ical_text(header.station_name));
     out += ical_content_line("X-WR-TIMEZONE:" + ical_text(header.timezone_name));
     out += header.vtimezone;
-    for (const PublicProgramBlock& block : blocks) out += event_lines(header, block);
+    // Blocks of one event that start together (the same id in two sections,
+    // a minute written twice) are numbered in their order, so that every UID
+    // is unique and the same at the next publication.
+    std::unordered_map<std::string, int> occurrences;
+    for (const PublicProgramBlock& block : blocks) {
+        const int occurrence = ++occurrences[block.event_id + '\x1f' + block.start.iso()];
+        out += event_lines(header, block, occurrence);
+    }
     out += ical_content_line("END:VCALENDAR");
     return out;
 }

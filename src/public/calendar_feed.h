@@ -44,7 +44,9 @@ std::string ical_content_line(std::string_view line);
 // "{event id}-{YYYYMMDDTHHMMSS}@{station}.tallomar", the event id with every
 // byte but ASCII letters, digits and "-.~" as _XX, the station as its ASCII
 // letters and digits in lower case, runs of anything else as one "-"
-// ("station" when nothing is left).
-std::string ical_event_uid(const std::string& event_id, const DateTime& start, const std::string& station_name);
+// ("station" when nothing is left).  A second, third... block of the same
+// event and start gets "-2", "-3"... after its start.
+std::string ical_event_uid(const std::string& event_id, const DateTime& start, const std::string& station_name,
+                           int occurrence = 1);
 
 }  // namespace tallomar

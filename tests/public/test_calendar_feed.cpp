@@ -162,6 +162,28 @@ TEST(CalendarFeed, WholeFileHasTheZoneAndOneEventPerBlock) {
               "END:VCALENDAR\r\n");
 }
 
+// Two sections with one id, or a minute written twice, give blocks of one
+// event with one start: calendar clients keep one event per UID.
+TEST(CalendarFeed, BlocksOfOneEventAndStartGetUidsOfTheirOwn) {
+    const CalendarFeedHeader header{"Radio Zelmora", "Europe/Sofia", "", DateTime::of(2025, 1, 8)};
+    const std::vector<PublicProgramBlock> blocks = {
+        {"7", "Morning", "", "#4EA3FF", DateTime::of(2025, 1, 7, 6), DateTime::of(2025, 1, 7, 7), 1},
+        {"7", "Morning", "", "#4EA3FF", DateTime::of(2025, 1, 7, 6), DateTime::of(2025, 1, 7, 9), 3},
+        {"8", "Other", "", "#4EA3FF", DateTime::of(2025, 1, 7, 6), DateTime::of(2025, 1, 7, 7), 1},
+        {"7", "Morning", "", "#4EA3FF", DateTime::of(2025, 1, 7, 6), DateTime::of(2025, 1, 7, 8), 2},
+        {"7", "Morning", "", "#4EA3FF", DateTime::of(2025, 1, 8, 6), DateTime::of(2025, 1, 8, 7), 1},
+    };
+    const std::string feed = build_calendar_feed(header, blocks);
+    std::vector<std::string> uids;
+    for (std::size_t at = feed.find("UID:"); at != std::string::npos; at = feed.find("UID:", at + 1))
+        uids.push_back(feed.substr(at + 4, feed.find("\r\n", at) - at - 4));
+    EXPECT_EQ(uids, (std::vector<std::string>{"7-20250107T060000@radio-zelmora.tallomar",
+                                              "7-20250107T060000-2@radio-zelmora.tallomar",
+                                              "8-20250107T060000@radio-zelmora.tallomar",
+                                              "7-20250107T060000-3@radio-zelmora.tallomar",
+                                              "7-20250108T060000@radio-zelmora.tallomar"}));
+}
+
 TEST(CalendarFeed, WithoutBlocksTheCalendarHoldsTheZoneAlone) {
     const CalendarFeedHeader header{"Radio Zelmora", "America/Argentina/Buenos_Aires", "BEGIN:VTIMEZONE\r\nEND:VTIMEZONE\r\n",
                                     DateTime::of(2025, 1, 8)};
