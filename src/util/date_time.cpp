@@ -4,6 +4,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "util/date_time_platform.h"
+
 namespace tallomar {
 namespace {
 
@@ -131,20 +133,7 @@ namespace {
 // the last second of its minute.
 DateTime now_on(bool utc) {
     const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    if (utc) {
-#ifdef _WIN32
-        gmtime_s(&tm, &t);
-#else
-        gmtime_r(&t, &tm);
-#endif
-    } else {
-#ifdef _WIN32
-        localtime_s(&tm, &t);
-#else
-        localtime_r(&t, &tm);
-#endif
-    }
+    const std::tm tm = date_time_detail::calendar_time(t, utc);
     return DateTime::of(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                         tm.tm_sec > 59 ? 59 : tm.tm_sec);
 }

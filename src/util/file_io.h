@@ -3,14 +3,9 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/types.h>
-#endif
 
 namespace tallomar {
 
@@ -74,19 +69,5 @@ std::filesystem::path home_directory();
 
 // A leading "~" (alone, or followed by a separator) becomes the home folder.
 std::string expand_user(std::string_view path);
-
-#ifndef _WIN32
-// The system calls that the atomic writer makes.  Tests replace them to make
-// each step fail; the program never changes them.
-struct WriterSystemCalls {
-    std::function<int(const char* path, int flags, mode_t mode)> open;
-    std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
-    std::function<int(int fd, mode_t mode)> fchmod;
-    std::function<int(int fd)> fsync;
-    std::function<int(int fd)> close;
-    std::function<int(const char* from, const char* to)> rename;
-};
-WriterSystemCalls& writer_system_calls();
-#endif
 
 }  // namespace tallomar

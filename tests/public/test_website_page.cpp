@@ -101,6 +101,16 @@ TEST(WebsitePage, StationTextsAreHtmlEscapedWhereverTheyStand) {
     EXPECT_NE(document({}, "&amp;").find("<div class=\"week-label\">&amp;amp;</div>"), std::string::npos);
 }
 
+TEST(WebsitePage, StationTextsThatLookLikePlaceholdersGoInAsTheyStand) {
+    const std::string page =
+        document({entry("{{script}}", "{{style}}")}, "{{week_label}}", "{{style}}", "\n    {{script}}\n", "{{x");
+    EXPECT_NE(page.find("<h1>{{style}}</h1><p>\n    {{script}}\n</p>"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"week-label\">{{week_label}}</div>"), std::string::npos);
+    EXPECT_NE(page.find("<div>All times shown in {{x</div>"), std::string::npos);
+    EXPECT_EQ(count(page, "function parseDate(v)"), 1u);
+    EXPECT_EQ(count(page, ":root{"), 1u);
+}
+
 TEST(WebsitePage, TimeZoneGoesToTheFooterEscapedAndToTheScriptAsAnAsciiJsonString) {
     const std::string page = document({}, "No programs selected", "R", "T", "America/Sa\u00f5 \"P\" <&> \U0001F30D");
     EXPECT_NE(page.find("<div>All times shown in America/Sa\u00f5 &quot;P&quot; &lt;&amp;&gt; \U0001F30D</div>"),

@@ -12,6 +12,9 @@
 
 #include "support/temp_dir.h"
 #include "util/errors.h"
+#ifndef _WIN32
+#include "util/file_io_posix.h"
+#endif
 
 namespace tallomar {
 namespace {
