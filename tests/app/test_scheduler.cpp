@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "source/config.h"
+#include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
 #include "util/file_io.h"
 

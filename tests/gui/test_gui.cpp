@@ -14,6 +14,7 @@
 
 #include "source/database.h"
 #include "support/event_builder.h"
+#include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 #include "util/file_io.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
 
 namespace tallomar::tk {
