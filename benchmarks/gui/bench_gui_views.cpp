@@ -14,6 +14,7 @@
 #include "gui/gui_tree.h"
 #include "schedule/analyzer.h"
 #include "schedule/scheduler_controller.h"
+#include "support/widget_spy.h"
 
 namespace {
 
@@ -163,16 +164,6 @@ void BM_DrawCalendarDensest(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(runtimes.size());
 }
 
-// A window that counts its list fills.
-class CountingWindow : public MainWindow {
-public:
-    using MainWindow::MainWindow;
-    void refresh_tree() override {
-        MainWindow::refresh_tree();
-        ++fills;
-    }
-    int fills = 0;
-};
 
 // Ten letters typed 10 ms apart into the search field of a window showing
 // 30,000 run times; counts the list fills until the list shows the last text.
@@ -184,14 +175,19 @@ void BM_TenKeystrokes(benchmark::State& state) {
     std::ostringstream sink;
     SchedulerController controller(hourly_events(30000 / 168 + 1), kClock, sink, sink);
     Settings settings = Settings{};
-    CountingWindow window(controller, controller.refresh(), settings, WindowOptions{.clock = kClock});
+    MainWindow window(controller, controller.refresh(), settings, WindowOptions{.clock = kClock});
     tk::Interpreter& interp = window.interpreter();
     interp.update();
+    // Every fill of the list begins by deleting its rows.
+    int window_fills = 0;
+    tallomar::testing::spy_on_widget(interp, ".notebook.events.list.tree", [&](const std::vector<Obj>& args) {
+        if (!args.empty() && args.front().text() == "delete") ++window_fills;
+    });
     int fills = 0, runs = 0;
     for (auto _ : state) {
         interp.call({".filter.search", "delete", 0, "end"});
         interp.update();
-        window.fills = 0;
+        window_fills = 0;
         interp.call({"focus", "-force", ".filter.search"});
         const std::string letters = "program 12";
         for (std::size_t i = 0; i < letters.size(); ++i)
@@ -201,7 +197,7 @@ void BM_TenKeystrokes(benchmark::State& state) {
         interp.call({"after", 150, Obj::list({"set", "::typed", 1})});
         interp.call({"vwait", "::typed"});
         interp.update();
-        fills += window.fills;
+        fills += window_fills;
         ++runs;
     }
     state.counters["fills"] = static_cast<double>(fills) / runs;

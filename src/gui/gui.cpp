@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <set>
 
 #include "source/database.h"
@@ -46,6 +47,9 @@ tk::Widget _add_tab(const tk::Widget& notebook, const char* name, const char* te
 
 }  // namespace
 
+std::ostream* standard_output() { return &std::cout; }
+std::ostream* standard_error() { return &std::cerr; }
+
 MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Settings& settings,
                        const WindowOptions& options)
     : interp_(*options.error_stream),
@@ -77,38 +81,49 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
                  ? FileWatch(settings.admin_sdl, *options.scheduler_file_as_read)
                  : FileWatch(settings.admin_sdl)),
       watch_interval_(options.watch_interval) {
-    tree_.sort_command = interp_.create_command_with_args([this](const std::vector<tk::Obj>& args) {
+    _set_commands();
+    interp_.call({"place", reload_label_.path(), "-relx", 1, "-rely", 0.5, "-anchor", "e", "-x", -4});
+    change_theme();
+
+    filter_.group_combo.bind("<<ComboboxSelected>>", [this] { refresh_tree(); });
+    filter_.conflict_var.trace_write([this] { refresh_tree(); });
+    filter_.search_var.trace_write([this] { _once_when_idle(tree_refill_, &MainWindow::refresh_tree); });
+    _bind_events_list();
+    _bind_calendar();
+
+    update_gui();
+}
+
+// The commands of the list's headings, the toolbar's buttons and the file
+// chooser's menu entry, each owned by its widget.
+void MainWindow::_set_commands() {
+    tree_.sort_command = tree_.tree.command_with_args([this](const std::vector<tk::Obj>& args) {
         if (args.size() == 2) sort_column(tree_, args[0].text(), args[1].to_bool());
         return tk::Obj();
     });
     for (const char* column : tree_.columns)
         tree_.tree.call({"heading", column, "-command", tk::Obj::list({tree_.sort_command, column, 0})});
 
-    toolbar_.refresh_button.configure({{"-command", interp_.create_command([this] { refresh_gui(); })}});
-    toolbar_.previous_button.configure({{"-command", interp_.create_command([this] { previous_week(); })}});
-    toolbar_.today_button.configure({{"-command", interp_.create_command([this] { current_week(); })}});
-    toolbar_.next_button.configure({{"-command", interp_.create_command([this] { next_week(); })}});
+    const auto set_command = [](const tk::Widget& button, tk::Callback callback) {
+        button.configure({{"-command", button.command(std::move(callback))}});
+    };
+    set_command(toolbar_.refresh_button, [this] { refresh_gui(); });
+    set_command(toolbar_.previous_button, [this] { previous_week(); });
+    set_command(toolbar_.today_button, [this] { current_week(); });
+    set_command(toolbar_.next_button, [this] { next_week(); });
 
     menus_.file_menu.call({"insert", 0, "command", "-label", "Choose Admin.sdl\u2026", "-command",
-                           interp_.create_command([this] { choose_scheduler_file(); })});
-    interp_.call({"place", reload_label_.path(), "-relx", 1, "-rely", 0.5, "-anchor", "e", "-x", -4});
-    change_theme();
+                           menus_.file_menu.command([this] { choose_scheduler_file(); })});
+}
 
-    filter_.group_combo.bind("<<ComboboxSelected>>", [this] { refresh_tree(); });
-    filter_.conflict_var.trace_write([this] { refresh_tree(); });
-    filter_.search_var.trace_write([this] { _once_when_idle(tree_refill_pending_, &MainWindow::refresh_tree); });
-    _bind_events_list();
-    _bind_calendar();
-
-    update_gui();
-    interp_.after(200, [this] { scroll_to_current_time(); });
-    interp_.after(100, [this] { redraw_calendar(); });
-    interp_.after(static_cast<int>(watch_interval_.count()), [this] { _look_at_scheduler_file(); });
+void MainWindow::watch_scheduler_file() {
+    if (!next_look_.pending())
+        next_look_ = interp_.start_timer(static_cast<int>(watch_interval_.count()), [this] { _look_at_scheduler_file(); });
 }
 
 // One stat per look; the file is read only once a change has settled.
 void MainWindow::_look_at_scheduler_file() {
-    interp_.after(static_cast<int>(watch_interval_.count()), [this] { _look_at_scheduler_file(); });
+    watch_scheduler_file();
     if (watch_.look()) reload_scheduler_file();
 }
 
@@ -159,7 +174,9 @@ void MainWindow::_bind_events_list() {
 }
 
 // The wheel scrolls by whole notches (delta 120 each, X11's buttons 4 and 5
-// one notch); a resize redraws once the burst of size changes is over.
+// one notch); a resize redraws once the burst of size changes is over, and
+// so does the first layout when the calendar is first shown, which also
+// scrolls it to the current hour.
 void MainWindow::_bind_calendar() {
     const tk::Widget& canvas = calendar_.canvas;
     canvas.bind(
@@ -172,20 +189,22 @@ void MainWindow::_bind_calendar() {
         {"%D"});
     interp_.call({"bind", canvas.path(), "<Button-4>", tk::Obj::list({canvas.path(), "yview", "scroll", -1, "units"})});
     interp_.call({"bind", canvas.path(), "<Button-5>", tk::Obj::list({canvas.path(), "yview", "scroll", 1, "units"})});
-    canvas.bind("<Configure>", [this] { _once_when_idle(calendar_redraw_pending_, &MainWindow::redraw_calendar); });
-}
-
-// Runs `callback` when the loop is next idle: once, however often asked before then.
-void MainWindow::_once_when_idle(bool& pending, void (MainWindow::*callback)()) {
-    if (pending) return;
-    pending = true;
-    interp_.after_idle([this, &pending, callback] {
-        pending = false;
-        (this->*callback)();
+    canvas.bind("<Configure>", [this] { _once_when_idle(calendar_redraw_, &MainWindow::redraw_calendar); });
+    canvas.bind("<Map>", [this] {
+        calendar_.canvas.unbind("<Map>");
+        scroll_to_current_time();
     });
 }
 
-void MainWindow::run() { interp_.main_loop(); }
+// Runs `callback` when the loop is next idle: once, however often asked before then.
+void MainWindow::_once_when_idle(tk::Timer& timer, void (MainWindow::*callback)()) {
+    if (!timer.pending()) timer = interp_.when_idle([this, callback] { (this->*callback)(); });
+}
+
+void MainWindow::run() {
+    watch_scheduler_file();
+    interp_.main_loop();
+}
 
 void MainWindow::update_group_filter() {
     const std::string remembered = filter_.group_var.get();

@@ -3,7 +3,7 @@
 
 #include <chrono>
 #include <functional>
-#include <iostream>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 
@@ -16,6 +16,7 @@
 #include "gui/theme_manager.h"
 #include "gui/tk/dialogs.h"
 #include "gui/tk/interpreter.h"
+#include "gui/tk/timer.h"
 #include "gui/tk/variable.h"
 #include "gui/tk/widget.h"
 #include "gui/public_calendar/public_calendar_tab.h"
@@ -28,19 +29,23 @@ namespace tallomar {
 
 class MainWindow;
 
+// The process's standard output and error, as defaults of the options below.
+std::ostream* standard_output();
+std::ostream* standard_error();
+
 struct WindowOptions {
     // Tk's own dialogs when none is given.
     tk::Dialogs* dialogs = nullptr;
     // Where errors of the window's callbacks are reported.
-    std::ostream* error_stream = &std::cerr;
+    std::ostream* error_stream = standard_error();
     // "Now", for the scroll of the calendar to the current hour, the time of
     // a reload and the week the public calendar tab publishes.
     Clock clock = system_clock();
     // The desktop that opens the published page and the export folder.
     DesktopOpener* opener = &system_desktop_opener();
     // Where publishing reports its week computation, and its warnings.
-    std::ostream* report = &std::cout;
-    std::ostream* warnings = &std::cerr;
+    std::ostream* report = standard_output();
+    std::ostream* warnings = standard_error();
     // How often the scheduler file is looked at, and how it was when the
     // window's events were read (the file as the window opens when not given).
     std::chrono::milliseconds watch_interval{2000};
@@ -50,24 +55,25 @@ struct WindowOptions {
 };
 
 // The main window with its state and callbacks.  The constructor opens the
-// window (everything up to the event loop); run() runs the loop until the
-// window is closed.
+// window (everything up to the event loop) and starts no timer; the calendar
+// scrolls to the current hour when it is first shown.  run() watches the
+// scheduler file and runs the loop until the window is closed.
 class MainWindow {
 public:
     MainWindow(SchedulerController& controller, RunTimeList runtimes, Settings& settings,
                const WindowOptions& options = {});
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
-    virtual ~MainWindow() = default;
 
     void run();
+    // Looks at the scheduler file every watch interval from now on, and
+    // reloads it once a change has settled; run() starts this.
+    void watch_scheduler_file();
 
-    // Callbacks, run by the window's widgets.  The two that fill the tabs are
-    // virtual so that a test can watch when they run (an override takes
-    // effect once the constructor has returned).
+    // Callbacks, run by the window's widgets.
     void update_group_filter();
-    virtual void refresh_tree();
-    virtual void redraw_calendar();
+    void refresh_tree();
+    void redraw_calendar();
     void update_gui();
     void refresh_gui();
     void previous_week();
@@ -116,14 +122,16 @@ private:
     tk::Widget reload_label_;
     FileWatch watch_;
     std::chrono::milliseconds watch_interval_;
+    tk::Timer next_look_;
     // Typing and resizing ask for many refills and redraws in a row; each
     // burst gets one, when the loop is next idle.
-    bool tree_refill_pending_ = false;
-    bool calendar_redraw_pending_ = false;
+    tk::Timer tree_refill_;
+    tk::Timer calendar_redraw_;
 
+    void _set_commands();
     void _bind_events_list();
     void _bind_calendar();
-    void _once_when_idle(bool& pending, void (MainWindow::*callback)());
+    void _once_when_idle(tk::Timer& timer, void (MainWindow::*callback)());
     void _look_at_scheduler_file();
 };
 

@@ -115,7 +115,6 @@ std::string _conflict_block(const RunTime& rt) {
 
 Calendar create_calendar(const tk::Widget& parent, const Theme& theme,
                          std::function<void(const RunTime&)> open_details) {
-    tk::Interpreter& interp = parent.interpreter();
     tk::Widget frame = tk::Widget::create(parent, "ttk::frame", "view");
     frame.pack({{"-fill", "both"}, {"-expand", 1}});
     const std::string canvas_path = frame.path() + ".canvas";
@@ -134,7 +133,7 @@ Calendar create_calendar(const tk::Widget& parent, const Theme& theme,
     canvas.pack({{"-side", "left"}, {"-fill", "both"}, {"-expand", 1}});
 
     auto entries = std::make_shared<CalendarEntries>();
-    entries->details_command = interp.create_command_with_args(
+    entries->details_command = canvas.command_with_args(
         [entries, open_details = std::move(open_details)](const std::vector<Obj>& args) {
             if (args.empty()) return Obj();
             const auto it = entries->by_tag.find(args.front().text());

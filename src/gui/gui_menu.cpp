@@ -11,18 +11,17 @@ tk::Widget new_menu(const tk::Widget& parent, const char* name) {
 
 Menus create_menu(const tk::Widget& window, tk::Callback refresh_command, const tk::StringVar& theme_var,
                   tk::Callback theme_command, const decltype(THEMES)& themes) {
-    tk::Interpreter& interp = window.interpreter();
     tk::Widget menubar = new_menu(window, "menubar");
 
     tk::Widget file_menu = new_menu(menubar, "file");
-    file_menu.call({"add", "command", "-label", "Refresh", "-command", interp.create_command(std::move(refresh_command))});
+    file_menu.call({"add", "command", "-label", "Refresh", "-command", file_menu.command(std::move(refresh_command))});
     file_menu.call({"add", "separator"});
     file_menu.call({"add", "command", "-label", "Exit", "-command", tk::Obj::list({"destroy", window.path()})});
     menubar.call({"add", "cascade", "-label", "File", "-menu", file_menu.path()});
 
     tk::Widget view_menu = new_menu(menubar, "view");
     tk::Widget theme_menu = new_menu(view_menu, "theme");
-    const std::string change_theme = interp.create_command(std::move(theme_command));
+    const std::string change_theme = theme_menu.command(std::move(theme_command));
     for (const ThemeEntry& entry : themes) {
         theme_menu.call({"add", "radiobutton", "-label", entry.theme.name, "-value", entry.id, "-variable",
                          theme_var.name(), "-command", change_theme});

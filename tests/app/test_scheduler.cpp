@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "source/config.h"
+#include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
 #include "util/file_io.h"
 

@@ -1,11 +1,13 @@
 """The feeds of build/tallomar-website read back by independent readers.
 
-The program runs as a user runs it (its own working folder, faketime, a fake
-xdg-open first on PATH) for the week of Monday 22 March 2027, whose Sunday is
-the spring-forward day in Sofia (03:00 EET becomes 04:00 EEST).  schedule.ics is
-then read by Debian's Python icalendar and imported into a khal calendar of its
-own (temporary configuration and data folders, never the user's); programs.json
-is compared with the page's PROGRAMS.  Every reader is a hard requirement:
+The program runs as a user runs it (its own working folder, a fake xdg-open
+first on PATH) for the week of Monday 22 March 2027, whose Sunday is the
+spring-forward day in Sofia (03:00 EET becomes 04:00 EEST).  faketime stops
+its clock at the time given, so what it writes from the clock (DTSTAMP) is
+exactly that time, however slowly it runs.  schedule.ics is then read by
+Debian's Python icalendar and imported into a khal calendar of its own
+(temporary configuration and data folders, never the user's); programs.json is
+compared with the page's PROGRAMS.  Every reader is a hard requirement:
 nothing here is skipped.
 """
 
@@ -126,7 +128,9 @@ EXPECTED_BLOCKS = [
 
 
 def run_generator(work, when):
-    """Runs the program in `work` at the Sofia time `when`; returns its output."""
+    """Runs the program in `work` with its clock stopped at the Sofia time `when`; returns its output.
+
+    The monotonic clock runs on, so nothing that waits for a while waits forever."""
     environment = dict(os.environ)
     environment.update(
         TZ="Europe/Sofia",
@@ -134,7 +138,7 @@ def run_generator(work, when):
         PATH=str(work / "bin") + os.pathsep + environment.get("PATH", "/usr/bin:/bin"),
     )
     result = subprocess.run(
-        ["faketime", when, str(PROGRAM)], cwd=work, env=environment, capture_output=True, text=True, timeout=120
+        ["faketime", "-f", "--exclude-monotonic", when, str(PROGRAM)], cwd=work, env=environment, capture_output=True, text=True, timeout=120
     )
     if result.returncode != 0:
         raise AssertionError(f"tallomar-website failed ({result.returncode}): {result.stderr}")

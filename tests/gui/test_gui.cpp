@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <iostream>
 #include <sstream>
 
 #ifndef _WIN32
@@ -14,15 +15,20 @@
 
 #include "source/database.h"
 #include "support/event_builder.h"
+#include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
+#include "support/widget_spy.h"
 #include "util/errors.h"
 #include "util/file_io.h"
 
 namespace tallomar {
 namespace {
 
+using testing::run_loop_for;
 using testing::ScopedWorkingDirectory;
 using testing::TempDir;
+using testing::wait_until;
 using tk::Obj;
 
 // An enabled event that starts on the masked weekdays (Sunday first) at the masked hours.
@@ -60,42 +66,50 @@ const std::string kNextWeek =
 const std::string kPreviousWeek =
     "OK: 7    |    Conflicts: 10    |    Events: 2    |    RunTimes: 17    |    Week: 30.12.2024 - 05.01.2025";
 
-// A window that notes every run of its two tab-filling callbacks together with
-// the group list and the status bar as they are at that moment, and whose
-// refresh_tree fails on demand after doing its own work.
-class WatchedWindow : public MainWindow {
+// Watches the window fill its two tabs.  Every refill of the events list
+// begins by deleting the list's rows, and every redraw of the calendar by
+// deleting the canvas's items: the spy stands in for the two widgets'
+// commands, passes every call on, and notes each "delete" with the group list
+// and the status bar as they are at that moment.  On demand, a refill of the
+// list fails before it has changed anything.
+class FillSpy {
 public:
-    using MainWindow::MainWindow;
+    static constexpr const char* kList = ".notebook.events.list.tree";
+    static constexpr const char* kCalendar = ".notebook.calendar.view.canvas";
 
     struct Run {
-        std::string callback;
+        std::string tab;  // "list" or "calendar"
         std::vector<std::string> groups;
         std::string status;
     };
 
-    void refresh_tree() override {
-        MainWindow::refresh_tree();
-        note("refresh_tree");
-        if (fail_tree) throw ToolkitError("the events list cannot be refilled");
+    explicit FillSpy(tk::Interpreter& interp) : interp_(interp) {
+        spy_on(kList, "list");
+        spy_on(kCalendar, "calendar");
     }
-    void redraw_calendar() override {
-        MainWindow::redraw_calendar();
-        note("redraw_calendar");
-    }
-    long count(std::string_view callback) const {
-        return std::count_if(runs.begin(), runs.end(), [&](const Run& run) { return run.callback == callback; });
+    long count(std::string_view tab) const {
+        return std::count_if(runs.begin(), runs.end(), [&](const Run& run) { return run.tab == tab; });
     }
 
     std::vector<Run> runs;
-    bool fail_tree = false;
+    bool fail_list = false;
 
 private:
-    void note(const char* callback) {
-        std::vector<std::string> groups;
-        for (const Obj& group : interpreter().call({".filter.group", "cget", "-values"}).elements())
-            groups.push_back(group.text());
-        runs.push_back({callback, std::move(groups), interpreter().call({".status", "cget", "-text"}).text()});
+    void spy_on(const std::string& path, const char* tab) {
+        testing::spy_on_widget(interp_, path, [this, tab](const std::vector<Obj>& args) {
+            if (args.empty() || args.front().text() != "delete") return;
+            note(tab);
+            if (fail_list && tab == std::string_view("list")) throw ToolkitError("the events list cannot be refilled");
+        });
     }
+    void note(const char* tab) {
+        std::vector<std::string> groups;
+        for (const Obj& group : interp_.call({".filter.group", "cget", "-values"}).elements())
+            groups.push_back(group.text());
+        runs.push_back({tab, std::move(groups), interp_.call({".status", "cget", "-text"}).text()});
+    }
+
+    tk::Interpreter& interp_;
 };
 
 // Standard error, captured while the object lives.
@@ -121,23 +135,27 @@ protected:
         settings_.export_directory = "";
     }
 
-    MainWindow& open(EventList events = station_events()) {
-        return open_as<MainWindow>(std::move(events), options());
-    }
+    MainWindow& open(EventList events = station_events()) { return open(std::move(events), options()); }
     WindowOptions options() {
         return WindowOptions{.dialogs = &dialogs_, .error_stream = &errors_, .clock = [this] { return now_; }};
     }
 
-    template <typename Window>
-    Window& open_as(EventList events, const WindowOptions& options) {
+    MainWindow& open(EventList events, const WindowOptions& options) {
         controller_ = std::make_unique<SchedulerController>(
             std::move(events), [this] { return now_; }, report_, warnings_);
         RunTimeList runtimes = controller_->refresh();
-        auto window = std::make_unique<Window>(*controller_, std::move(runtimes), settings_, options);
-        Window& opened = *window;
-        window_ = std::move(window);
+        window_ = std::make_unique<MainWindow>(*controller_, std::move(runtimes), settings_, options);
         interp().update();
-        return opened;
+        return *window_;
+    }
+    // The window open, with its fills watched from now on.
+    FillSpy& open_watched(const WindowOptions& options) {
+        open(station_events(), options);
+        return watch_fills();
+    }
+    FillSpy& watch_fills() {
+        fills_ = std::make_unique<FillSpy>(interp());
+        return *fills_;
     }
 
     tk::Interpreter& interp() { return window_->interpreter(); }
@@ -196,6 +214,7 @@ protected:
     std::ostringstream report_, warnings_, errors_;
     tk::RecordingDialogs dialogs_;
     std::unique_ptr<SchedulerController> controller_;
+    std::unique_ptr<FillSpy> fills_;  // outlives the window, whose commands it stands in for
     std::unique_ptr<MainWindow> window_;
     std::vector<Obj> steps_;
     std::size_t next_step_ = 0;
@@ -531,7 +550,7 @@ TEST_F(WindowTest, SwitchToAnIdThatNamesNoThemeAppliesTheDefaultAndSavesIt) {
 }
 
 TEST_F(WindowTest, EveryFilterChangeRefillsTheEventsListOnce) {
-    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
+    FillSpy& fills = open_watched(options());
     const std::string search_var = var_of(".filter.search", "-textvariable");
     const std::string conflict_var = var_of(".filter.conflicts", "-variable");
     struct Action {
@@ -555,10 +574,10 @@ TEST_F(WindowTest, EveryFilterChangeRefillsTheEventsListOnce) {
         {"switching the theme", [&] { interp().call({".menubar.view.theme", "invoke", 1}); }, 0, "News", "0"},
     };
     for (const Action& action : actions) {
-        const long before = window.count("refresh_tree");
+        const long before = fills.count("list");
         action.run();
         interp().update();
-        EXPECT_EQ(window.count("refresh_tree") - before, action.refills) << action.what;
+        EXPECT_EQ(fills.count("list") - before, action.refills) << action.what;
         EXPECT_EQ(text({"set", search_var}), action.search_after) << action.what;
         EXPECT_EQ(text({"set", conflict_var}), action.conflicts_after) << action.what;
     }
@@ -567,8 +586,8 @@ TEST_F(WindowTest, EveryFilterChangeRefillsTheEventsListOnce) {
 
 TEST_F(WindowTest, FailingRefillWhileTheUserFiltersIsReportedOnStderrAndTheLoopGoesOn) {
     const CapturedStderr captured;
-    WatchedWindow& window = open_as<WatchedWindow>(station_events(), WindowOptions{.dialogs = &dialogs_});
-    window.fail_tree = true;
+    FillSpy& fills = open_watched(WindowOptions{.dialogs = &dialogs_});
+    fills.fail_list = true;
     const std::string search_var = var_of(".filter.search", "-textvariable");
     const std::string conflict_var = var_of(".filter.conflicts", "-variable");
     const std::string group_var = var_of(".filter.group", "-textvariable");
@@ -585,7 +604,7 @@ TEST_F(WindowTest, FailingRefillWhileTheUserFiltersIsReportedOnStderrAndTheLoopG
     run_loop({step([&] { press_key(".filter.search", "n"); }), check(),
               step([&] { click(".filter.conflicts"); }), check(),
               step([&] { choose_group(1); }), check(),
-              step([&] { window.fail_tree = false; }), Obj::list({".toolbar.next", "invoke"})});
+              step([&] { fills.fail_list = false; }), Obj::list({".toolbar.next", "invoke"})});
 
     EXPECT_EQ(reported_so_far, (std::vector<std::size_t>{1, 2, 3}));
     EXPECT_EQ(lines(), 3u);  // nothing more after the failures stopped
@@ -599,12 +618,12 @@ TEST_F(WindowTest, FailingRefillWhileTheUserFiltersIsReportedOnStderrAndTheLoopG
     EXPECT_EQ(text({"set", search_var}), "n");
     EXPECT_EQ(text({"set", conflict_var}), "1");
     EXPECT_EQ(text({"set", group_var}), "News");
-    EXPECT_EQ(window.count("refresh_tree"), 4);
-    EXPECT_EQ(window.runtimes().size(), 17u);
+    EXPECT_EQ(fills.count("list"), 4);
+    EXPECT_EQ(window_->runtimes().size(), 17u);
 }
 
 TEST_F(WindowTest, UpdateCycleRebuildsGroupsThenListThenCalendarThenStatusBar) {
-    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
+    FillSpy& fills = open_watched(options());
     const std::vector<std::string> with_specials = {"All", "News", "Shows", "Specials"};
     const std::vector<std::string> without_specials = {"All", "News", "Shows"};
     struct Step {
@@ -620,16 +639,16 @@ TEST_F(WindowTest, UpdateCycleRebuildsGroupsThenListThenCalendarThenStatusBar) {
         {".toolbar.today", with_specials, kPreviousWeek, kThisWeek},
     };
     for (const Step& step : steps) {
-        window.runs.clear();
+        fills.runs.clear();
         interp().call({step.button, "invoke"});
-        ASSERT_EQ(window.runs.size(), 2u) << step.button;
+        ASSERT_EQ(fills.runs.size(), 2u) << step.button;
         // The list is refilled after the group list is rebuilt, the calendar
         // after the list, and the status bar is set last.
-        EXPECT_EQ(window.runs[0].callback, "refresh_tree") << step.button;
-        EXPECT_EQ(window.runs[0].groups, step.groups) << step.button;
-        EXPECT_EQ(window.runs[0].status, step.status_before) << step.button;
-        EXPECT_EQ(window.runs[1].callback, "redraw_calendar") << step.button;
-        EXPECT_EQ(window.runs[1].status, step.status_before) << step.button;
+        EXPECT_EQ(fills.runs[0].tab, "list") << step.button;
+        EXPECT_EQ(fills.runs[0].groups, step.groups) << step.button;
+        EXPECT_EQ(fills.runs[0].status, step.status_before) << step.button;
+        EXPECT_EQ(fills.runs[1].tab, "calendar") << step.button;
+        EXPECT_EQ(fills.runs[1].status, step.status_before) << step.button;
         EXPECT_EQ(status(), step.status_after) << step.button;
     }
     EXPECT_EQ(errors_.str(), "");
@@ -642,10 +661,13 @@ protected:
     static constexpr const char* kTree = ".notebook.events.list.tree";
     static constexpr const char* kCanvas = ".notebook.calendar.view.canvas";
 
+    // Shows the Calendar tab; returns once its first show has been handled
+    // (the one-shot <Map> binding is gone).
     void show_calendar() {
         interp().call({".notebook", "select", ".notebook.calendar"});
-        interp().update();
+        EXPECT_TRUE(wait_until(interp(), "the calendar's first show", [&] { return !first_show_pending(); }));
     }
+    bool first_show_pending() { return !text({"bind", kCanvas, "<Map>"}).empty(); }
     double view_top() { return interp().call({kCanvas, "canvasy", 0}).to_double(); }
     void double_click(const char* path, int x, int y) {
         for (int i = 0; i < 2; ++i)
@@ -663,23 +685,29 @@ protected:
         return out;
     }
     std::size_t command_count() { return interp().call({"info", "commands"}).elements().size(); }
-    // Runs the event loop for a while, as the program would between user actions.
-    void run_for(int milliseconds) {
-        interp().call({"after", milliseconds, Obj::list({"set", "::waited", 1})});
-        interp().call({"vwait", "::waited"});
-    }
 };
 
-TEST_F(ListAndCalendarTest, OpeningFillsTheListAndCalendarAndTheDelayedCallsScrollToThePreviousHour) {
+TEST_F(ListAndCalendarTest, OpeningFillsTheListAndCalendarAndTheFirstShowScrollsToThePreviousHour) {
     now_ = DateTime::of(2025, 1, 8, 14, 40, 0);
     open();
     EXPECT_EQ(texts({kTree, "children", ""}).size(), 18u);
     EXPECT_EQ(text({kTree, "item", texts({kTree, "children", ""}).front(), "-values"}),
               "{\u26A0 Possible conflict (2)} {06.01.2025 06:00:00} Shows {Morning Show}");
     EXPECT_FALSE(texts({kCanvas, "find", "withtag", "event_0_6_0"}).empty());
+    // Nothing moves the calendar while it is hidden, however long that lasts.
+    run_loop_for(interp(), std::chrono::milliseconds(300));
+    EXPECT_TRUE(first_show_pending());
+    now_ = DateTime::of(2025, 1, 8, 15, 5, 0);
     show_calendar();
-    run_for(300);
-    EXPECT_EQ(view_top(), 2860);
+    EXPECT_EQ(view_top(), 3080);
+    // Later shows leave the view where the user put it.
+    interp().call({kCanvas, "yview", "moveto", 0.2});
+    const double top = view_top();
+    interp().call({".notebook", "select", ".notebook.events"});
+    interp().update();
+    interp().call({".notebook", "select", ".notebook.calendar"});
+    interp().update();
+    EXPECT_EQ(view_top(), top);
     EXPECT_EQ(errors_.str(), "");
 }
 
@@ -724,9 +752,8 @@ TEST_F(ListAndCalendarTest, WheelScrollsTheCalendarByWholeNotches) {
 }
 
 TEST_F(ListAndCalendarTest, RedrawsKeepTheViewAndAddNoCommands) {
-    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
+    FillSpy& fills = open_watched(options());
     show_calendar();
-    run_for(250);  // past the scroll to the current hour after opening
     interp().call({kCanvas, "yview", "moveto", 0.3});
     const double top = view_top();
     const std::size_t commands = command_count();
@@ -736,23 +763,23 @@ TEST_F(ListAndCalendarTest, RedrawsKeepTheViewAndAddNoCommands) {
         EXPECT_EQ(view_top(), top) << button;
     }
     // A burst of size changes redraws once.
-    window.runs.clear();
+    fills.runs.clear();
     for (int width = 600; width < 620; ++width)
         interp().call({"event", "generate", kCanvas, "<Configure>", "-width", width, "-height", 400});
     interp().update();
-    EXPECT_EQ(window.count("redraw_calendar"), 1);
-    for (int i = 0; i < 1000; ++i) window.redraw_calendar();
+    EXPECT_EQ(fills.count("calendar"), 1);
+    for (int i = 0; i < 1000; ++i) window_->redraw_calendar();
     interp().call({".menubar.view.theme", "invoke", 0});
     EXPECT_EQ(view_top(), top);
     EXPECT_EQ(command_count(), commands);
 }
 
 TEST_F(ListAndCalendarTest, TypingBeforeTheListIsRefilledCostsOneRefillOfTheLastText) {
-    WatchedWindow& window = open_as<WatchedWindow>(station_events(), options());
-    window.runs.clear();
+    FillSpy& fills = open_watched(options());
+    fills.runs.clear();
     for (const char* key : {"s", "p", "e", "c"}) press_key(".filter.search", key);
     interp().update();
-    EXPECT_EQ(window.count("refresh_tree"), 1);
+    EXPECT_EQ(fills.count("list"), 1);
     EXPECT_EQ(texts({kTree, "children", ""}).size(), 1u);
     EXPECT_EQ(text({kTree, "set", texts({kTree, "children", ""}).front(), "Event"}), "Special");
 }
@@ -806,43 +833,58 @@ std::string sdl_event(int id, const std::string& name, const std::string& days, 
 class ReloadTest : public ListAndCalendarTest {
 protected:
     static constexpr int kInterval = 40;
+    using Names = std::vector<std::string>;
 
-    WatchedWindow& open_on(const std::string& sdl, int interval = kInterval) {
+    // The window open on the file, its fills watched, and no look at the file yet.
+    FillSpy& open_unwatched(const std::string& sdl, int interval = kInterval) {
         dir_.write("Admin.sdl", sdl);
         WindowOptions with_watch = options();
         with_watch.watch_interval = std::chrono::milliseconds(interval);
-        return open_as<WatchedWindow>(Database(settings_.admin_sdl).load_events(), with_watch);
+        open(Database(settings_.admin_sdl).load_events(), with_watch);
+        return watch_fills();
+    }
+    FillSpy& open_on(const std::string& sdl, int interval = kInterval) {
+        FillSpy& fills = open_unwatched(sdl, interval);
+        window_->watch_scheduler_file();
+        return fills;
     }
     // Replaces the file through a new file renamed over it, as many editors save.
     void save_by_rename(const std::string& sdl) {
         dir_.write("Admin.sdl.new", sdl);
         std::filesystem::rename(dir_.path() / "Admin.sdl.new", dir_.path() / "Admin.sdl");
     }
-    std::vector<std::string> names() {
-        std::vector<std::string> out;
+    Names names() {
+        Names out;
         for (const std::string& id : texts({kTree, "children", ""})) out.push_back(text({kTree, "set", id, "Event"}));
         return out;
     }
     std::string note() { return text({".status.reload", "cget", "-text"}); }
+    ::testing::AssertionResult list_shows(const Names& expected) {
+        return wait_until(interp(), "the list to show the file's events", [&] { return names() == expected; });
+    }
+    ::testing::AssertionResult note_says(const std::string& expected) {
+        return wait_until(interp(), "the note \"" + expected + "\"", [&] { return note() == expected; });
+    }
+    // Handles events for a number of looks at the file, for what must not happen.
+    void let_looks_pass(int looks, int interval = kInterval) {
+        run_loop_for(interp(), std::chrono::milliseconds(looks * interval));
+    }
 };
 
 const std::string kMondaySix = sdl_event(1, "Morning Show", "0100000", "000000100000000000000000");
 const std::string kTuesdaySeven = sdl_event(2, "Late Show", "0010000", "000000010000000000000000");
 
-TEST_F(ReloadTest, AnAddedEventAppearsInListAndCalendarWithinTwoLooks) {
+TEST_F(ReloadTest, AnAddedEventAppearsInListAndCalendar) {
     now_ = DateTime::of(2025, 1, 8, 9, 15, 30);
-    const int interval = 150;  // long enough for the loop to keep to it under load
-    WatchedWindow& window = open_on(kMondaySix, interval);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    FillSpy& fills = open_on(kMondaySix);
+    EXPECT_EQ(names(), (Names{"Morning Show"}));
     EXPECT_EQ(note(), "");
-    window.runs.clear();
-    run_for(4 * interval);
-    EXPECT_EQ(window.count("refresh_tree"), 0);  // nothing read while the file stays as it is
+    let_looks_pass(4);
+    EXPECT_EQ(fills.count("list"), 0);  // nothing read while the file stays as it is
 
     report_.str("");
     save_by_rename(kMondaySix + kTuesdaySeven);
-    run_for(2 * interval + interval / 2);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Late Show"}));
+    ASSERT_TRUE(list_shows({"Morning Show", "Late Show"}));
     EXPECT_FALSE(texts({kCanvas, "find", "withtag", "event_1_7_0"}).empty());
     EXPECT_EQ(note(), "Admin.sdl reloaded at 09:15:30");
     EXPECT_EQ(status(), "OK: 2    |    Conflicts: 0    |    Events: 2    |    RunTimes: 2    |    Week: 06.01.2025 - 07.01.2025");
@@ -852,58 +894,71 @@ TEST_F(ReloadTest, AnAddedEventAppearsInListAndCalendarWithinTwoLooks) {
     EXPECT_EQ(text({programs + ".changed", "cget", "-text"}),
               "The scheduler file has changed; restart to list new events here.");
     save_by_rename(kMondaySix);
-    run_for(2 * interval + interval / 2);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    ASSERT_TRUE(list_shows({"Morning Show"}));
     EXPECT_EQ(texts({"pack", "slaves", programs}).size(), 3u);
     EXPECT_NE(report_.str().find("Conflicts found: 0"), std::string::npos);  // the analyser's report again
     EXPECT_EQ(errors_.str(), "");
 }
 
+TEST_F(ReloadTest, TheWatchStartsWithTheLoopNotWithTheWindow) {
+    open_unwatched(kMondaySix);
+    save_by_rename(kTuesdaySeven);
+    let_looks_pass(4);
+    EXPECT_EQ(note(), "");
+    EXPECT_EQ(names(), (Names{"Morning Show"}));
+
+    // run() looks at the file; the window closes once it shows the new week,
+    // or when the wait is over.
+    Names shown;
+    const auto give_up = std::chrono::steady_clock::now() + testing::kWaitDeadline;
+    tk::Timer next;
+    std::function<void()> check = [&] {
+        shown = names();
+        if (shown == Names{"Late Show"} || std::chrono::steady_clock::now() > give_up) interp().call({"destroy", "."});
+        else next = interp().start_timer(10, check);
+    };
+    next = interp().start_timer(10, check);
+    window_->run();
+    EXPECT_EQ(shown, (Names{"Late Show"}));
+}
+
 TEST_F(ReloadTest, AFileWrittenInTwoStepsIsReadOnlyWhenComplete) {
     const int interval = 300;  // the truncated file lasts well under one look, even under load
-    WatchedWindow& window = open_on(kMondaySix, interval);
-    window.runs.clear();
+    FillSpy& fills = open_on(kMondaySix, interval);
     dir_.write("Admin.sdl", "");
-    run_for(interval / 3);
+    let_looks_pass(1, interval / 3);  // the writer's pause between its two steps
     dir_.write("Admin.sdl", kMondaySix + kTuesdaySeven);
-    run_for(3 * interval);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Late Show"}));
-    ASSERT_FALSE(window.runs.empty());
-    for (const WatchedWindow::Run& run : window.runs) EXPECT_NE(run.status.find("RunTimes: 1 "), std::string::npos);
+    ASSERT_TRUE(list_shows({"Morning Show", "Late Show"}));
+    ASSERT_FALSE(fills.runs.empty());
+    for (const FillSpy::Run& run : fills.runs) EXPECT_NE(run.status.find("RunTimes: 1 "), std::string::npos);
 }
 
 TEST_F(ReloadTest, AMissingFileKeepsTheWeekAndSaysWhyUntilItReturns) {
-    WatchedWindow& window = open_on(kMondaySix);
-    window.runs.clear();
+    FillSpy& fills = open_on(kMondaySix);
     std::filesystem::remove(dir_.path() / "Admin.sdl");
-    run_for(4 * kInterval);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
-    EXPECT_EQ(window.count("refresh_tree"), 0);
-    EXPECT_EQ(note(), "Admin.sdl could not be read: File not found: Admin.sdl");
+    ASSERT_TRUE(note_says("Admin.sdl could not be read: File not found: Admin.sdl"));
+    EXPECT_EQ(names(), (Names{"Morning Show"}));
+    EXPECT_EQ(fills.count("list"), 0);
     dir_.write("Admin.sdl", kTuesdaySeven);
-    run_for(4 * kInterval);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Late Show"}));
+    ASSERT_TRUE(list_shows({"Late Show"}));
     EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
     EXPECT_EQ(errors_.str(), "");
 }
 
 #ifndef _WIN32
 TEST_F(ReloadTest, AFileThatIsNoLongerARegularFileIsRefusedWithoutWaiting) {
-    WatchedWindow& window = open_on(kMondaySix);
-    window.runs.clear();
+    FillSpy& fills = open_on(kMondaySix);
     std::filesystem::remove(dir_.path() / "Admin.sdl");
     ASSERT_EQ(mkfifo((dir_.path() / "Admin.sdl").c_str(), 0600), 0);
-    run_for(4 * kInterval);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
-    EXPECT_EQ(window.count("refresh_tree"), 0);
-    EXPECT_EQ(note(), "Admin.sdl could not be read: File error: Admin.sdl: not a regular file");
+    ASSERT_TRUE(note_says("Admin.sdl could not be read: File error: Admin.sdl: not a regular file"));
+    EXPECT_EQ(names(), (Names{"Morning Show"}));
+    EXPECT_EQ(fills.count("list"), 0);
 }
 #endif
 
 TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
-    WatchedWindow& window = open_on(kMondaySix + kTuesdaySeven);
+    FillSpy& fills = open_on(kMondaySix + kTuesdaySeven);
     show_calendar();
-    run_for(250);  // past the scroll to the current hour after opening
     interp().call({".toolbar.next", "invoke"});
     interp().call({kCanvas, "yview", "moveto", 0.4});
     const double top = view_top();
@@ -912,29 +967,28 @@ TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
     interp().call(interp().call({kTree, "heading", "Event", "-command"}).elements());  // sorted ascending
     interp().update();
     const std::string next_week = status();
-    window.runs.clear();
+    fills.runs.clear();
 
     save_by_rename(kMondaySix + kTuesdaySeven + sdl_event(3, "Quiz Show", "0100000", "000000001000000000000000"));
-    run_for(4 * kInterval);
-    ASSERT_EQ(window.count("refresh_tree"), 1);
+    ASSERT_TRUE(wait_until(interp(), "the reload", [&] { return fills.count("list") > 0; }));
+    ASSERT_EQ(fills.count("list"), 1);
     EXPECT_EQ(controller_->get_week_offset(), 1);
     EXPECT_EQ(status(), "OK: 3    |    Conflicts: 0    |    Events: 3    |    RunTimes: 3    |    Week: 13.01.2025 - 14.01.2025");
     EXPECT_NE(next_week, status());
     EXPECT_EQ(text({".filter.search", "get"}), "show");
     EXPECT_EQ(text({".filter.group", "get"}), "Shows");
-    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Quiz Show", "Late Show"}));
+    EXPECT_EQ(names(), (Names{"Morning Show", "Quiz Show", "Late Show"}));
     EXPECT_EQ(view_top(), top);
     // The Event heading's next click still sorts descending.
     interp().call(interp().call({kTree, "heading", "Event", "-command"}).elements());
-    EXPECT_EQ(names(), (std::vector<std::string>{"Quiz Show", "Morning Show", "Late Show"}));
+    EXPECT_EQ(names(), (Names{"Quiz Show", "Morning Show", "Late Show"}));
     // Only Conflicts survives too.
     interp().call({".filter.conflicts", "invoke"});
     interp().update();
     // One byte longer, so that systems whose look is time and size alone see it too.
     save_by_rename(kMondaySix + kTuesdaySeven + sdl_event(3, "Quiz Show", "0100000", "000000100000000000000000") + "\n");
-    run_for(4 * kInterval);
+    ASSERT_TRUE(list_shows({"Morning Show", "Quiz Show"}));
     EXPECT_EQ(text({"set", var_of(".filter.conflicts", "-variable")}), "1");
-    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show", "Quiz Show"}));
 }
 
 TEST_F(ReloadTest, ChoosingAnotherFileStoresItAndShowsItsWeek) {
@@ -944,23 +998,22 @@ TEST_F(ReloadTest, ChoosingAnotherFileStoresItAndShowsItsWeek) {
 
     dialogs_.answers = {std::nullopt, other};
     interp().call({".menubar.file", "invoke", 0});  // cancelled
-    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    EXPECT_EQ(names(), (Names{"Morning Show"}));
     interp().call({".menubar.file", "invoke", 0});
     ASSERT_EQ(dialogs_.calls.size(), 2u);
     EXPECT_EQ(dialogs_.calls[1], (tk::RecordingDialogs::Call{"file", "Choose the scheduler file (Admin.sdl)",
                                                              dir_.path().string()}));
-    EXPECT_EQ(names(), (std::vector<std::string>{"Late Show"}));
+    EXPECT_EQ(names(), (Names{"Late Show"}));
     EXPECT_EQ(settings_.admin_sdl, other);
     EXPECT_EQ(load_settings().admin_sdl, other);
     EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
 
     // The new file is the one watched from now on; the old one no longer.
     dir_.write("other/Station.sdl", kMondaySix);
-    run_for(4 * kInterval);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    ASSERT_TRUE(list_shows({"Morning Show"}));
     save_by_rename(kTuesdaySeven + kMondaySix);
-    run_for(4 * kInterval);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+    let_looks_pass(4);
+    EXPECT_EQ(names(), (Names{"Morning Show"}));
 }
 
 TEST_F(ReloadTest, AChoiceThatCannotBeStoredChangesNothing) {

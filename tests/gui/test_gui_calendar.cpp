@@ -9,6 +9,7 @@
 #include "schedule/scheduler_controller.h"
 #include "gui/gui_tree.h"
 #include "support/event_builder.h"
+#include "support/recording_dialogs.h"
 #include "support/reference_analysis.h"
 
 namespace tallomar {

@@ -50,35 +50,4 @@ std::optional<std::string> TkDialogs::choose_file(const std::string& initial, co
     return chosen(interp_->call(words));
 }
 
-void RecordingDialogs::show_info(const std::string& title, const std::string& message) {
-    calls.push_back({"info", title, message});
-}
-
-void RecordingDialogs::show_error(const std::string& title, const std::string& message) {
-    calls.push_back({"error", title, message});
-}
-
-std::optional<std::string> RecordingDialogs::choose_color(const std::string& initial, const std::string& title) {
-    calls.push_back({"color", title, initial});
-    return next_answer();
-}
-
-std::optional<std::string> RecordingDialogs::choose_folder(const std::string& initial, const std::string& title) {
-    calls.push_back({"folder", title, initial});
-    return next_answer();
-}
-
-std::optional<std::string> RecordingDialogs::choose_file(const std::string& initial, const std::string& title,
-                                                         const std::vector<FileType>&) {
-    calls.push_back({"file", title, initial});
-    return next_answer();
-}
-
-std::optional<std::string> RecordingDialogs::next_answer() {
-    if (answers.empty()) return std::nullopt;
-    std::optional<std::string> answer = std::move(answers.front());
-    answers.pop_front();
-    return answer;
-}
-
 }  // namespace tallomar::tk

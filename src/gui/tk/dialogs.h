@@ -1,8 +1,7 @@
-// Modal dialogs behind a small interface: Tk's own dialogs in the program, a
-// recording stand-in in tests, so that no test ever waits for a click.
+// Modal dialogs behind a small interface: Tk's own dialogs in the program,
+// and whatever stands in for them where nobody is there to click.
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,32 +48,6 @@ private:
 
     Interpreter* interp_;
     std::string parent_;
-};
-
-// Records every dialog asked for and answers choosers from a queue (nothing
-// when the queue is empty, as if cancelled).
-class RecordingDialogs : public Dialogs {
-public:
-    struct Call {
-        std::string kind;  // "info", "error", "color", "folder", "file"
-        std::string title;
-        std::string text;  // the message, or the initial value of a chooser
-        bool operator==(const Call&) const = default;
-    };
-
-    void show_info(const std::string& title, const std::string& message) override;
-    void show_error(const std::string& title, const std::string& message) override;
-    std::optional<std::string> choose_color(const std::string& initial, const std::string& title) override;
-    std::optional<std::string> choose_folder(const std::string& initial, const std::string& title) override;
-    // Recorded as "file" with the initial folder; the types are not recorded.
-    std::optional<std::string> choose_file(const std::string& initial, const std::string& title,
-                                           const std::vector<FileType>& types) override;
-
-    std::vector<Call> calls;
-    std::deque<std::optional<std::string>> answers;
-
-private:
-    std::optional<std::string> next_answer();
 };
 
 }  // namespace tallomar::tk

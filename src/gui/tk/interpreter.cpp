@@ -2,6 +2,8 @@
 
 #include <tk.h>
 
+#include <iostream>
+
 #include "util/errors.h"
 
 namespace tallomar::tk {
@@ -49,7 +51,7 @@ std::string result_text(Tcl_Interp* interp) { return Obj::borrow(Tcl_GetObjResul
 
 }  // namespace
 
-struct Interpreter::Timer {
+struct Interpreter::PendingCall {
     Interpreter* owner;
     TimerId id;
     Callback callback;
@@ -60,6 +62,19 @@ struct Interpreter::Timer {
         else Tcl_CancelIdleCall(run_timer, this);
     }
 };
+
+// A widget's commands, and which of them serve its bindings.  `window` is
+// null for a path that names no window: its commands stay.
+struct Interpreter::Owner {
+    Interpreter* interp;
+    std::string path;
+    Tk_Window window = nullptr;
+    Tk_EventProc* handler = nullptr;  // the same pointer deletes the handler
+    std::vector<std::string> commands{};
+    std::map<std::string, std::string, std::less<>> bindings{};  // sequence -> command
+};
+
+Interpreter::Interpreter() : Interpreter(std::cerr) {}
 
 Interpreter::Interpreter(std::ostream& error_stream) : error_stream_(error_stream) {
     init_tcl_library();
@@ -90,6 +105,7 @@ Interpreter::~Interpreter() {
     } catch (...) {
         // The interpreter goes away all the same.
     }
+    release_owners();
     Tcl_DeleteInterp(interp_);
 }
 
@@ -107,6 +123,93 @@ Obj Interpreter::call(const std::vector<Obj>& words) {
     if (Tcl_EvalObjv(interp_, static_cast<int>(words.size()), objv, TCL_EVAL_GLOBAL) != TCL_OK)
         throw ToolkitError(result_text(interp_));
     return Obj::borrow(Tcl_GetObjResult(interp_));
+}
+
+std::string Interpreter::create_command_for(const std::string& path, CommandFunction function) {
+    Owner& widget = owner(path);
+    std::string name = create_command_with_args(std::move(function));
+    widget.commands.push_back(name);
+    return name;
+}
+
+std::string Interpreter::binding_command(const std::string& path, std::string_view sequence,
+                                         CommandFunction function) {
+    Owner& widget = owner(path);
+    const auto it = widget.bindings.find(sequence);
+    if (it == widget.bindings.end()) {
+        std::string name = create_command_for(path, std::move(function));
+        widget.bindings.emplace(std::string(sequence), name);
+        return name;
+    }
+    create_command(it->second, std::move(function));
+    return it->second;
+}
+
+void Interpreter::forget_binding_command(const std::string& path, std::string_view sequence) {
+    const auto found = owners_.find(path);
+    if (found == owners_.end()) return;
+    Owner& widget = *found->second;
+    const auto it = widget.bindings.find(sequence);
+    if (it == widget.bindings.end()) return;
+    delete_command(it->second);
+    std::erase(widget.commands, it->second);
+    widget.bindings.erase(it);
+}
+
+// The record of a path's commands, made on first use.  A window's record goes
+// when the window is destroyed: Tk's DestroyNotify reaches the handler
+// whatever destroys the window (the window itself, a parent, the interpreter),
+// ahead of the window's <Destroy> bindings.
+Interpreter::Owner& Interpreter::owner(const std::string& path) {
+    if (const auto it = owners_.find(path); it != owners_.end()) return *it->second;
+    auto record = std::make_unique<Owner>(Owner{this, path});
+    if (Tk_Window main = Tk_MainWindow(interp_)) record->window = Tk_NameToWindow(interp_, path.c_str(), main);
+    Tcl_ResetResult(interp_);
+    if (record->window) {
+        record->handler = [](ClientData data, XEvent* event) noexcept {
+            auto* widget = static_cast<Owner*>(data);
+            if (event->type == DestroyNotify) widget->interp->retire(*widget);
+        };
+        Tk_CreateEventHandler(record->window, StructureNotifyMask, record->handler, record.get());
+    }
+    return *owners_.emplace(path, std::move(record)).first->second;
+}
+
+// Moves a destroyed window's commands to the list deleted when the loop is
+// next idle, and forgets the window; a new window of the same path starts afresh.
+void Interpreter::retire(Owner& widget) noexcept {
+    const auto it = owners_.find(widget.path);
+    if (it == owners_.end() || it->second.get() != &widget) return;
+    Tk_DeleteEventHandler(widget.window, StructureNotifyMask, widget.handler, &widget);
+    retired_commands_.insert(retired_commands_.end(), std::make_move_iterator(widget.commands.begin()),
+                             std::make_move_iterator(widget.commands.end()));
+    owners_.erase(it);
+    if (!retired_deletion_pending_) {
+        retired_deletion_pending_ = true;
+        Tcl_DoWhenIdle(delete_retired, this);
+    }
+}
+
+void Interpreter::delete_retired(ClientData data) noexcept {
+    auto* interp = static_cast<Interpreter*>(data);
+    interp->retired_deletion_pending_ = false;
+    interp->delete_retired_commands();
+}
+
+void Interpreter::delete_retired_commands() noexcept {
+    std::vector<std::string> names = std::move(retired_commands_);
+    retired_commands_.clear();
+    for (const std::string& name : names) Tcl_DeleteCommand(interp_, to_tcl_text(name).c_str());
+}
+
+// Before the interpreter goes: no handler may reach a record after this.
+void Interpreter::release_owners() noexcept {
+    if (retired_deletion_pending_) Tcl_CancelIdleCall(delete_retired, this);
+    retired_deletion_pending_ = false;
+    for (auto& [path, widget] : owners_)
+        if (widget->window) Tk_DeleteEventHandler(widget->window, StructureNotifyMask, widget->handler, widget.get());
+    owners_.clear();
+    retired_commands_.clear();
 }
 
 std::string Interpreter::create_command(Callback callback) {
@@ -133,23 +236,26 @@ std::string Interpreter::unique_name(std::string_view prefix) {
     return std::string(prefix) + std::to_string(++next_name_);
 }
 
+Timer Interpreter::start_timer(int milliseconds, Callback callback) {
+    return Timer(*this, schedule(milliseconds, std::move(callback), false));
+}
+
+Timer Interpreter::when_idle(Callback callback) { return Timer(*this, schedule(0, std::move(callback), true)); }
+
 TimerId Interpreter::after(int milliseconds, Callback callback) {
+    return schedule(milliseconds, std::move(callback), false);
+}
+
+TimerId Interpreter::schedule(int milliseconds, Callback callback, bool when_idle) {
     const TimerId id = ++next_timer_;
-    auto timer = std::make_unique<Timer>(Timer{this, id, std::move(callback)});
-    timer->token = Tcl_CreateTimerHandler(milliseconds, run_timer, timer.get());
+    auto timer = std::make_unique<PendingCall>(PendingCall{this, id, std::move(callback)});
+    if (when_idle) Tcl_DoWhenIdle(run_timer, timer.get());
+    else timer->token = Tcl_CreateTimerHandler(milliseconds, run_timer, timer.get());
     timers_.emplace(id, std::move(timer));
     return id;
 }
 
-TimerId Interpreter::after_idle(Callback callback) {
-    const TimerId id = ++next_timer_;
-    auto timer = std::make_unique<Timer>(Timer{this, id, std::move(callback)});
-    Tcl_DoWhenIdle(run_timer, timer.get());
-    timers_.emplace(id, std::move(timer));
-    return id;
-}
-
-void Interpreter::after_cancel(TimerId id) {
+void Interpreter::after_cancel(TimerId id) noexcept {
     const auto it = timers_.find(id);
     if (it == timers_.end()) return;
     it->second->cancel();
@@ -157,11 +263,11 @@ void Interpreter::after_cancel(TimerId id) {
 }
 
 void Interpreter::run_timer(ClientData data) noexcept {
-    auto* pending = static_cast<Timer*>(data);
+    auto* pending = static_cast<PendingCall*>(data);
     Interpreter& owner = *pending->owner;
     const auto it = owner.timers_.find(pending->id);
     if (it == owner.timers_.end()) return;
-    const std::unique_ptr<Timer> timer = std::move(it->second);
+    const std::unique_ptr<PendingCall> timer = std::move(it->second);
     owner.timers_.erase(it);
     // Reported at once rather than through Tcl's queue of background errors,
     // which waits for the loop to be idle.

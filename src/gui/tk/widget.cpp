@@ -41,18 +41,44 @@ void Widget::pack(const Options& options) const {
     interp_->call(words);
 }
 
+namespace {
+
+CommandFunction without_args(Callback callback) {
+    return [callback = std::move(callback)](const std::vector<Obj>&) {
+        callback();
+        return Obj();
+    };
+}
+
+}  // namespace
+
+std::string Widget::command(Callback callback) const { return command_with_args(without_args(std::move(callback))); }
+
+std::string Widget::command_with_args(CommandFunction function) const {
+    return interp_->create_command_for(path_, std::move(function));
+}
+
 void Widget::bind(std::string_view sequence, Callback callback) const {
-    interp_->call({"bind", path_, sequence, interp_->create_command(std::move(callback))});
+    bind(sequence, without_args(std::move(callback)), {});
 }
 
 void Widget::bind(std::string_view sequence, CommandFunction function, const std::vector<std::string>& fields) const {
     // The binding script is a list: the command's name, then the field codes
     // that Tk replaces with the event's values.
-    std::vector<Obj> script{interp_->create_command_with_args(std::move(function))};
+    std::vector<Obj> script{interp_->binding_command(path_, sequence, std::move(function))};
     script.insert(script.end(), fields.begin(), fields.end());
     interp_->call({"bind", path_, sequence, Obj::list(script)});
 }
 
-void Widget::destroy() const { interp_->call({"destroy", path_}); }
+void Widget::unbind(std::string_view sequence) const {
+    interp_->call({"bind", path_, sequence, ""});
+    interp_->forget_binding_command(path_, sequence);
+}
+
+// Every <Destroy> binding has run once the command returns.
+void Widget::destroy() const {
+    interp_->call({"destroy", path_});
+    interp_->delete_retired_commands();
+}
 
 }  // namespace tallomar::tk

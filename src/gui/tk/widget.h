@@ -20,7 +20,9 @@ using Options = std::vector<Option>;
 // The option list as alternating words, ready to append to a call.
 void append_options(std::vector<Obj>& words, const Options& options);
 
-// A handle on a widget: its interpreter and its path.  Copies name the same widget.
+// A handle on a widget: its interpreter and its path.  Copies name the same
+// widget.  The commands made through a widget (its own commands and its
+// bindings') are deleted when the widget is destroyed.
 class Widget {
 public:
     Widget(Interpreter& interp, std::string path);
@@ -39,11 +41,20 @@ public:
     void configure(const Options& options) const;
     Obj cget(std::string_view option) const;
     void pack(const Options& options = {}) const;
-    // Runs `callback` on the event sequence ("<<ComboboxSelected>>").
+    // A command that runs `callback` (a -command option's value), owned by this widget.
+    std::string command(Callback callback) const;
+    // The same for a function that takes the command's arguments.
+    std::string command_with_args(CommandFunction function) const;
+    // Runs `callback` on the event sequence ("<<ComboboxSelected>>"),
+    // replacing an earlier binding of the same sequence and its command.
     void bind(std::string_view sequence, Callback callback) const;
     // The same with event fields as arguments: {"%x", "%y"} gives the
     // pointer's position to the function, in that order.
     void bind(std::string_view sequence, CommandFunction function, const std::vector<std::string>& fields) const;
+    // Removes the binding of the sequence and deletes its command (a binding
+    // may remove itself).
+    void unbind(std::string_view sequence) const;
+    // Destroys the widget and its children, and deletes their commands.
     void destroy() const;
 
 private:

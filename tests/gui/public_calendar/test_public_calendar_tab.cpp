@@ -18,6 +18,7 @@
 #include "support/event_builder.h"
 #include "support/recording_opener.h"
 #include "support/platform_text.h"
+#include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 #include "util/file_io.h"

@@ -2,15 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
+#include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace tallomar::tk {
 namespace {
 
-// Runs `answer` while the dialog opened by `open` waits for the user.
+// True once a window of the interpreter, which holds nothing but the dialog, is on show.
+bool dialog_shown(Interpreter& interp) {
+    for (const Obj& window : interp.call({"winfo", "children", "."}).elements())
+        if (interp.call({"winfo", "viewable", window}).to_bool()) return true;
+    return false;
+}
+
+// Runs `answer` once the dialog opened by `open` is on show and laid out
+// (its windows placed, their <Configure> bindings run), waiting for the user;
+// or when the wait is over, so that the test ends either way.
 template <typename Open>
 auto with_dialog(Interpreter& interp, std::function<void()> answer, Open open) {
-    interp.after(300, std::move(answer));
+    const auto give_up = std::chrono::steady_clock::now() + testing::kWaitDeadline;
+    Timer next_look;
+    std::function<void()> look = [&] {
+        if (dialog_shown(interp) || std::chrono::steady_clock::now() > give_up) {
+            interp.call({"update", "idletasks"});
+            answer();
+        } else {
+            next_look = interp.start_timer(10, look);
+        }
+    };
+    next_look = interp.start_timer(10, look);
     return open();
 }
 

@@ -147,6 +147,34 @@ TEST(Interpreter, DelayedCallsRunOnceAndCanBeCancelled) {
     interp.after_cancel(cancelled);
 }
 
+TEST(Interpreter, ATimerCancelsItsCallWhenItGoes) {
+    Interpreter interp;
+    std::vector<std::string> ran;
+    const auto note = [&](const char* what) { return [&ran, what] { ran.push_back(what); }; };
+    Timer kept = interp.start_timer(0, note("kept"));
+    { const Timer dropped = interp.start_timer(0, note("dropped")); }
+    Timer replaced = interp.start_timer(0, note("replaced"));
+    replaced = interp.when_idle(note("replacement"));
+    Timer moved_from = interp.start_timer(0, note("moved"));
+    const Timer moved_to = std::move(moved_from);
+    Timer cancelled = interp.start_timer(0, note("cancelled"));
+    cancelled.cancel();
+    EXPECT_TRUE(kept.pending());
+    EXPECT_FALSE(moved_from.pending());
+    EXPECT_TRUE(moved_to.pending());
+    EXPECT_FALSE(cancelled.pending());
+
+    const Timer close = interp.start_timer(30, [&] { interp.call({"destroy", "."}); });
+    interp.main_loop();
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (std::vector<std::string>{"kept", "moved", "replacement"}));
+    EXPECT_FALSE(kept.pending());
+    EXPECT_FALSE(close.pending());
+    // A timer that ran, or was cancelled, can go and be cancelled again.
+    kept.cancel();
+    cancelled.cancel();
+}
+
 TEST(Interpreter, PendingCallsDieWithTheInterpreter) {
     bool ran = false;
     {
