@@ -10,12 +10,6 @@ namespace {
 
 using tk::Obj;
 
-std::string _two_digits(int number) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d", number);
-    return buffer;
-}
-
 Obj _font(int size, bool bold = false) {
     return bold ? Obj::list({"Segoe UI", size, "bold"}) : Obj::list({"Segoe UI", size});
 }
@@ -169,7 +163,7 @@ void draw_hours(const tk::Widget& canvas, const Theme& theme, int total_width) {
     const Obj font = _font(10, true);
     for (int hour = 0; hour < 24; ++hour) {
         const int y = TOP + HOUR_HEIGHT * hour;
-        canvas.call({"create", "text", LEFT / 2, y + 10, "-text", _two_digits(hour) + ":00", "-font", font, "-fill",
+        canvas.call({"create", "text", LEFT / 2, y + 10, "-text", zero_padded(static_cast<std::uint64_t>(hour), 2) + ":00", "-font", font, "-fill",
                      _colour(theme.text)});
         canvas.call({"create", "line", LEFT, y, total_width, y, "-fill", _colour(theme.calendar_grid)});
     }
@@ -199,7 +193,7 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
         const int x = LEFT + DAY_WIDTH * box.day + 5;
         const int y = TOP + HOUR_HEIGHT * box.hour + 5;
         canvas.call({"create", "rectangle", x, y, x + 200, y + 210, "-fill", cell, "-outline", grid});
-        canvas.call({"create", "text", x + 6, y + 6, "-text", _two_digits(box.hour) + ":00", "-anchor", "nw", "-font",
+        canvas.call({"create", "text", x + 6, y + 6, "-text", zero_padded(static_cast<std::uint64_t>(box.hour), 2) + ":00", "-anchor", "nw", "-font",
                      title_font, "-fill", text});
         int yy = y + kFirstEntry;
         std::size_t k = 0;

@@ -14,18 +14,10 @@
 namespace tallomar {
 namespace {
 
-// Writes `value` as exactly `width` decimal digits (the lowest ones).
-void _put_digits(char* out, std::uint64_t value, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-}
-
 // Row identifiers of a fixed width, so that their text order is their number's.
 std::string _item_id(std::size_t number) {
     std::string id(11, 'I');
-    _put_digits(id.data() + 1, number, 10);
+    put_digits(id.data() + 1, number, 10);
     return id;
 }
 
@@ -86,9 +78,9 @@ private:
             const std::string text = time.dotted_date_time();
             std::copy(text.begin(), text.end(), start_.begin());
         }
-        _put_digits(start_.data() + 11, static_cast<std::uint64_t>(time.hour()), 2);
-        _put_digits(start_.data() + 14, static_cast<std::uint64_t>(time.minute()), 2);
-        _put_digits(start_.data() + 17, static_cast<std::uint64_t>(time.second()), 2);
+        put_digits(start_.data() + 11, static_cast<std::uint64_t>(time.hour()), 2);
+        put_digits(start_.data() + 14, static_cast<std::uint64_t>(time.minute()), 2);
+        put_digits(start_.data() + 17, static_cast<std::uint64_t>(time.second()), 2);
         return tk::Obj(std::string_view(start_.data(), start_.size()));
     }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "util/date_time_platform.h"
+#include "util/text.h"
 
 namespace tallomar {
 namespace {
@@ -46,11 +47,9 @@ int days_in_month(int year, int month) {
     return month == 2 && is_leap(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
 }
 
-std::string two_digits(int value) {
-    return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-}
+std::string two_digits(int value) { return zero_padded(static_cast<std::uint64_t>(value), 2); }
 
-std::string four_digits(int value) { return two_digits(value / 100) + two_digits(value % 100); }
+std::string four_digits(int value) { return zero_padded(static_cast<std::uint64_t>(value), 4); }
 
 }  // namespace
 

@@ -145,6 +145,19 @@ std::string_view trim_view_unicode(std::string_view text) {
 
 std::string trim(std::string_view text) { return std::string(trim_view(text)); }
 
+void put_digits(char* out, std::uint64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+std::string zero_padded(std::uint64_t value, int width) {
+    std::string out(static_cast<std::size_t>(width), '0');
+    put_digits(out.data(), value, width);
+    return out;
+}
+
 std::string unicode_lower(std::string_view text) {
     icu::UnicodeString unicode =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));

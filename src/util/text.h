@@ -46,6 +46,12 @@ inline std::string_view trim_view(std::string_view text) {
 // capital I and the like handled as Unicode says).
 std::string unicode_lower(std::string_view text);
 
+// Writes the lowest `width` decimal digits of `value` to out[0..width), with
+// leading zeros: the one zero-padding writer of dates, times and row ids.
+void put_digits(char* out, std::uint64_t value, int width);
+// The same as a text: zero_padded(7, 2) is "07".
+std::string zero_padded(std::uint64_t value, int width);
+
 // A whole decimal number: optional sign, ASCII digits only (at least one),
 // any number of leading zeros.  Nothing for other text.  Numbers beyond the
 // 64-bit range saturate at its ends, so they stay out of any valid range.

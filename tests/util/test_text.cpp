@@ -48,6 +48,17 @@ TEST(Trim, RemovesUnicodeWhiteSpaceOnly) {
     EXPECT_EQ(trim_view("  in place "), "in place");
 }
 
+TEST(ZeroPadded, WritesTheLowestDigitsWithLeadingZeros) {
+    EXPECT_EQ(zero_padded(7, 2), "07");
+    EXPECT_EQ(zero_padded(0, 4), "0000");
+    EXPECT_EQ(zero_padded(2026, 4), "2026");
+    EXPECT_EQ(zero_padded(123, 2), "23");  // a fixed width: the lowest digits
+    EXPECT_EQ(zero_padded(18446744073709551615u, 20), "18446744073709551615");
+    char id[] = "I..........";
+    put_digits(id + 1, 42, 10);
+    EXPECT_STREQ(id, "I0000000042");
+}
+
 TEST(UnicodeLower, UsesFullUnicodeMapping) {
     EXPECT_EQ(unicode_lower("ABC"), "abc");
     EXPECT_EQ(unicode_lower("\xD0\x9C\xD0\xA3\xD0\x97\xD0\x98\xD0\x9A\xD0\x90"), "\xD0\xBC\xD1\x83\xD0\xB7\xD0\xB8\xD0\xBA\xD0\xB0");  // МУЗИКА
