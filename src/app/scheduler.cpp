@@ -63,6 +63,7 @@ int start(const WindowOptions& options, const ProgramOptions& program) {
         std::cout << "Events loaded: " << events.size() << std::endl;
 
         SchedulerController controller(std::move(events), options.clock);
+        controller.engine.source_path = settings.admin_sdl;
         RunTimeList runtimes = controller.refresh();
         std::cout << "RunTimes generated: " << runtimes.size() << "\n"
                   << "Schedule analysis completed." << std::endl;

@@ -131,6 +131,7 @@ void MainWindow::reload_scheduler_file() {
     EventList previous = controller_.events;
     try {
         controller_.replace_events(Database(settings_.admin_sdl).load_events());
+        controller_.engine.source_path = settings_.admin_sdl;
         runtimes_ = controller_.refresh();
     } catch (const std::exception& error) {
         // The week on show and the controller stay with the events read before.

@@ -107,8 +107,15 @@ std::string PublicCalendarWebsiteGenerator::_document(const std::vector<ProgramE
 std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
                                                      const std::optional<std::string>& output_directory,
                                                      PublishedWeek week) const {
-    PublicationSources sources{load_settings(), {}, PublicCalendarConfig(config_filename), week, output_directory};
-    sources.events = Database(sources.settings.admin_sdl).load_events();
+    PublicationSources sources{load_settings(), {}, {}, {}, PublicCalendarConfig(config_filename), output_directory};
+    SchedulerController controller(Database(sources.settings.admin_sdl).load_events(), surroundings_.clock,
+                                   surroundings_.report ? *surroundings_.report : std::cout,
+                                   surroundings_.warnings ? *surroundings_.warnings : std::cerr);
+    controller.engine.source_path = sources.settings.admin_sdl;
+    controller.week_offset = week == PublishedWeek::next ? 1 : 0;
+    sources.runtimes = controller.refresh();
+    sources.week_start = controller.engine.week_start.value();
+    sources.week_end = controller.engine.week_end.value();
     sources.selection.load();
     const Publication publication = build(sources);
     create_folder(publication.folder);
@@ -119,14 +126,9 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
 }
 
 Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sources) const {
-    SchedulerController controller(sources.events, surroundings_.clock,
-                                   surroundings_.report ? *surroundings_.report : std::cout,
-                                   surroundings_.warnings ? *surroundings_.warnings : std::cerr);
-    controller.week_offset = sources.week == PublishedWeek::next ? 1 : 0;
-    const RunTimeList runtimes = controller.refresh();
     // The page and both feeds show the same blocks.
     const std::vector<PublicProgramBlock> blocks =
-        visible_blocks(PublicCalendarEngine().detect(runtimes, sources.selection));
+        visible_blocks(PublicCalendarEngine().detect(sources.runtimes, sources.selection));
     const std::vector<ProgramEntry> entries = _program_entries(blocks);
     const std::string week_label = _week_label(blocks);
 
@@ -135,13 +137,12 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     publication.page_file = file_in(publication.folder, WEBSITE_FILE);
     const std::string calendar_file = file_in(publication.folder, CALENDAR_FEED_FILE);
     const std::string programs_file = file_in(publication.folder, PROGRAMS_FEED_FILE);
-    const DateTime week_start = controller.engine.week_start.value();
     const std::string calendar = build_calendar_feed(
-        {station_name, timezone_name, vtimezone_component(timezone_name, week_start), surroundings_.utc_clock()},
+        {station_name, timezone_name, vtimezone_component(timezone_name, sources.week_start), surroundings_.utc_clock()},
         blocks);
     const std::string programs = build_programs_feed(
-        {station_name, station_tagline, timezone_name, week_label, week_start, controller.engine.week_end.value()},
-        entries, programs_file);
+        {station_name, station_tagline, timezone_name, week_label, sources.week_start, sources.week_end}, entries,
+        programs_file);
     // The calendar keeps CR LF line ends on every platform, as its format asks.
     publication.files = {{calendar_file, calendar},
                          {programs_file, platform_line_ends(programs)},

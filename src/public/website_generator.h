@@ -43,13 +43,15 @@ struct GeneratorSurroundings {
     Clock utc_clock = system_utc_clock();
 };
 
-// What one run has read: the settings, the scheduler file's events and the
-// saved selection; and where it was asked to write (none: the export folder).
+// What one run has read and computed: the settings, the analysed run times of
+// the week published (Monday 00:00:00 to Sunday 23:59:59) and the saved
+// selection; and where it was asked to write (none: the export folder).
 struct PublicationSources {
     Settings settings;
-    EventList events;
+    RunTimeList runtimes;
+    DateTime week_start;
+    DateTime week_end;
     PublicCalendarConfig selection;
-    PublishedWeek week = PublishedWeek::current;
     std::optional<std::string> output_directory;
 };
 
@@ -82,7 +84,8 @@ public:
     std::string generate(bool open_browser = true, const std::optional<std::string>& output_directory = {},
                          PublishedWeek week = PublishedWeek::current) const;
 
-    // The files a run writes, from what it has read; nothing is read or written.
+    // The files a run writes, from what it has read and computed; nothing is
+    // read, written or printed.
     Publication build(const PublicationSources& sources) const;
 
     // The complete page text, with "\n" line breaks.

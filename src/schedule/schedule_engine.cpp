@@ -17,7 +17,6 @@ namespace {
 constexpr std::int64_t kMaxWeekOffset = 1'000'000;
 constexpr std::int64_t kDaysPerWeek = 7;
 constexpr std::int64_t kSecondsPerDay = 86400;
-constexpr const char* kTooManyRunTimes = "The week has too many run times to hold in memory.";
 
 // The records of a list made here, in one allocation shared by all handles of
 // the list.
@@ -147,7 +146,8 @@ std::optional<DateTime> ScheduleEngine::parse_event_datetime(std::string_view te
     return DateTime::from_fields(*year, *month, *day, *hour, *minute, second);
 }
 
-std::vector<LaunchTime> ScheduleEngine::_event_times(const Event& event, std::vector<std::string>* ignored) const {
+std::vector<LaunchTime> ScheduleEngine::_event_times(const Event& event, std::vector<std::string>* ignored,
+                                                     std::size_t day_count) const {
     std::vector<LaunchTime> times;
     if (event.time_type != 1) {
         if (auto parsed = parse_event_datetime(event.datetime))
@@ -171,6 +171,9 @@ std::vector<LaunchTime> ScheduleEngine::_event_times(const Event& event, std::ve
         }
         return times;
     }
+    const std::uint64_t starts = std::uint64_t{hours.size()} * minutes.size() * day_count;
+    if (starts > MAX_WEEK_STARTS) _refuse_week(event, starts);
+    times.reserve(hours.size() * minutes.size());
     for (int hour : hours)
         for (int minute : minutes) times.push_back({hour, minute, static_cast<int>(seconds)});
     return times;
@@ -211,6 +214,12 @@ std::vector<DateTime> ScheduleEngine::_day_mask_days(const Event& event) const {
     return days;
 }
 
+void ScheduleEngine::_refuse_week(const Event& event, std::uint64_t starts) const {
+    throw SchedulerFileError((source_path.empty() ? std::string() : source_path + ": ") + "the week has more than " +
+                             std::to_string(MAX_WEEK_STARTS) + " starts (event " + event.id + " alone has " +
+                             std::to_string(starts) + ")");
+}
+
 void ScheduleEngine::_warn_skipped(const Event& event, const std::vector<std::string>& ignored) const {
     std::string line = "Warning: event ID " + quoted(event.id) + ", TaskName " + quoted(event.name) + ": ignored ";
     for (std::size_t i = 0; i < ignored.size(); ++i) line += (i ? ", " : "") + ignored[i];
@@ -220,10 +229,10 @@ void ScheduleEngine::_warn_skipped(const Event& event, const std::vector<std::st
 ScheduleEngine::EventStarts ScheduleEngine::_event_starts(const Event& event) const {
     EventStarts starts;
     if (!event.enabled) return starts;
-    std::vector<std::string> ignored;
-    starts.times = _event_times(event, &ignored);
     if (event.use_days_of_week) starts.days = _day_mask_days(event);
     else if (event.use_date) starts.days = _dated_event_days(event);
+    std::vector<std::string> ignored;
+    starts.times = _event_times(event, &ignored, starts.days.size());
     if (!ignored.empty() && !starts.days.empty()) _warn_skipped(event, ignored);
     return starts;
 }
@@ -236,13 +245,13 @@ RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_
     std::vector<EventStarts> starts;
     starts.reserve(events.size());
     std::size_t count = 0;
-    for (const EventPtr& event : events) {
-        starts.push_back(_event_starts(*event));
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        starts.push_back(_event_starts(*events[i]));
         count += starts.back().count();
+        if (starts.back().count() > starts[largest].count()) largest = i;
     }
-    // 2^32 run times would take hundreds of GB; a file that asks for so many
-    // (a Minutes list of millions of values) is refused before anything is built.
-    if (count > std::numeric_limits<std::uint32_t>::max()) throw ScheduleError(kTooManyRunTimes);
+    if (count > MAX_WEEK_STARTS) _refuse_week(*events[largest], starts[largest].count());
 
     // Each event's days by day of the week, in generation order (file order
     // of the events, then their days).

@@ -28,6 +28,10 @@ struct LaunchTime {
     bool operator==(const LaunchTime&) const = default;
 };
 
+// The most starts a week may hold: a Minutes list of thousands of values
+// repeated every hour of every day would otherwise take gigabytes.
+inline constexpr std::size_t MAX_WEEK_STARTS = 5'000'000;
+
 class ScheduleEngine {
 public:
     // `clock` gives "now"; lines about ignored timing values go to `warnings`
@@ -51,16 +55,23 @@ public:
 
     // Launch times of an event; values that cannot make a start (minutes that
     // are not whole numbers, minutes or seconds outside 0-59) are left out and,
-    // when asked, described in `ignored` as written in the file.
-    std::vector<LaunchTime> _event_times(const Event& event, std::vector<std::string>* ignored = nullptr) const;
+    // when asked, described in `ignored` as written in the file.  Throws
+    // SchedulerFileError, before building them, when the times on `day_count`
+    // days would pass MAX_WEEK_STARTS.
+    std::vector<LaunchTime> _event_times(const Event& event, std::vector<std::string>* ignored = nullptr,
+                                         std::size_t day_count = 1) const;
     // Dates (at midnight) of the stored week on which the event runs.
     std::vector<DateTime> _dated_event_days(const Event& event) const;
 
-    // The week's run times, sorted by start (stable), ends set.
+    // The week's run times, sorted by start (stable), ends set.  A week of
+    // more than MAX_WEEK_STARTS starts is refused with SchedulerFileError
+    // before any is built.
     RunTimeList generate(const EventList& events, std::int64_t week_offset = 0);
 
     std::optional<DateTime> week_start;
     std::optional<DateTime> week_end;
+    // The scheduler file the events come from, for the messages that blame it.
+    std::string source_path;
 
 private:
     // The starts of one event in the stored week: every launch time on every day.
@@ -74,6 +85,8 @@ private:
 
     static std::vector<MinutePiece> _minute_pieces(std::string_view text);
     void _warn_skipped(const Event& event, const std::vector<std::string>& ignored) const;
+    // Throws the error of a week with too many starts, naming `event` and its starts.
+    [[noreturn]] void _refuse_week(const Event& event, std::uint64_t starts) const;
     std::vector<DateTime> _day_mask_days(const Event& event) const;
 
     Clock clock_;

@@ -335,5 +335,24 @@ TEST_F(WebsiteProgram, FailuresPrintOneLineWriteNothingAndOpenNothing) {
     EXPECT_EQ(no_feed, std::vector<std::string>{"schedule.ics"});
 }
 
+// A Minutes list of thousands of values on every hour would build millions of
+// starts (gigabytes); the run refuses the week before building it, writes
+// nothing and keeps the earlier page.
+TEST_F(WebsiteProgram, AWeekOfTooManyStartsIsAnErrorAndKeepsTheEarlierPage) {
+    std::string minutes;
+    for (int i = 0; i < 30'000; ++i) minutes += std::to_string(i % 60) + ",";
+    dir.write("work/Admin.sdl", "[event1]\nID=flood\nTaskName=Flood\nEnabledEvent=1\nUseDaysOfWeek=1\nDays=1111111\n"
+                                "Hours=111111111111111111111111\nMinutes=" + minutes + "\nTimeType=1\n");
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    dir.write("work/site/index.html", "earlier page");
+    const ProcessResult result = run();
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "Scheduler file error: Admin.sdl: the week has more than 5000000 starts (event flood alone has 5040000)\n");
+    EXPECT_EQ(dir.read("work/site/index.html"), "earlier page");
+    EXPECT_EQ(opened(false), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tallomar

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "schedule/scheduler_controller.h"
 #include "source/database.h"
 #include "support/platform_text.h"
 #include "support/recording_opener.h"
@@ -211,12 +212,15 @@ TEST_F(Generate, WritesThePageOfTheCurrentWeekAndOpensItsFileUrl) {
     EXPECT_NE(report.str().find("Schedule Analyzer"), std::string::npos);
 }
 
-// The files come from what was read alone: the builder reads and writes
-// nothing, so the sources it is given decide (here a selection and an output
-// folder that differ from the files on disk).
+// The files come from what was read alone: the builder reads, writes and
+// prints nothing, so the sources it is given decide (here a selection and an
+// output folder that differ from the files on disk).
 TEST_F(Generate, BuildsTheFilesFromItsSourcesWithoutTouchingTheDisk) {
-    PublicationSources sources{load_settings(), Database("Admin.sdl").load_events(), PublicCalendarConfig(),
-                               PublishedWeek::current, std::string("elsewhere")};
+    SchedulerController controller(Database("Admin.sdl").load_events(), [] { return DateTime::of(2025, 1, 8, 12); },
+                                   report, warnings);
+    PublicationSources sources{load_settings(),   controller.refresh(),    DateTime::of(2025, 1, 6),
+                               DateTime::of(2025, 1, 12, 23, 59, 59), PublicCalendarConfig(), std::string("elsewhere")};
+    report.str("");
     sources.selection.set_entry({"night", "Nachtjazz"});
     const Publication publication = generator().build(sources);
     EXPECT_EQ(publication.folder, testing::native_path("elsewhere"));
@@ -230,6 +234,7 @@ TEST_F(Generate, BuildsTheFilesFromItsSourcesWithoutTouchingTheDisk) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "site"));
     EXPECT_TRUE(opener.targets.empty());
+    EXPECT_EQ(report.str(), "");
 }
 
 // The text between "const PROGRAMS = " and the ";" that ends its line.

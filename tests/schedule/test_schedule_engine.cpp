@@ -230,6 +230,38 @@ TEST_F(EngineTest, TwoHoursOnSevenDaysGiveFourteenRunTimes) {
     EXPECT_EQ(runtimes.back()->start.to_string(), "2025-01-12 18:00:30");
 }
 
+// A Minutes list of n values on every hour of every day is 168 n starts: the
+// week is refused before they are built, naming the event that asks most.
+TEST_F(EngineTest, AWeekOfMoreThanFiveMillionStartsIsRefusedNamingItsLargestEvent) {
+    std::string minutes;
+    for (int i = 0; i < 15'000; ++i) minutes += "5,";  // 24 * 7 * 15,000 = 2,520,000 starts
+    const std::string all_day(24, '1');
+    engine.source_path = "/radio/Admin.sdl";
+    const struct {
+        std::vector<Event> events;
+        std::string message;
+    } cases[] = {
+        {{hourly_event("big", all_day, minutes + minutes)},
+         "/radio/Admin.sdl: the week has more than 5000000 starts (event big alone has 5040000)"},
+        {{hourly_event("a", all_day, minutes), hourly_event("b", all_day, minutes + "1,2")},
+         "/radio/Admin.sdl: the week has more than 5000000 starts (event b alone has 2520336)"},
+    };
+    for (const auto& c : cases) {
+        EventList list;
+        for (const Event& event : c.events) list.push_back(share(event));
+        try {
+            engine.generate(list);
+            ADD_FAILURE() << c.message;
+        } catch (const SchedulerFileError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+    // At the limit the week is built.
+    std::string at_limit;
+    for (int i = 0; i < 29'761; ++i) at_limit += "7,";  // 168 * 29,761 = 4,999,848
+    EXPECT_EQ(generate({hourly_event("fits", all_day, at_limit)}).size(), 4'999'848u);
+}
+
 TEST_F(EngineTest, DateOnlyTimeTypeZeroRunsAtMidnightOnTheMaskDays) {
     Event event = dated_event("1", "2020-05-05");
     event.use_days_of_week = true;
