@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "util/errors.h"
 
 namespace tallomar::tk {
@@ -164,12 +165,13 @@ TEST(Interpreter, ATimerCancelsItsCallWhenItGoes) {
     EXPECT_TRUE(moved_to.pending());
     EXPECT_FALSE(cancelled.pending());
 
-    const Timer close = interp.start_timer(30, [&] { interp.call({"destroy", "."}); });
-    interp.main_loop();
+    // The idle call runs once every timer then due has run, those cancelled
+    // included had they not been.
+    ASSERT_TRUE(testing::wait_until(interp, "the idle call", [&] { return !replaced.pending(); }));
     std::sort(ran.begin(), ran.end());
     EXPECT_EQ(ran, (std::vector<std::string>{"kept", "moved", "replacement"}));
     EXPECT_FALSE(kept.pending());
-    EXPECT_FALSE(close.pending());
+    EXPECT_FALSE(moved_to.pending());
     // A timer that ran, or was cancelled, can go and be cancelled again.
     kept.cancel();
     cancelled.cancel();
