@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "public/public_colors.h"
 #include "util/text.h"
 
 namespace tallomar {
@@ -14,10 +15,6 @@ std::string _two_digits(int number) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%02d", number);
     return buffer;
-}
-
-Obj _font(int size, bool bold = false) {
-    return bold ? Obj::list({"Segoe UI", size, "bold"}) : Obj::list({"Segoe UI", size});
 }
 
 Obj _colour(std::string_view colour) { return Obj(colour); }
@@ -38,21 +35,6 @@ std::optional<std::uint32_t> _colorref(std::string_view value) {
     }
     if (negative && !zero) return std::nullopt;
     return low;
-}
-
-std::optional<int> _hex_piece(const std::u32string& text, std::size_t from) {
-    if (from >= text.size()) return std::nullopt;
-    int value = 0;
-    for (std::size_t i = from; i < from + 2 && i < text.size(); ++i) {
-        const char32_t c = text[i];
-        int digit;
-        if (c >= U'0' && c <= U'9') digit = static_cast<int>(c - U'0');
-        else if (c >= U'a' && c <= U'f') digit = static_cast<int>(c - U'a') + 10;
-        else if (c >= U'A' && c <= U'F') digit = static_cast<int>(c - U'A') + 10;
-        else return std::nullopt;
-        value = value * 16 + digit;
-    }
-    return value;
 }
 
 // Where a box's entries stand below its top, how far apart, and the lowest
@@ -156,7 +138,7 @@ void draw_calendar(const Calendar& calendar, const RunTimeList& runtimes, const 
 }
 
 void draw_header(const tk::Widget& canvas, const Theme& theme) {
-    const Obj font = _font(12, true);
+    const Obj font = ui_font(12, true);
     for (int i = 0; i < 7; ++i) {
         const int x = LEFT + DAY_WIDTH * i;
         canvas.call({"create", "rectangle", x, 0, x + DAY_WIDTH, TOP, "-fill", _colour(theme.calendar_header),
@@ -167,7 +149,7 @@ void draw_header(const tk::Widget& canvas, const Theme& theme) {
 }
 
 void draw_hours(const tk::Widget& canvas, const Theme& theme, int total_width) {
-    const Obj font = _font(10, true);
+    const Obj font = ui_font(10, true);
     for (int hour = 0; hour < 24; ++hour) {
         const int y = TOP + HOUR_HEIGHT * hour;
         canvas.call({"create", "text", LEFT / 2, y + 10, "-text", _two_digits(hour) + ":00", "-font", font, "-fill",
@@ -190,7 +172,7 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
     entries.by_tag.clear();
     if (runtimes.empty()) return;
     const tk::Widget& canvas = calendar.canvas;
-    const Obj title_font = _font(12, true), entry_font = _font(10), marker_font = _font(8, true);
+    const Obj title_font = ui_font(12, true), entry_font = ui_font(10), marker_font = ui_font(8, true);
     const Obj cell = _colour(theme.calendar_cell), grid = _colour(theme.calendar_grid), text = _colour(theme.text),
               danger = _colour(theme.danger);
     const Obj enter = Obj::list({canvas.path(), "configure", "-cursor", "hand2"});
@@ -243,11 +225,10 @@ std::string radioboss_color_to_hex(std::string_view value, std::string_view fall
 }
 
 std::string get_contrast_text_color(std::string_view background) {
+    // Text that is not UTF-8 cannot be read here (contrast_color would read
+    // what is left once the stray bytes are dropped).
     if (!is_valid_utf8(background)) return "#000000";
-    const std::u32string text = to_code_points(background);
-    const std::optional<int> red = _hex_piece(text, 1), green = _hex_piece(text, 3), blue = _hex_piece(text, 5);
-    if (!red || !green || !blue) return "#000000";
-    return 299 * *red + 587 * *green + 114 * *blue >= 140 * 1000 ? "#000000" : "#FFFFFF";
+    return contrast_color(background, "#000000");
 }
 
 std::string _event_details_text(const RunTime& rt) {
