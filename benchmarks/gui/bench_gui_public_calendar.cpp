@@ -100,8 +100,8 @@ struct OpenedTab {
     explicit OpenedTab(std::size_t count)
         : interp(interpreter()), s(schedule(count)), settings(bench_settings()), place(interp),
           tab(open_tab(place, s, settings)) {
-        interp.call({"set", tab->view_var().name(), PublicCalendarTab::VIEW_ALL});
-        tab->_apply_filters();
+        interp.call({"set", tab->view_var().name(), ProgramList::VIEW_ALL});
+        tab->program_list()._apply_filters();
         interp.update();
     }
     tk::Interpreter& interp;
@@ -131,7 +131,7 @@ void BM_TickRebuildsPreview(benchmark::State& state) {
     PublicCalendarTab& tab = *opened.tab;
     const auto ticked = static_cast<std::size_t>(state.range(1));
     for (std::size_t i = 0; i + 1 < ticked; ++i) tab.rows()[i]->selected_var.set(true);
-    tab._row_selection_changed();
+    tab.program_list()._row_selection_changed();
     opened.interp.update();
     const std::string check = tab.rows()[ticked - 1]->frame.path() + ".check";
     std::size_t widgets = 0;
@@ -154,7 +154,7 @@ void BM_PreviewBuiltAfresh(benchmark::State& state) {
     const auto ticked = static_cast<std::size_t>(state.range(1));
     const auto tick_all = [&](bool on) {
         for (std::size_t i = 0; i < ticked; ++i) tab.rows()[i]->selected_var.set(on);
-        tab._refresh_preview();
+        tab.preview()._refresh_preview();
         opened.interp.call({"update", "idletasks"});
     };
     for (auto _ : state) {

@@ -3,16 +3,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "public/public_colors.h"
 #include "util/text.h"
 
 namespace tallomar {
 namespace {
 
 using tk::Obj;
-
-Obj _font(int size, bool bold = false) {
-    return bold ? Obj::list({"Segoe UI", size, "bold"}) : Obj::list({"Segoe UI", size});
-}
 
 Obj _colour(std::string_view colour) { return Obj(colour); }
 
@@ -32,21 +29,6 @@ std::optional<std::uint32_t> _colorref(std::string_view value) {
     }
     if (negative && !zero) return std::nullopt;
     return low;
-}
-
-std::optional<int> _hex_piece(const std::u32string& text, std::size_t from) {
-    if (from >= text.size()) return std::nullopt;
-    int value = 0;
-    for (std::size_t i = from; i < from + 2 && i < text.size(); ++i) {
-        const char32_t c = text[i];
-        int digit;
-        if (c >= U'0' && c <= U'9') digit = static_cast<int>(c - U'0');
-        else if (c >= U'a' && c <= U'f') digit = static_cast<int>(c - U'a') + 10;
-        else if (c >= U'A' && c <= U'F') digit = static_cast<int>(c - U'A') + 10;
-        else return std::nullopt;
-        value = value * 16 + digit;
-    }
-    return value;
 }
 
 // Where a box's entries stand below its top, how far apart, and the lowest
@@ -149,7 +131,7 @@ void draw_calendar(const Calendar& calendar, const RunTimeList& runtimes, const 
 }
 
 void draw_header(const tk::Widget& canvas, const Theme& theme) {
-    const Obj font = _font(12, true);
+    const Obj font = ui_font(12, true);
     for (int i = 0; i < 7; ++i) {
         const int x = LEFT + DAY_WIDTH * i;
         canvas.call({"create", "rectangle", x, 0, x + DAY_WIDTH, TOP, "-fill", _colour(theme.calendar_header),
@@ -160,11 +142,11 @@ void draw_header(const tk::Widget& canvas, const Theme& theme) {
 }
 
 void draw_hours(const tk::Widget& canvas, const Theme& theme, int total_width) {
-    const Obj font = _font(10, true);
+    const Obj font = ui_font(10, true);
     for (int hour = 0; hour < 24; ++hour) {
         const int y = TOP + HOUR_HEIGHT * hour;
-        canvas.call({"create", "text", LEFT / 2, y + 10, "-text", zero_padded(static_cast<std::uint64_t>(hour), 2) + ":00", "-font", font, "-fill",
-                     _colour(theme.text)});
+        const std::string label = zero_padded(static_cast<std::uint64_t>(hour), 2) + ":00";
+        canvas.call({"create", "text", LEFT / 2, y + 10, "-text", label, "-font", font, "-fill", _colour(theme.text)});
         canvas.call({"create", "line", LEFT, y, total_width, y, "-fill", _colour(theme.calendar_grid)});
     }
     canvas.call({"create", "line", LEFT, CALENDAR_HEIGHT, total_width, CALENDAR_HEIGHT, "-fill",
@@ -183,7 +165,7 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
     entries.by_tag.clear();
     if (runtimes.empty()) return;
     const tk::Widget& canvas = calendar.canvas;
-    const Obj title_font = _font(12, true), entry_font = _font(10), marker_font = _font(8, true);
+    const Obj title_font = ui_font(12, true), entry_font = ui_font(10), marker_font = ui_font(8, true);
     const Obj cell = _colour(theme.calendar_cell), grid = _colour(theme.calendar_grid), text = _colour(theme.text),
               danger = _colour(theme.danger);
     const Obj enter = Obj::list({canvas.path(), "configure", "-cursor", "hand2"});
@@ -193,8 +175,8 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
         const int x = LEFT + DAY_WIDTH * box.day + 5;
         const int y = TOP + HOUR_HEIGHT * box.hour + 5;
         canvas.call({"create", "rectangle", x, y, x + 200, y + 210, "-fill", cell, "-outline", grid});
-        canvas.call({"create", "text", x + 6, y + 6, "-text", zero_padded(static_cast<std::uint64_t>(box.hour), 2) + ":00", "-anchor", "nw", "-font",
-                     title_font, "-fill", text});
+        const std::string hour = zero_padded(static_cast<std::uint64_t>(box.hour), 2) + ":00";
+        canvas.call({"create", "text", x + 6, y + 6, "-text", hour, "-anchor", "nw", "-font", title_font, "-fill", text});
         int yy = y + kFirstEntry;
         std::size_t k = 0;
         for (const RunTimePtr* entry : box.runtimes) {
@@ -236,11 +218,10 @@ std::string radioboss_color_to_hex(std::string_view value, std::string_view fall
 }
 
 std::string get_contrast_text_color(std::string_view background) {
+    // Text that is not UTF-8 cannot be read here (contrast_color would read
+    // what is left once the stray bytes are dropped).
     if (!is_valid_utf8(background)) return "#000000";
-    const std::u32string text = to_code_points(background);
-    const std::optional<int> red = _hex_piece(text, 1), green = _hex_piece(text, 3), blue = _hex_piece(text, 5);
-    if (!red || !green || !blue) return "#000000";
-    return 299 * *red + 587 * *green + 114 * *blue >= 140 * 1000 ? "#000000" : "#FFFFFF";
+    return contrast_color(background, "#000000");
 }
 
 std::string _event_details_text(const RunTime& rt) {

@@ -56,8 +56,8 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
 // A scheduler colour (decimal COLORREF, 0x00BBGGRR) as "#RRGGBB"; `fallback`
 // for text that is not a whole number, and for negative numbers.
 std::string radioboss_color_to_hex(std::string_view value, std::string_view fallback = "#EEEEEE");
-// "#000000" on backgrounds of brightness 140 or more, "#FFFFFF" below;
-// "#000000" when the colour cannot be read.
+// contrast_color() of the background with "#000000" for a colour that cannot
+// be read, text that is not well-formed UTF-8 included.
 std::string get_contrast_text_color(std::string_view background);
 
 // The text of the event details dialog.

@@ -8,15 +8,11 @@ namespace {
 
 using tk::Obj;
 
-Obj font(const char* weight = nullptr) {
-    return weight ? Obj::list({"Segoe UI", 10, weight}) : Obj::list({"Segoe UI", 10});
-}
-
 // Horizontal and vertical inner space.
 Obj padding(int horizontal, int vertical) { return Obj::list({horizontal, vertical}); }
 
 void configure_styles(const tk::Style& style, const Theme& t) {
-    style.configure(".", {{"-background", t.background}, {"-foreground", t.text}, {"-font", font()}});
+    style.configure(".", {{"-background", t.background}, {"-foreground", t.text}, {"-font", ui_font(10)}});
     style.configure("TFrame", {{"-background", t.background}});
     style.configure("Surface.TFrame", {{"-background", t.surface}});
     style.configure("TLabel", {{"-background", t.background}, {"-foreground", t.text}});
@@ -68,7 +64,7 @@ void configure_styles(const tk::Style& style, const Theme& t) {
     style.configure("Treeview.Heading", {{"-background", t.surface_alt},
                                          {"-foreground", t.text},
                                          {"-bordercolor", t.border},
-                                         {"-font", font("bold")}});
+                                         {"-font", ui_font(10, true)}});
     style.map("Treeview.Heading", "-background", {{"active", t.accent}});
     style.map("Treeview.Heading", "-foreground", {{"active", t.accent_text}});
 
@@ -159,6 +155,11 @@ void _apply_menu_colors(const tk::Widget& menu, const Theme& theme) {
             // One sub-menu that cannot be recoloured does not stop the others.
         }
     }
+}
+
+Obj ui_font(int size, bool bold) {
+    constexpr const char* kFamily = "Segoe UI";
+    return bold ? Obj::list({kFamily, size, "bold"}) : Obj::list({kFamily, size});
 }
 
 }  // namespace tallomar

@@ -69,4 +69,8 @@ const Theme& apply_theme(const tk::Widget& root, std::string_view theme_id);
 // Colours a menu and, through its cascade entries, every sub-menu below it.
 void _apply_menu_colors(const tk::Widget& menu, const Theme& theme);
 
+// The desktop's one font family, Segoe UI, at `size` points, bold when asked:
+// a font value for "-font" ({Segoe UI} 10, {Segoe UI} 10 bold).
+tk::Obj ui_font(int size, bool bold = false);
+
 }  // namespace tallomar

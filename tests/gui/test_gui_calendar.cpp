@@ -291,6 +291,7 @@ TEST(CalendarColours, ContrastTextIsBlackFromBrightness140) {
         {"#8C8C8C", "#000000"}, {"#8B8B8B", "#FFFFFF"}, {"#FF0000", "#FFFFFF"}, {"#4EA3FF", "#000000"},
         {"#EEEEEE", "#000000"}, {"#ffffff", "#000000"}, {"#abc", "#000000"},    {"", "#000000"},
         {"#GG0000", "#000000"}, {"#000000", "#FFFFFF"},
+        {"#000000\xff", "#000000"},  // not UTF-8: not read at all
     };
     for (const auto& [background, expected] : cases) EXPECT_EQ(get_contrast_text_color(background), expected) << background;
 }

@@ -1,6 +1,7 @@
 // Small builders for events and fixed clocks in tests.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,31 @@ inline std::string hours_mask(std::initializer_list<int> hours) {
 }
 
 inline EventPtr share(Event event) { return std::make_shared<const Event>(std::move(event)); }
+
+// An enabled event with a name and a group, and no times of its own.
+inline EventPtr named_event(std::string id, std::string name, std::string group = "") {
+    Event event;
+    event.id = std::move(id);
+    event.name = std::move(name);
+    event.group = std::move(group);
+    event.enabled = true;
+    return share(std::move(event));
+}
+
+// Run times of one event at the given starts, each an hour long.
+inline void add_runs(RunTimeList& list, const EventPtr& event, std::initializer_list<DateTime> starts) {
+    for (const DateTime& start : starts) list.push_back(std::make_shared<RunTime>(event, start, start.add_seconds(3600)));
+}
+
+// Hourly starts from `first` for `count` hours.
+inline void add_hourly(RunTimeList& list, const EventPtr& event, DateTime first, int count) {
+    for (int i = 0; i < count; ++i) add_runs(list, event, {first.add_seconds(3600L * i)});
+}
+
+// The text of a selection file with these program items.
+inline std::string selection_file(const std::string& programs) {
+    return "{\"version\": 1, \"programs\": [" + programs + "]}";
+}
 
 inline Clock fixed_clock(DateTime now) {
     return [now] { return now; };

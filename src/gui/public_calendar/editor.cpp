@@ -1,0 +1,140 @@
+#include "gui/public_calendar/editor.h"
+
+#include <utility>
+
+#include "public/public_colors.h"
+#include "util/text.h"
+
+namespace tallomar {
+namespace {
+
+using namespace public_tab;
+
+constexpr const char* kColorDialogTitle = "Choose Public Calendar Color";
+
+}  // namespace
+
+ProgramEditor::ProgramEditor(TabLife& life, const tk::Widget& pane, tk::Callback applied)
+    : life_(life),
+      interp_(life.interp),
+      applied_(std::move(applied)),
+      name_var_(interp_),
+      color_var_(interp_, DEFAULT_PUBLIC_COLOR),
+      editor_(child(pane, "editor")),
+      name_entry_(child(editor_, "name")),
+      description_text_(child(editor_, "description")),
+      color_button_(child(child(editor_, "color_frame"), "color")) {}
+
+ProgramEditor::~ProgramEditor() { _cancel_delayed_apply(); }
+
+void ProgramEditor::build(tk::Dialogs& dialogs) {
+    dialogs_ = &dialogs;
+    make(editor_, "ttk::labelframe", {{"-text", "Public Program Editor"}});
+    editor_.pack({{"-fill", "x"}, {"-padx", pad(8, 0)}, {"-pady", pad(0, 8)}});
+    interp_.call({"grid", "columnconfigure", editor_.path(), 1, "-weight", 1});
+
+    const auto label = [&](const char* name, const char* text, int row, const char* sticky, int pady) {
+        grid(make(child(editor_, name), "ttk::label", {{"-text", text}}),
+             {{"-row", row}, {"-column", 0}, {"-sticky", sticky}, {"-padx", 8}, {"-pady", pady}});
+    };
+    label("name_label", "Public Name:", 0, "w", 6);
+    make(name_entry_, "ttk::entry", {{"-textvariable", name_var_.name()}});
+    grid(name_entry_, {{"-row", 0}, {"-column", 1}, {"-sticky", "ew"}, {"-padx", 8}, {"-pady", 6}});
+    label("description_label", "Description:", 1, "nw", 6);
+    make(description_text_, "text", {{"-height", 4}, {"-wrap", "word"}});
+    grid(description_text_, {{"-row", 1}, {"-column", 1}, {"-sticky", "ew"}, {"-padx", 8}, {"-pady", 6}});
+    label("color_label", "Color:", 2, "w", 8);
+    const tk::Widget& color_frame = make(child(editor_, "color_frame"), "ttk::frame");
+    grid(color_frame, {{"-row", 2}, {"-column", 1}, {"-sticky", "w"}, {"-padx", 8}, {"-pady", 8}});
+    make(color_button_, "button",
+         {{"-text", DEFAULT_PUBLIC_COLOR},
+          {"-width", 12},
+          {"-relief", "groove"},
+          {"-command", life_.command([this] { choose_editor_color(); })}})
+        .pack({{"-side", "left"}});
+    make(child(color_frame, "apply"), "ttk::button",
+         {{"-text", "Apply"}, {"-command", life_.command([this] { apply_editor(); })}})
+        .pack({{"-side", "left"}, {"-padx", 8}});
+
+    name_var_.trace_write(life_.guarded([this] { _editor_changed(); }));
+    _set_editor_state(false);
+}
+
+void ProgramEditor::apply_theme(const Theme& theme) {
+    description_text_.configure({{"-background", theme.input},
+                                 {"-foreground", theme.text},
+                                 {"-insertbackground", theme.text},
+                                 {"-selectbackground", theme.selection},
+                                 {"-selectforeground", theme.text},
+                                 {"-highlightbackground", theme.border},
+                                 {"-highlightcolor", theme.accent}});
+}
+
+void ProgramEditor::_set_editor_state(bool enabled) {
+    const char* state = enabled ? "normal" : "disabled";
+    for (const tk::Widget* widget : {&name_entry_, &description_text_, &color_button_})
+        widget->configure({{"-state", state}});
+}
+
+void ProgramEditor::select_row(CandidateRow& row) {
+    apply_editor(false);
+    current_row_ = &row;
+    _set_editor_state(true);
+    name_var_.set(row.public_name);
+    description_text_.call({"delete", "1.0", "end"});
+    description_text_.call({"insert", "1.0", row.description});
+    color_var_.set(row.color);
+    color_button_.configure({{"-text", row.color}});
+    _apply_button_color(color_button_, row.color);
+}
+
+void ProgramEditor::apply_editor(bool refresh) {
+    if (!current_row_ || life_.destroyed) return;
+    CandidateRow& row = *current_row_;
+    const std::string name = trim(name_var_.get());
+    row.set_public_name(name.empty() ? row.internal_name : name);
+    row.description = trim(description_text_.call({"get", "1.0", "end-1c"}).text());
+    const std::string color = trim(color_var_.get());
+    row.color = color.empty() ? DEFAULT_PUBLIC_COLOR : color;
+    if (refresh) applied_();
+}
+
+// A change of the name: the editor is stored once the name has rested for
+// PREVIEW_DELAY_MS.
+void ProgramEditor::_editor_changed() {
+    if (!current_row_) return;
+    _cancel_delayed_apply();
+    _preview_after_id = interp_.after(PREVIEW_DELAY_MS, life_.guarded([this] {
+                                          _preview_after_id.reset();
+                                          apply_editor(true);
+                                      }));
+}
+
+void ProgramEditor::_cancel_delayed_apply() {
+    if (_preview_after_id) interp_.after_cancel(*_preview_after_id);
+    _preview_after_id.reset();
+}
+
+void ProgramEditor::_apply_button_color(const tk::Widget& button, std::string_view color) {
+    const ButtonColors colors = button_colors(color);
+    if (!colors.readable) {
+        button.configure({{"-background", colors.background}, {"-foreground", colors.foreground}});
+        return;
+    }
+    button.configure({{"-background", colors.background},
+                      {"-activebackground", colors.background},
+                      {"-foreground", colors.foreground},
+                      {"-activeforeground", colors.foreground}});
+}
+
+void ProgramEditor::choose_editor_color() {
+    const std::optional<std::string> chosen = dialogs_->choose_color(color_var_.get(), kColorDialogTitle);
+    if (!chosen) return;
+    const std::string color = ascii_upper(*chosen);
+    color_var_.set(color);
+    color_button_.configure({{"-text", color}});
+    _apply_button_color(color_button_, color);
+    apply_editor(true);
+}
+
+}  // namespace tallomar

@@ -1,0 +1,72 @@
+// The editor of the Public Calendar tab: the public name, description and
+// colour of the selected row.  Apply stores them into the row, so does a
+// colour choice, and so does a pause of PREVIEW_DELAY_MS after the last
+// change of the name.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "gui/public_calendar/program_list.h"
+#include "gui/public_calendar/tab_support.h"
+#include "gui/theme_manager.h"
+#include "gui/tk/dialogs.h"
+#include "gui/tk/variable.h"
+#include "gui/tk/widget.h"
+
+namespace tallomar {
+
+class ProgramEditor {
+public:
+    static constexpr int PREVIEW_DELAY_MS = 250;
+
+    // The editor in `pane`, made by build(); `applied` runs after the editor
+    // was stored into its row with a refresh (the list and the preview follow).
+    ProgramEditor(TabLife& life, const tk::Widget& pane, tk::Callback applied);
+    // Cancels a waiting delayed apply.
+    ~ProgramEditor();
+    ProgramEditor(const ProgramEditor&) = delete;
+    ProgramEditor& operator=(const ProgramEditor&) = delete;
+
+    // The labelled fields, the colour button and Apply, disabled until a row
+    // is selected; colours are chosen in `dialogs`.
+    void build(tk::Dialogs& dialogs);
+    // Colours the description box.
+    void apply_theme(const Theme& theme);
+
+    // Stores the editor into the row it leaves, then shows `row`.
+    void select_row(CandidateRow& row);
+    void apply_editor(bool refresh = true);
+    void choose_editor_color();
+    void _set_editor_state(bool enabled);
+    void _cancel_delayed_apply();
+    static void _apply_button_color(const tk::Widget& button, std::string_view color);
+
+    CandidateRow* current_row() const { return current_row_; }
+    // True while a delayed apply is waiting.
+    bool preview_pending() const { return _preview_after_id.has_value(); }
+    const tk::Widget& name_entry() const { return name_entry_; }
+    const tk::Widget& description_text() const { return description_text_; }
+    const tk::Widget& color_button() const { return color_button_; }
+    const tk::StringVar& name_var() const { return name_var_; }
+    const tk::StringVar& color_var() const { return color_var_; }
+
+private:
+    void _editor_changed();
+
+    TabLife& life_;
+    tk::Interpreter& interp_;
+    tk::Callback applied_;
+    tk::Dialogs* dialogs_ = nullptr;
+    CandidateRow* current_row_ = nullptr;
+    tk::StringVar name_var_;
+    tk::StringVar color_var_;
+    std::optional<tk::TimerId> _preview_after_id;
+
+    tk::Widget editor_;
+    tk::Widget name_entry_;
+    tk::Widget description_text_;
+    tk::Widget color_button_;
+};
+
+}  // namespace tallomar

@@ -1,0 +1,77 @@
+// The live preview of the Public Calendar tab: the program blocks of the
+// ticked rows as cards in their colours, under the heading of their day, on a
+// dark scrollable canvas; "Select one or more programs" when there are none.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gui/public_calendar/program_list.h"
+#include "gui/public_calendar/tab_support.h"
+#include "gui/tk/widget.h"
+#include "public/public_calendar_config.h"
+#include "public/public_calendar_engine.h"
+#include "source/models.h"
+
+namespace tallomar {
+
+// One card of the live preview, and what it shows (empty before it is filled).
+struct PreviewCard {
+    tk::Widget frame;
+    std::string shown = "";
+    // Which of the two last lines the card has.
+    bool shows_description = false;
+    bool shows_strip = false;
+};
+
+// A widget of the live preview in its place, and how it is packed.
+struct PreviewSlot {
+    enum Kind { Empty, Heading, Card };
+    std::string path;
+    Kind kind;
+    bool operator==(const PreviewSlot&) const = default;
+};
+
+class LivePreview {
+public:
+    // The preview in `pane`, made by build(), of the ticked rows of `list`
+    // over `runtimes`; both outlive the preview.
+    LivePreview(TabLife& life, const tk::Widget& pane, const ProgramList& list, const RunTimeList& runtimes,
+                std::string selection_file);
+    LivePreview(const LivePreview&) = delete;
+    LivePreview& operator=(const LivePreview&) = delete;
+
+    void build();
+    void _refresh_preview();
+    // The selection the ticked rows make, under the selection file's name.
+    PublicCalendarConfig _build_temporary_config() const;
+    PreviewCard _create_preview_card(const PublicProgramBlock& block);
+    void _fill_preview_card(PreviewCard& card, const PublicProgramBlock& block);
+
+    const tk::Widget& canvas() const { return canvas_; }
+    // The cards' frame on the canvas.
+    const tk::Widget& frame() const { return frame_; }
+
+private:
+    std::string _preview_label(const std::string& name);
+    void _pack_preview(const std::vector<PreviewSlot>& order);
+
+    TabLife& life_;
+    tk::Interpreter& interp_;
+    const ProgramList& list_;
+    const RunTimeList& runtimes_;
+    const std::string selection_file_;
+    PublicCalendarEngine engine_;
+    // Cards made so far, for their names.
+    int preview_items_ = 0;
+    // The cards on show by block, and the preview's widgets in packing order.
+    std::map<std::string, PreviewCard> preview_cards_;
+    std::vector<PreviewSlot> preview_order_;
+
+    tk::Widget pane_;
+    tk::Widget canvas_;
+    tk::Widget frame_;
+};
+
+}  // namespace tallomar

@@ -1,0 +1,249 @@
+#include "gui/public_calendar/program_list.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "public/program_suggestions.h"
+#include "util/text.h"
+
+namespace tallomar {
+namespace {
+
+using namespace public_tab;
+using tk::Obj;
+
+// The tag of the rows' items on the program list's canvas, and the space
+// above and below each row.
+constexpr const char* kRowTag = "row";
+constexpr std::int64_t kRowSpace = 2;
+
+std::string row_label(const CandidateRow& row) {
+    if (row.group_name.empty()) return row.internal_name;
+    return row.internal_name + "  [" + row.group_name + "]";
+}
+
+}  // namespace
+
+void CandidateRow::set_public_name(std::string name) {
+    public_name = std::move(name);
+    search_text = unicode_lower(internal_name + " " + group_name + " " + public_name);
+}
+
+PublicCalendarEntry entry_of(const CandidateRow& row) {
+    return {row.event_id, row.public_name.empty() ? row.internal_name : row.public_name, row.description,
+            row.color.empty() ? DEFAULT_PUBLIC_COLOR : row.color, true};
+}
+
+ProgramList::ProgramList(TabLife& life, const tk::Widget& toolbar, const tk::Widget& pane, Hooks hooks)
+    : life_(life),
+      interp_(life.interp),
+      hooks_(std::move(hooks)),
+      search_var_(interp_),
+      view_var_(interp_, VIEW_SUGGESTED),
+      toolbar_(toolbar),
+      pane_(pane),
+      canvas_(child(child(pane, "body"), "canvas")) {}
+
+void ProgramList::build_filters() {
+    const auto left = [&](const char* name, const char* type, const tk::Options& options, Obj padx) {
+        make(child(toolbar_, name), type, options).pack({{"-side", "left"}, {"-padx", std::move(padx)}});
+    };
+    left("search_label", "ttk::label", {{"-text", "Search:"}}, pad(0, 5));
+    left("search", "ttk::entry", {{"-width", 26}, {"-textvariable", search_var_.name()}}, pad(0, 12));
+    left("view_label", "ttk::label", {{"-text", "View:"}}, pad(0, 5));
+    left("view", "ttk::combobox",
+         {{"-width", 20},
+          {"-state", "readonly"},
+          {"-textvariable", view_var_.name()},
+          {"-values", Obj::list({VIEW_SUGGESTED, VIEW_SELECTED, VIEW_ALL})}},
+         pad(0, 12));
+    left("select_visible", "ttk::button",
+         {{"-text", "Select Visible"}, {"-command", life_.command([this] { select_all(); })}}, 2);
+    left("clear_visible", "ttk::button",
+         {{"-text", "Clear Visible"}, {"-command", life_.command([this] { clear_all(); })}}, 2);
+}
+
+void ProgramList::watch_filters() {
+    search_var_.trace_write(life_.guarded([this] { _apply_filters(); }));
+    child(toolbar_, "view").bind("<<ComboboxSelected>>", life_.guarded([this] { _apply_filters(); }));
+}
+
+void ProgramList::build() {
+    const tk::Widget& header = make(child(pane_, "header"), "ttk::frame");
+    header.pack({{"-fill", "x"}, {"-pady", pad(0, 4)}});
+    make(child(header, "publish"), "ttk::label", {{"-text", "Publish"}, {"-width", 9}}).pack({{"-side", "left"}});
+    make(child(header, "event"), "ttk::label", {{"-text", "RadioBOSS Event"}}).pack({{"-side", "left"}});
+    const tk::Widget& body = make(child(pane_, "body"), "ttk::frame");
+    body.pack({{"-fill", "both"}, {"-expand", 1}});
+    build_scrolled_canvas(body, canvas_, {});
+
+    select_row_command_ = interp_.create_command_with_args([alive = life_.alive, this](const std::vector<Obj>& args) {
+        if (*alive && !args.empty()) hooks_.select(*rows_.at(static_cast<std::size_t>(args[0].to_int())));
+        return Obj();
+    });
+    row_checked_command_ = life_.command([this] { _row_selection_changed(); });
+    canvas_.bind("<Map>", life_.guarded([this] { _open_list(); }));
+}
+
+void ProgramList::show_scheduler_changed() {
+    const tk::Widget notice = child(pane_, "changed");
+    if (interp_.call({"winfo", "exists", notice.path()}).to_bool()) return;
+    make(notice, "ttk::label", {{"-text", "The scheduler file has changed; restart to list new events here."}})
+        .pack({{"-fill", "x"}, {"-pady", pad(0, 4)}, {"-before", child(pane_, "header").path()}});
+}
+
+// The wheel scrolls the program list wherever the pointer is while the list
+// is on show: <MouseWheel> where the system reports a delta, buttons 4 and 5
+// (one notch up, one down) on X11.
+void ProgramList::_bind_mousewheel() {
+    const std::string command = interp_.create_command_with_args([alive = life_.alive, this](const std::vector<Obj>& args) {
+        if (!*alive || args.empty()) return Obj();
+        if (const auto delta = parse_whole_number(args[0].text())) _on_mousewheel(*delta);
+        return Obj();
+    });
+    interp_.call({"bind", "all", "<MouseWheel>", Obj::list({command, "%D"})});
+    interp_.call({"bind", "all", "<Button-4>", Obj::list({command, 120})});
+    interp_.call({"bind", "all", "<Button-5>", Obj::list({command, -120})});
+}
+
+void ProgramList::_on_mousewheel(std::int64_t delta) {
+    if (life_.destroyed || !interp_.call({"winfo", "ismapped", canvas_.path()}).to_bool()) return;
+    const std::int64_t units = -(delta / 120);
+    if (units != 0) canvas_.call({"yview", "scroll", units, "units"});
+}
+
+void ProgramList::apply_theme(const Theme& theme) { canvas_.configure({{"-background", theme.background}}); }
+
+void ProgramList::load(const EventList& events, const RunTimeList& runtimes, const PublicCalendarConfig& config) {
+    suggested_ids_ = _detect_program_candidates(runtimes, config);
+    const std::vector<EventCandidate> candidates = config.build_event_candidates(events);
+    rows_.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) _build_row(candidates[i], static_cast<int>(i));
+    _apply_filters();
+}
+
+void ProgramList::_build_row(const EventCandidate& candidate, int index) {
+    const tk::Widget frame = child(canvas_, "row" + std::to_string(index));
+    auto row = std::make_unique<CandidateRow>(CandidateRow{frame, candidate.event_id, candidate.internal_name,
+                                                           candidate.group_name, tk::BooleanVar(interp_, candidate.selected),
+                                                           "", candidate.description, candidate.color,
+                                                           child(frame, "button"), Obj(), -1, -1, 0, ""});
+    row->set_public_name(candidate.public_name);
+    rows_.push_back(std::move(row));
+}
+
+// The row's widgets and its canvas item, hidden until placed.  A themed
+// widget makes its window on the display at once, a round trip per few
+// widgets, so rows get theirs only when first shown in the opened list.
+void ProgramList::_build_row_widgets(CandidateRow& row, std::size_t index) {
+    make(row.frame, "ttk::frame");
+    const tk::Widget check = child(row.frame, "check");
+    make(check, "ttk::checkbutton", {{"-variable", row.selected_var.name()}, {"-command", row_checked_command_}});
+    make(row.button, "ttk::button",
+         {{"-text", row_label(row)}, {"-command", Obj::list({select_row_command_, static_cast<std::int64_t>(index)})}});
+    interp_.call({"grid", "columnconfigure", row.frame.path(), 1, "-weight", 1});
+    grid(check, {{"-row", 0}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}});
+    grid(row.button, {{"-row", 0}, {"-column", 1}, {"-sticky", "ew"}});
+    row.item = canvas_.call({"create", "window", 0, 0, "-anchor", "nw", "-window", row.frame.path(), "-state", "hidden",
+                             "-tags", kRowTag});
+    row.built = true;
+}
+
+// The first time the list is on screen, the rows on show get their widgets.
+void ProgramList::_open_list() {
+    if (list_opened_ || life_.destroyed) return;
+    list_opened_ = true;
+    _show_rows();
+}
+
+// Which rows show, and in which places; where the list has been opened, the
+// canvas follows.
+void ProgramList::_apply_filters() {
+    const std::string search = unicode_lower(trim(search_var_.get()));
+    const std::string view = view_var_.get();
+    std::int64_t place = 0;
+    for (const auto& row : rows_) {
+        bool shown = search.empty() || row->search_text.find(search) != std::string::npos;
+        if (shown) {
+            if (view == VIEW_SUGGESTED) shown = suggested_ids_.count(row->event_id) > 0;
+            else if (view == VIEW_SELECTED) shown = row->selected_var.get();
+            else shown = view == VIEW_ALL;
+        }
+        row->list_place = shown ? place++ : -1;
+    }
+    if (list_opened_) _show_rows();
+}
+
+// Builds the widgets of rows on show that have none yet, then brings the
+// canvas to the rows' places: rows on show stand one below the other, in row
+// order, all as wide as the widest of them; the others are hidden.  Only
+// rows whose place changes are touched, so a keystroke in the search field
+// costs a toolkit call or two per row that moves, none per row that stays.
+void ProgramList::_show_rows() {
+    std::vector<CandidateRow*> fresh;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        CandidateRow& row = *rows_[i];
+        if (row.list_place < 0 || row.built) continue;
+        _build_row_widgets(row, i);
+        fresh.push_back(&row);
+    }
+    if (!fresh.empty()) {
+        interp_.call({"update", "idletasks"});
+        if (row_pitch_ == 0)
+            row_pitch_ = interp_.call({"winfo", "reqheight", fresh.front()->frame.path()}).to_int() + 2 * kRowSpace;
+        for (CandidateRow* row : fresh) row->width = interp_.call({"winfo", "reqwidth", row->frame.path()}).to_int();
+        row_width_ = -1;  // the new items take the common width too
+    }
+    std::int64_t shown = 0;
+    std::int64_t width = 0;
+    for (const auto& row : rows_) {
+        if (!row->built) continue;
+        if (row->list_place >= 0) {
+            if (row->item_place != row->list_place)
+                canvas_.call({"coords", row->item, 0, row->list_place * row_pitch_ + kRowSpace});
+            if (row->item_place < 0) canvas_.call({"itemconfigure", row->item, "-state", "normal"});
+            width = std::max(width, row->width);
+            ++shown;
+        } else if (row->item_place >= 0) {
+            canvas_.call({"itemconfigure", row->item, "-state", "hidden"});
+        }
+        row->item_place = row->list_place;
+    }
+    if (width != row_width_) canvas_.call({"itemconfigure", kRowTag, "-width", width});
+    row_width_ = width;
+    canvas_.configure({{"-scrollregion", Obj::list({0, 0, width, shown * row_pitch_})}});
+}
+
+void ProgramList::_row_selection_changed() {
+    _apply_filters();
+    hooks_.refresh_preview();
+}
+
+std::vector<CandidateRow*> ProgramList::_visible_rows() {
+    std::vector<CandidateRow*> visible;
+    for (const auto& row : rows_)
+        if (row->list_place >= 0) visible.push_back(row.get());
+    return visible;
+}
+
+void ProgramList::select_all() {
+    for (CandidateRow* row : _visible_rows()) row->selected_var.set(true);
+    hooks_.refresh_preview();
+}
+
+void ProgramList::clear_all() {
+    for (CandidateRow* row : _visible_rows()) row->selected_var.set(false);
+    _row_selection_changed();
+}
+
+std::size_t ProgramList::store_ticked(PublicCalendarConfig& config) const {
+    std::size_t count = 0;
+    for (const auto& row : rows_) {
+        if (!row->selected_var.get()) continue;
+        config.set_entry(entry_of(*row));
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace tallomar

@@ -1,0 +1,142 @@
+// The program list of the Public Calendar tab: every scheduler event as a row
+// with its Publish tick and event button on a canvas, the search field and
+// the view that choose the rows on show, Select Visible and Clear Visible,
+// and the mouse wheel that scrolls the list.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/public_calendar/tab_support.h"
+#include "gui/theme_manager.h"
+#include "gui/tk/variable.h"
+#include "gui/tk/widget.h"
+#include "public/public_calendar_config.h"
+#include "source/models.h"
+
+namespace tallomar {
+
+// One row of the program list: the tab's working copy of one candidate.
+struct CandidateRow {
+    // The row's container, a window item on the list's canvas; the row is
+    // visible exactly while that item is shown.
+    tk::Widget frame;
+    std::string event_id;
+    std::string internal_name;
+    std::string group_name;
+    tk::BooleanVar selected_var;
+    std::string public_name;
+    std::string description;
+    std::string color;
+    tk::Widget button;
+
+    // The canvas item showing `frame`.
+    tk::Obj item;
+    // Place in the list, counted from the top, or -1 while the row is hidden.
+    std::int64_t list_place = -1;
+    // The place the canvas item stands at, or -1 while it is hidden.
+    std::int64_t item_place = -1;
+    // The width the row asks for, in pixels.
+    std::int64_t width = 0;
+    // Internal name, group and public name joined by spaces, lower-cased;
+    // kept up to date with public_name.
+    std::string search_text;
+    // False until the row is first shown in the opened list: `frame`,
+    // `button` and `item` exist from then on.
+    bool built = false;
+
+    // Sets the public name and the search text with it.
+    void set_public_name(std::string name);
+};
+
+// The entry a ticked row stands for: its internal name for an empty public
+// name, the default colour for an empty one.
+PublicCalendarEntry entry_of(const CandidateRow& row);
+
+class ProgramList {
+public:
+    static constexpr const char* VIEW_SUGGESTED = "Suggested Programs";
+    static constexpr const char* VIEW_SELECTED = "Selected Programs";
+    static constexpr const char* VIEW_ALL = "All Events";
+
+    // What the list asks of the rest of the tab.
+    struct Hooks {
+        // A row's event button was clicked.
+        std::function<void(CandidateRow&)> select;
+        // The ticks have changed: the live preview follows.
+        tk::Callback refresh_preview;
+    };
+
+    // The list in `pane`, its search field, view and buttons in `toolbar`;
+    // nothing is created until the build calls.
+    ProgramList(TabLife& life, const tk::Widget& toolbar, const tk::Widget& pane, Hooks hooks);
+    ProgramList(const ProgramList&) = delete;
+    ProgramList& operator=(const ProgramList&) = delete;
+
+    // The search field, the view and the two buttons, at the toolbar's left.
+    void build_filters();
+    // From now on, each change of the search field or the view filters the rows.
+    void watch_filters();
+    // The header and the canvas with its scroll bar, in the pane.
+    void build();
+    // The wheel scrolls the list wherever the pointer is while it is on show.
+    void _bind_mousewheel();
+    // Suggests programs from the run times and the selection, and makes one
+    // row per candidate event, ticked as the selection says, then filters.
+    // Once only.
+    void load(const EventList& events, const RunTimeList& runtimes, const PublicCalendarConfig& config);
+
+    // Colours the canvas behind the rows.
+    void apply_theme(const Theme& theme);
+    // Says above the list that the scheduler file was read again since the
+    // rows were built.
+    void show_scheduler_changed();
+
+    void select_all();
+    void clear_all();
+    void _apply_filters();
+    void _row_selection_changed();
+    std::vector<CandidateRow*> _visible_rows();
+    void _on_mousewheel(std::int64_t delta);
+    // Puts the entry of every ticked row into `config`, in row order; returns
+    // how many there are.
+    std::size_t store_ticked(PublicCalendarConfig& config) const;
+
+    const std::vector<std::unique_ptr<CandidateRow>>& rows() const { return rows_; }
+    const tk::Widget& canvas() const { return canvas_; }
+    const tk::StringVar& search_var() const { return search_var_; }
+    const tk::StringVar& view_var() const { return view_var_; }
+
+private:
+    void _build_row(const EventCandidate& candidate, int index);
+    void _build_row_widgets(CandidateRow& row, std::size_t index);
+    void _open_list();
+    void _show_rows();
+
+    TabLife& life_;
+    tk::Interpreter& interp_;
+    Hooks hooks_;
+    std::vector<std::unique_ptr<CandidateRow>> rows_;
+    std::set<std::string> suggested_ids_;
+    tk::StringVar search_var_;
+    tk::StringVar view_var_;
+    // True once the program list has been on screen: from then on, rows get
+    // their widgets when they are shown.
+    bool list_opened_ = false;
+    // Height of a row with its space, width of the widest row on show, in pixels.
+    std::int64_t row_pitch_ = 0;
+    std::int64_t row_width_ = 0;
+    // One command for every row's event button and one for every check box.
+    std::string select_row_command_;
+    std::string row_checked_command_;
+
+    tk::Widget toolbar_;
+    tk::Widget pane_;
+    tk::Widget canvas_;
+};
+
+}  // namespace tallomar

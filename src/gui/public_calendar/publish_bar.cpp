@@ -1,0 +1,108 @@
+#include "gui/public_calendar/publish_bar.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "util/file_io.h"
+
+namespace tallomar {
+namespace {
+
+using namespace public_tab;
+
+constexpr const char* kFolderDialogTitle = "Choose Export Folder";
+
+// A path in the platform's own notation (back slashes on Windows).
+std::string platform_path(std::string_view path) { return path_text(to_path(path).make_preferred()); }
+
+}  // namespace
+
+PublishBar::PublishBar(TabLife& life, const tk::Widget& toolbar, const ProgramList& list, ProgramEditor& editor,
+                       PublicCalendarConfig& config, Settings* settings, tk::Dialogs& dialogs,
+                       GeneratorSurroundings website)
+    : life_(life),
+      list_(list),
+      editor_(editor),
+      config_(config),
+      own_settings_(settings ? nullptr : std::make_unique<Settings>(load_settings())),
+      settings_(settings ? settings : own_settings_.get()),
+      dialogs_(dialogs),
+      website_(std::move(website)),
+      toolbar_(toolbar) {}
+
+void PublishBar::build() {
+    const auto right = [&](const char* name, const char* text, tk::Callback command) {
+        make(child(toolbar_, name), "ttk::button", {{"-text", text}, {"-command", life_.command(std::move(command))}})
+            .pack({{"-side", "right"}, {"-padx", 2}});
+    };
+    right("generate", "Generate Website", [this] { publish_website(); });
+    right("open_folder", "Open Export Folder", [this] { open_export_folder(); });
+    right("choose_folder", "Choose Export Folder", [this] { choose_export_folder(); });
+    right("save", "Save Settings", [this] { save(); });
+}
+
+void PublishBar::save() {
+    editor_.apply_editor(false);
+    _save_configuration(true);
+}
+
+bool PublishBar::_save_configuration(bool show_message) {
+    config_.entries.clear();
+    const std::size_t count = list_.store_ticked(config_);
+    try {
+        config_.save();
+    } catch (const std::exception& error) {
+        dialogs_.show_error("Public Calendar", std::string("Could not save configuration:\n\n") + error.what());
+        return false;
+    }
+    if (show_message)
+        dialogs_.show_info("Public Calendar", "Configuration saved.\n\nSelected programs: " + std::to_string(count) +
+                                                  "\nFile: " + config_.filename);
+    return true;
+}
+
+std::string PublishBar::_export_directory() const { return export_folder(*settings_); }
+
+void PublishBar::choose_export_folder() {
+    const std::optional<std::string> chosen = dialogs_.choose_folder(_export_directory(), kFolderDialogTitle);
+    if (!chosen) return;
+    settings_->export_directory = *chosen;
+    try {
+        save_settings(*settings_);
+    } catch (const std::exception& error) {
+        dialogs_.show_error("Export Folder", "The export folder could not be saved.\n\nFolder:\n" +
+                                                 platform_path(*chosen) + "\n\n" + error.what());
+        return;
+    }
+    dialogs_.show_info("Export Folder", "The export folder was saved.\n\nFolder:\n" + platform_path(*chosen));
+}
+
+void PublishBar::open_export_folder() {
+    const std::string folder = _export_directory();
+    try {
+        create_folder(folder);
+        website_.opener->open(folder);
+    } catch (const std::exception& error) {
+        dialogs_.show_error("Open Export Folder",
+                            "The export folder could not be opened.\n\nFolder:\n" + folder + "\n\n" + error.what());
+    }
+}
+
+void PublishBar::publish_website() {
+    editor_.apply_editor(false);
+    if (!_save_configuration(false)) return;
+    std::string path;
+    try {
+        const PublicCalendarWebsiteGenerator generator(DEFAULT_STATION_NAME, DEFAULT_STATION_TAGLINE, config_.filename,
+                                                       DEFAULT_STATION_TIMEZONE, website_);
+        path = generator.generate(true, _export_directory());
+    } catch (const std::exception& error) {
+        dialogs_.show_error("Generate Website", std::string("The website could not be generated.\n\n") + error.what());
+        return;
+    }
+    dialogs_.show_info("Generate Website", "The public calendar website was generated.\n\nFile:\n" + path +
+                                               "\n\nUse 'Open Export Folder' to open its location.");
+}
+
+}  // namespace tallomar

@@ -1,0 +1,46 @@
+// What the parts of the Public Calendar tab share: the tab's life, which
+// their toolkit commands check, and the few helpers that name, create and
+// place their widgets.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "gui/tk/interpreter.h"
+#include "gui/tk/widget.h"
+
+namespace tallomar {
+
+// Whether the tab is still there, for its parts and their toolkit commands.
+struct TabLife {
+    explicit TabLife(tk::Interpreter& interpreter) : interp(interpreter) {}
+
+    // The callback, doing nothing once the tab is gone (the toolkit may still
+    // run bindings while the window is torn down).
+    tk::Callback guarded(tk::Callback callback) const;
+    // A toolkit command running the guarded callback; returns its name.
+    std::string command(tk::Callback callback) const;
+
+    tk::Interpreter& interp;
+    // False once the tab object is gone; shared with its toolkit commands.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // True once the tab's widgets are destroyed (the window closed).
+    bool destroyed = false;
+};
+
+namespace public_tab {
+
+// The handle of the widget `name` inside `parent`; nothing is created.
+tk::Widget child(const tk::Widget& parent, std::string_view name);
+// Creates the widget a handle names.
+tk::Widget make(const tk::Widget& widget, std::string_view type, const tk::Options& options = {});
+void grid(const tk::Widget& widget, const tk::Options& options);
+// Space before and after, as one pad value.
+tk::Obj pad(int before, int after);
+// Creates `canvas` filling `body` from the left, with a vertical scroll bar
+// at its right.
+void build_scrolled_canvas(const tk::Widget& body, const tk::Widget& canvas, tk::Options options);
+
+}  // namespace public_tab
+}  // namespace tallomar

@@ -1,0 +1,81 @@
+#include "public/public_colors.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "public/public_calendar_config.h"
+#include "util/text.h"
+
+namespace tallomar {
+namespace {
+
+// Brightness 140 on the scale of the weighted sum 299 R + 587 G + 114 B.
+constexpr long kBrightnessThreshold = 140 * 1000;
+
+bool is_hex_digit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+int hex_value(char32_t c) {
+    if (c <= '9') return static_cast<int>(c - '0');
+    return static_cast<int>((c | 0x20) - 'a' + 10);
+}
+
+// Red, green and blue from characters 2-3, 4-5 and 6-7 of the colour text
+// (the first character is not looked at, characters after the seventh are
+// ignored); nothing when a piece is missing or not hexadecimal.
+std::optional<std::array<int, 3>> read_rgb(std::string_view color) {
+    const std::u32string chars = to_code_points(sanitize_utf8(color));
+    std::array<int, 3> rgb{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t first = 1 + 2 * i;
+        if (first >= chars.size()) return std::nullopt;
+        const std::size_t last = std::min(first + 2, chars.size());
+        int value = 0;
+        for (std::size_t k = first; k < last; ++k) {
+            if (!is_hex_digit(chars[k])) return std::nullopt;
+            value = value * 16 + hex_value(chars[k]);
+        }
+        rgb[i] = value;
+    }
+    return rgb;
+}
+
+// Whether the colour is bright; nothing when it cannot be read.
+std::optional<bool> is_bright(std::string_view color) {
+    const auto rgb = read_rgb(color);
+    if (!rgb) return std::nullopt;
+    return 299L * (*rgb)[0] + 587L * (*rgb)[1] + 114L * (*rgb)[2] >= kBrightnessThreshold;
+}
+
+}  // namespace
+
+bool is_hex_color(std::string_view color) {
+    return color.size() == 7 && color[0] == '#' &&
+           std::all_of(color.begin() + 1, color.end(), [](char c) { return is_hex_digit(static_cast<unsigned char>(c)); });
+}
+
+std::string paint_color(std::string_view color) {
+    return is_hex_color(color) ? std::string(color) : std::string(DEFAULT_PUBLIC_COLOR);
+}
+
+std::string ascii_upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string contrast_color(std::string_view color, std::string_view fallback) {
+    const std::optional<bool> bright = is_bright(color);
+    if (!bright) return std::string(fallback);
+    return *bright ? "#000000" : "#FFFFFF";
+}
+
+ButtonColors button_colors(std::string_view color) {
+    const std::string upper = ascii_upper(color);
+    const std::optional<bool> bright = is_bright(upper);
+    if (!bright) return {DEFAULT_PUBLIC_COLOR, "white", false};
+    return {paint_color(upper), *bright ? "black" : "white", true};
+}
+
+}  // namespace tallomar

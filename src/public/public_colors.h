@@ -1,0 +1,44 @@
+// The colour rules of the public calendar's editor and preview: which texts
+// are colours, which text colour reads on a background, and how the editor's
+// colour button is painted.  Colour texts are "#RRGGBB" when well made.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tallomar {
+
+// True for "#" followed by exactly six hexadecimal digits.
+bool is_hex_color(std::string_view color);
+
+// The colour a text paints: itself when it is "#RRGGBB", else the default
+// public colour.
+std::string paint_color(std::string_view color);
+
+// The text with the ASCII letters a-z made A-Z; every other byte kept.
+std::string ascii_upper(std::string_view text);
+
+// The text colour that reads on a background: "#000000" for a brightness of
+// 140 or more (299 R + 587 G + 114 B, in thousandths), else "#FFFFFF";
+// `fallback` when the colour text cannot be read.  Red, green and blue are
+// characters 2-3, 4-5 and 6-7 (the first character is not looked at, those
+// after the seventh are ignored, a last piece of one digit counts as it is),
+// after bytes that are not well-formed UTF-8 are dropped.
+std::string contrast_color(std::string_view color, std::string_view fallback);
+
+// How the editor's colour button shows a colour text.
+struct ButtonColors {
+    std::string background;
+    // "black" or "white".
+    std::string foreground;
+    // False when the colour cannot be read: the default colour with white
+    // text, and the button's active colours stay as they were.
+    bool readable = true;
+    bool operator==(const ButtonColors&) const = default;
+};
+
+// Read in capitals: black text on a background of brightness 140 or more,
+// else white; the colour painted as paint_color() paints it.
+ButtonColors button_colors(std::string_view color);
+
+}  // namespace tallomar

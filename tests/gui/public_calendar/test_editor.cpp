@@ -1,0 +1,174 @@
+// The editor of the Public Calendar tab: enabled with a selected row, the
+// rules of Apply, the delayed apply after typing, the colour button and the
+// colour chooser.
+#include "gui/public_calendar/editor.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/public_calendar/public_tab_fixture.h"
+#include "public/public_colors.h"
+
+namespace tallomar::testing {
+namespace {
+
+class EditorTest : public PublicTabFixture {};
+
+TEST_F(EditorTest, NothingToShowLeavesTheEditorDisabled) {
+    for (const EventList& events : {EventList{}, EventList{named_event("1", "Not suggested")}}) {
+        PublicCalendarTab& tab = open(events, {});
+        EXPECT_EQ(visible(), std::vector<std::string>{});
+        EXPECT_EQ(tab.current_row(), nullptr);
+        for (const tk::Widget* w : {&tab.editor_name_entry(), &tab.description_text(), &tab.editor_color_button()})
+            EXPECT_EQ(cget(w->path(), "-state"), "disabled") << w->path();
+        EXPECT_EQ(preview(), std::vector<std::string>{kEmptyPreview});
+        interp_.call({".tab.content.panes.right.editor.color_frame.apply", "invoke"});  // nothing to apply
+        EXPECT_FALSE(tab.preview_pending());
+        tab_.reset();
+        interp_.call({"destroy", ".tab.content"});
+    }
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(EditorTest, ApplyRulesOfTheEditor) {
+    PublicCalendarTab& tab = open_station();
+    ASSERT_EQ(tab.current_row(), &row("Evening"));
+    tick("Evening");
+    const std::string entry = tab.editor_name_entry().path();
+    const std::string box = tab.description_text().path();
+
+    interp_.call({entry, "delete", 0, "end"});
+    interp_.call({box, "delete", "1.0", "end"});
+    interp_.call({box, "insert", "1.0", "\n  Line one\n\nLine two \t\n\n"});
+    interp_.call({"set", tab.editor_color_var().name(), "   "});
+    interp_.call({".tab.content.panes.right.editor.color_frame.apply", "invoke"});
+    EXPECT_EQ(row("Evening").public_name, "Evening");  // the internal name
+    EXPECT_EQ(tab.editor_name_var().get(), "");      // while the field stays empty
+    EXPECT_EQ(row("Evening").description, "Line one\n\nLine two");
+    EXPECT_EQ(row("Evening").color, "#4EA3FF");
+    EXPECT_EQ(preview()[1], "card 20:00 – 22:00|Evening|Line one\n\nLine two");
+
+    interp_.call({entry, "insert", 0, "  Evening Live  "});
+    interp_.call({".tab.content.panes.right.editor.color_frame.apply", "invoke"});
+    EXPECT_EQ(row("Evening").public_name, "Evening Live");
+    EXPECT_EQ(preview()[1], "card 20:00 – 22:00|Evening Live|Line one\n\nLine two");
+
+    // Selecting another row stores the editor into the row it leaves.
+    interp_.call({box, "delete", "1.0", "end"});
+    interp_.call({box, "insert", "1.0", "Changed"});
+    click("Morning");
+    EXPECT_EQ(row("Evening").description, "Changed");
+    EXPECT_EQ(tab.current_row(), &row("Morning"));
+    EXPECT_EQ(tab.editor_name_var().get(), "Morning");
+    EXPECT_EQ(description_box(), "");
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(EditorTest, SearchFindsANewNameOnceItIsApplied) {
+    PublicCalendarTab& tab = open_station();
+    choose_view("All Events");
+    interp_.call({tab.editor_name_entry().path(), "insert", "end", " Jazz"});
+    search("jazz");
+    EXPECT_EQ(visible(), std::vector<std::string>{});
+    ASSERT_TRUE(settle([&] { return !tab.preview_pending() && row("Evening").public_name == "Evening Jazz"; }))
+        << row("Evening").public_name;
+    EXPECT_EQ(visible(), std::vector<std::string>{"Evening  [Shows]"});
+}
+
+TEST_F(EditorTest, QuickKeystrokesStoreTheNameOnce250MillisecondsAfterTheLast) {
+    PublicCalendarTab& tab = open_station();
+    const std::string entry = tab.editor_name_entry().path();
+    // Any delayed apply of the start-up selection has run.
+    ASSERT_TRUE(settle([&] { return !tab.preview_pending(); }));
+    for (const char* key : {"X", "Y", "Z"}) interp_.call({entry, "insert", "end", key});
+    interp_.update();
+    EXPECT_TRUE(tab.preview_pending());
+    EXPECT_EQ(row("Evening").public_name, "Evening");  // not yet
+    ASSERT_TRUE(settle([&] { return !tab.preview_pending() && row("Evening").public_name == "EveningXYZ"; }))
+        << row("Evening").public_name;
+
+    // No earlier timer is left to store the description on its own.
+    interp_.call({tab.description_text().path(), "insert", "end", "Typed later"});
+    EXPECT_FALSE(tab.preview_pending());
+    ASSERT_TRUE(outlast_delay(interp_));
+    EXPECT_EQ(row("Evening").description, "");
+
+    // Restarting after a timer that has run is harmless.
+    interp_.call({entry, "insert", "end", "!"});
+    ASSERT_TRUE(settle([&] { return !tab.preview_pending() && row("Evening").public_name == "EveningXYZ!"; }))
+        << row("Evening").public_name;
+    EXPECT_EQ(row("Evening").description, "Typed later");
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(EditorTest, EmptiedNameTakesTheInternalNameAfterTheDelay) {
+    PublicCalendarTab& tab = open_station();
+    interp_.call({tab.editor_name_entry().path(), "delete", 0, "end"});
+    ASSERT_TRUE(tab.preview_pending());
+    ASSERT_TRUE(settle([&] { return !tab.preview_pending(); }));
+    EXPECT_EQ(row("Evening").public_name, "Evening");
+    EXPECT_EQ(tab.editor_name_var().get(), "");
+}
+
+TEST_F(EditorTest, APendingApplyDoesNothingOnceTheWindowIsClosedOrTheTabGone) {
+    PublicCalendarTab& tab = open_station();
+    interp_.call({tab.editor_name_entry().path(), "insert", "end", "X"});
+    ASSERT_TRUE(tab.preview_pending());
+    CandidateRow* evening = &row("Evening");
+    interp_.call({"destroy", "."});
+    ASSERT_TRUE(outlast_delay(interp_));
+    EXPECT_EQ(evening->public_name, "Evening");
+    EXPECT_EQ(errors_.str(), "");
+
+    tk::Interpreter other(errors_);
+    other.call({"ttk::frame", ".tab"});
+    {
+        PublicCalendarTab gone(tk::Widget(other, ".tab"), {named_event("1", "One")}, {}, PUBLIC_CALENDAR_FILE, &settings_,
+                               PublicTabSurroundings{&dialogs_, {}});
+        gone.select_row(*gone.rows().at(0));
+        other.call({gone.editor_name_entry().path(), "insert", "end", "X"});
+        ASSERT_TRUE(gone.preview_pending());
+    }
+    ASSERT_TRUE(outlast_delay(other));
+    other.call({"destroy", ".tab"});
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// The button takes the colours of the colour rule; the active ones too when
+// the colour can be read, else they stay as they were.
+TEST_F(EditorTest, ColourButtonTakesTheColourRule) {
+    open_station();
+    const tk::Widget& button = tab_->editor_color_button();
+    for (const char* color : {"#4ea3ff", "#8C8C8C", "#8b8b8b", "x8C8C8C", "red", ""}) {
+        ProgramEditor::_apply_button_color(button, "#123456");
+        ProgramEditor::_apply_button_color(button, color);
+        const ButtonColors expected = button_colors(color);
+        EXPECT_EQ(cget(button.path(), "-background"), expected.background) << color;
+        EXPECT_EQ(cget(button.path(), "-foreground"), expected.foreground) << color;
+        EXPECT_EQ(cget(button.path(), "-activebackground"), expected.readable ? expected.background : "#123456")
+            << color;
+        EXPECT_EQ(cget(button.path(), "-activeforeground"), expected.readable ? expected.foreground : "white") << color;
+    }
+}
+
+TEST_F(EditorTest, ColourChooser) {
+    PublicCalendarTab& tab = open_station();
+    tick("Evening");
+    const std::string button = tab.editor_color_button().path();
+    dialogs_.answers = {std::nullopt, std::string("#a1b2c3")};
+    interp_.call({button, "invoke"});  // cancelled
+    EXPECT_EQ(dialogs_.calls.back(),
+              (tk::RecordingDialogs::Call{"color", "Choose Public Calendar Color", "#4EA3FF"}));
+    EXPECT_EQ(tab.editor_color_var().get(), "#4EA3FF");
+
+    interp_.call({button, "invoke"});
+    EXPECT_EQ(tab.editor_color_var().get(), "#A1B2C3");
+    EXPECT_EQ(cget(button, "-text"), "#A1B2C3");
+    EXPECT_EQ(cget(button, "-background"), "#A1B2C3");
+    EXPECT_EQ(cget(button, "-foreground"), "black");
+    EXPECT_EQ(row("Evening").color, "#A1B2C3");
+    EXPECT_EQ(cget(first_card(), "-background"), "#A1B2C3");  // the preview at once
+    EXPECT_EQ(dialogs_.calls.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tallomar::testing

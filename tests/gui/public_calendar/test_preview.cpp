@@ -1,0 +1,135 @@
+// The live preview of the Public Calendar tab: day headings and cards with
+// their times, fonts and colours, reuse when ticks change, the empty preview.
+#include "gui/public_calendar/preview.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/public_calendar/public_tab_fixture.h"
+
+namespace tallomar::testing {
+namespace {
+
+class PreviewTest : public PublicTabFixture {};
+
+TEST_F(PreviewTest, PreviewDaysCardsAndTimeLines) {
+    dir_.write("public_calendar.json", selection_file(R"(
+        {"event_id": "night", "public_name": "Night", "description": "Till six", "color": "#8C8C8C"},
+        {"event_id": "late", "public_name": "Late", "color": "#8B8B8B"},
+        {"event_id": "single", "public_name": "Single", "color": ""},
+        {"event_id": "absent", "public_name": "Absent"})"));
+    const EventPtr night = named_event("night", "Night internal");
+    const EventPtr late = named_event("late", "Late internal");
+    const EventPtr single = named_event("single", "Single internal");
+    RunTimeList runtimes;
+    add_hourly(runtimes, night, on(0, 22), 8);  // Monday 22:00 to Tuesday 06:00
+    add_hourly(runtimes, late, on(3, 20), 4);   // Thursday 20:00 to Friday 00:00
+    add_runs(runtimes, single, {on(1, 14)});
+    open({night, late, single, named_event("absent", "Absent internal")}, std::move(runtimes));
+    EXPECT_EQ(preview(), (std::vector<std::string>{
+                             "heading Monday",
+                             "card 22:00 – 06:00|Night|Till six",
+                             "heading Tuesday",
+                             "card 14:00 – 15:00|Single|-",
+                             "heading Thursday",
+                             "card 20:00 – 00:00|Late|-",
+                         }));
+
+    // Fonts, colours and places of headings, cards and their lines.
+    const std::string frame = tab_->preview_frame().path();
+    const std::string heading = frame + ".day0";
+    EXPECT_EQ(cget(heading, "-font"), "{Segoe UI} 15 bold");
+    EXPECT_EQ(cget(heading, "-foreground"), "white");
+    EXPECT_EQ(cget(heading, "-background"), "#111827");
+    EXPECT_EQ(cget(heading, "-anchor"), "w");
+    EXPECT_EQ(info({"pack", "info", heading})["-pady"], "12 6");
+    struct Card {
+        std::string path;
+        const char* background;
+        const char* foreground;
+    };
+    const std::vector<Card> cards = {{frame + ".card0", "#8C8C8C", "#000000"},
+                                     {frame + ".card1", "#4EA3FF", "#000000"},  // an empty colour
+                                     {frame + ".card2", "#8B8B8B", "#FFFFFF"}};
+    for (const Card& card : cards) {
+        EXPECT_EQ(cget(card.path, "-background"), card.background) << card.path;
+        EXPECT_EQ(cget(card.path, "-relief"), "solid");
+        EXPECT_EQ(cget(card.path, "-borderwidth"), "1");
+        EXPECT_EQ(info({"pack", "info", card.path})["-padx"], "12");
+        EXPECT_EQ(info({"pack", "info", card.path})["-pady"], "4");
+        for (const char* line : {".time", ".name"}) {
+            EXPECT_EQ(cget(card.path + line, "-background"), card.background) << card.path << line;
+            EXPECT_EQ(cget(card.path + line, "-foreground"), card.foreground) << card.path << line;
+            EXPECT_EQ(cget(card.path + line, "-anchor"), "w");
+        }
+    }
+    EXPECT_EQ(cget(frame + ".card0.time", "-font"), "{Segoe UI} 9");
+    EXPECT_EQ(info({"pack", "info", frame + ".card0.time"})["-pady"], "8 2");
+    EXPECT_EQ(cget(frame + ".card0.name", "-font"), "{Segoe UI} 12 bold");
+    EXPECT_EQ(cget(frame + ".card0.description", "-wraplength"), "500");
+    EXPECT_EQ(cget(frame + ".card0.description", "-justify"), "left");
+    EXPECT_EQ(cget(frame + ".card0.description", "-foreground"), "#000000");
+    EXPECT_EQ(info({"pack", "info", frame + ".card0.description"})["-pady"], "0 8");
+    EXPECT_EQ(cget(frame + ".card1.strip", "-height"), "6");
+    EXPECT_EQ(cget(frame + ".card1.strip", "-background"), "#4EA3FF");
+
+    // Unticking and ticking again, in any order, gives the same preview.
+    const std::vector<std::string> full = preview();
+    for (const char* name : {"Night internal", "Single internal", "Late internal"}) tick(name);
+    EXPECT_EQ(preview(), std::vector<std::string>{kEmptyPreview});
+    for (const char* name : {"Single internal", "Late internal", "Night internal"}) tick(name);
+    EXPECT_EQ(preview(), full);
+    tick("Single internal");
+    EXPECT_EQ(preview(), (std::vector<std::string>{"heading Monday", "card 22:00 – 06:00|Night|Till six",
+                                                   "heading Thursday", "card 20:00 – 00:00|Late|-"}));
+    tick("Single internal");
+    EXPECT_EQ(preview(), full);
+}
+
+TEST_F(PreviewTest, EventStartedEveryHourAllWeekIsOneCardUnderMonday) {
+    dir_.write("public_calendar.json", selection_file(R"({"event_id": "r", "public_name": "Rotation"})"));
+    const EventPtr rotation = named_event("r", "Rotation");
+    RunTimeList runtimes;
+    add_hourly(runtimes, rotation, on(0, 0), 24 * 7);
+    open({rotation}, std::move(runtimes));
+    EXPECT_EQ(preview(), (std::vector<std::string>{"heading Monday", "card 00:00 – 00:00|Rotation|-"}));
+}
+
+TEST_F(PreviewTest, EmptyPreviewTextAndATickedEventWithoutRunTimes) {
+    dir_.write("public_calendar.json", selection_file(R"({"event_id": "a", "public_name": "Absent"})"));
+    open({named_event("a", "Absent")}, {});
+    EXPECT_EQ(preview(), std::vector<std::string>{kEmptyPreview});
+    const std::string label = tab_->preview_frame().path() + ".empty";
+    EXPECT_EQ(cget(label, "-background"), "#111827");
+    EXPECT_EQ(cget(label, "-foreground"), "#D1D5DB");
+    EXPECT_EQ(cget(label, "-font"), "{Segoe UI} 12");
+    EXPECT_EQ(cget(label, "-justify"), "center");
+    EXPECT_EQ(info({"pack", "info", label})["-padx"], "20");
+    EXPECT_EQ(info({"pack", "info", label})["-pady"], "30");
+}
+
+TEST_F(PreviewTest, UnreadableColoursArePaintedInTheDefaultColour) {
+    dir_.write("public_calendar.json", selection_file(R"(
+        {"event_id": "a", "public_name": "Named", "color": "red"},
+        {"event_id": "b", "public_name": "Prefixed", "color": "x8B8B8B"})"));
+    const EventPtr a = named_event("a", "A");
+    const EventPtr b = named_event("b", "B");
+    RunTimeList runtimes;
+    add_hourly(runtimes, a, on(0, 6), 2);
+    add_hourly(runtimes, b, on(0, 9), 2);
+    PublicCalendarTab& tab = open({a, b}, std::move(runtimes));
+    const std::string frame = tab.preview_frame().path();
+    EXPECT_EQ(cget(frame + ".card0", "-background"), "#4EA3FF");
+    EXPECT_EQ(cget(frame + ".card0.name", "-foreground"), "#FFFFFF");  // "red" cannot be read
+    EXPECT_EQ(cget(frame + ".card1", "-background"), "#4EA3FF");
+    EXPECT_EQ(cget(frame + ".card1.name", "-foreground"), "#FFFFFF");  // 8B8B8B read: brightness 139
+
+    const std::string button = tab.editor_color_button().path();
+    ASSERT_EQ(tab.current_row(), &row("A"));
+    EXPECT_EQ(cget(button, "-text"), "red");
+    EXPECT_EQ(cget(button, "-background"), "#4EA3FF");
+    EXPECT_EQ(cget(button, "-foreground"), "white");
+    EXPECT_EQ(errors_.str(), "");
+}
+
+}  // namespace
+}  // namespace tallomar::testing

@@ -1,0 +1,187 @@
+// The program list of the Public Calendar tab: rows in candidate order,
+// search and views, Select and Clear Visible, rows built once and re-placed,
+// the mouse wheel and a long list.
+#include "gui/public_calendar/program_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "gui/public_calendar/public_tab_fixture.h"
+
+namespace tallomar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramListTest : public PublicTabFixture {};
+
+TEST_F(ProgramListTest, DuplicateIdsGiveOneRowAndEventsWithoutAnIdNone) {
+    PublicCalendarTab& tab = open({named_event("1", "First"), named_event("1", "Second"), named_event("", "Nameless")}, {});
+    ASSERT_EQ(tab.rows().size(), 1u);
+    EXPECT_EQ(tab.rows()[0]->internal_name, "First");
+}
+
+TEST_F(ProgramListTest, SearchAndViews) {
+    dir_.write("public_calendar.json", selection_file(R"({"event_id": "t", "public_name": "Coffee Talk"})"));
+    const EventPtr greek = named_event("g", "ΟΔΟΣ Radio");
+    PublicCalendarTab& tab = open({named_event("m", "Morning Show", "News"), named_event("t", "Talk", "Info"),
+                                   named_event("n", "Newsroom", "Info"), greek},
+                                  {});
+    choose_view("All Events");
+    struct Case {
+        std::string search;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {"", {"Morning Show  [News]", "Newsroom  [Info]", "Talk  [Info]", "ΟΔΟΣ Radio"}},
+        {"  NEWS ", {"Morning Show  [News]", "Newsroom  [Info]"}},
+        {"show news", {"Morning Show  [News]"}},  // name and group joined by one space
+        {"coffee", {"Talk  [Info]"}},             // the public name
+        {"οδος", {"ΟΔΟΣ Radio"}},                 // final sigma, lower-cased as Unicode says
+        {"info coffee", {"Talk  [Info]"}},
+        {"nothing like it", {}},
+    };
+    for (const Case& c : cases) {
+        search(c.search);
+        EXPECT_EQ(visible(), c.shown) << "'" << c.search << "'";
+    }
+    search("");
+    choose_view("Selected Programs");
+    EXPECT_EQ(visible(), std::vector<std::string>{"Talk  [Info]"});
+    choose_view("Suggested Programs");  // only by the saved entry: there are no run times
+    EXPECT_EQ(visible(), std::vector<std::string>{"Talk  [Info]"});
+    search("morning");
+    EXPECT_EQ(visible(), std::vector<std::string>{});
+    EXPECT_EQ(tab.current_row(), &row("Talk"));  // hidden, still in the editor
+}
+
+TEST_F(ProgramListTest, SearchesReShowTheRowsBuiltOnce) {
+    PublicCalendarTab& tab = open_station();
+    choose_view("All Events");
+    const std::vector<std::string> children = texts({"winfo", "children", tab.canvas().path()});
+    const std::string first_button = tab.rows()[0]->button.path();
+    // Every row on show is as wide as the widest of them.
+    const auto widths = [&] {
+        std::set<std::string> item_widths;
+        long widest = 0;
+        for (const auto& row : tab.rows()) {
+            if (text({tab.canvas().path(), "itemcget", row->item, "-state"}) == "hidden") continue;
+            item_widths.insert(text({tab.canvas().path(), "itemcget", row->item, "-width"}));
+            widest = std::max<long>(widest, interp_.call({"winfo", "reqwidth", row->frame.path()}).to_int());
+        }
+        EXPECT_EQ(item_widths.size(), 1u);
+        EXPECT_EQ(*item_widths.begin(), std::to_string(widest));
+        return widest;
+    };
+    const long all_widest = widths();
+    for (const char* s : {"n", "ne", "new", "", "zzz", "e"}) search(s);
+    EXPECT_EQ(texts({"winfo", "children", tab.canvas().path()}), children);
+    EXPECT_EQ(tab.rows()[0]->button.path(), first_button);
+    EXPECT_EQ(visible(), (std::vector<std::string>{"Evening  [Shows]", "News  [Info]"}));
+    EXPECT_EQ(widths(), all_widest);
+    search("new");
+    EXPECT_EQ(visible(), std::vector<std::string>{"News  [Info]"});
+    EXPECT_LT(widths(), all_widest);
+}
+
+TEST_F(ProgramListTest, SelectAndClearVisibleAndUntickingInSelectedPrograms) {
+    PublicCalendarTab& tab = open_station();
+    EXPECT_EQ(preview(), std::vector<std::string>{kEmptyPreview});
+    press("select_visible");
+    EXPECT_TRUE(row("Evening").selected_var.get());
+    EXPECT_TRUE(row("Morning").selected_var.get());
+    EXPECT_FALSE(row("News").selected_var.get());
+    EXPECT_EQ(visible(), (std::vector<std::string>{"Evening  [Shows]", "Morning"}));  // they stay
+    EXPECT_EQ(preview().size(), 11u);  // Monday with two cards, then four days with one
+
+    choose_view("Selected Programs");
+    EXPECT_EQ(visible(), (std::vector<std::string>{"Evening  [Shows]", "Morning"}));
+    tick("Evening");  // untick
+    EXPECT_FALSE(row("Evening").selected_var.get());
+    EXPECT_EQ(visible(), std::vector<std::string>{"Morning"});
+    EXPECT_EQ(preview().front(), "heading Monday");
+    EXPECT_EQ(preview()[1], "card 06:00 – 09:00|Morning|-");
+
+    press("clear_visible");
+    EXPECT_EQ(visible(), std::vector<std::string>{});
+    EXPECT_FALSE(row("Morning").selected_var.get());
+    EXPECT_EQ(preview(), std::vector<std::string>{kEmptyPreview});
+    EXPECT_EQ(tab.current_row(), &row("Evening"));
+}
+
+TEST_F(ProgramListTest, WheelScrollsTheListWhileItIsOnShow) {
+    EventList events;
+    for (int i = 0; i < 60; ++i) events.push_back(named_event(std::to_string(100 + i), "Event " + std::to_string(100 + i)));
+    PublicCalendarTab& tab = open(events, {});
+    choose_view("All Events");
+    interp_.update();
+    const std::string canvas = tab.canvas().path();
+    const auto top = [&] { return interp_.call({canvas, "canvasy", 0}).to_double(); };
+    const auto wheel = [&](const std::string& path, int delta) {
+        interp_.call({"event", "generate", path, "<MouseWheel>", "-delta", delta});
+    };
+    ASSERT_EQ(top(), 0.0);
+    wheel(canvas, -120);
+    const double unit = top();  // a tenth of the visible height, in whole pixels
+    EXPECT_GT(unit, 0.0);
+    wheel(tab.preview_canvas().path(), -240);  // anywhere in the window
+    EXPECT_NEAR(top(), 3 * unit, 1.5);
+    wheel(canvas, 119);  // less than a notch
+    wheel(canvas, -60);
+    EXPECT_NEAR(top(), 3 * unit, 1.5);
+    wheel(canvas, 120);
+    EXPECT_NEAR(top(), 2 * unit, 1.5);
+    interp_.call({"event", "generate", tab.description_text().path(), "<ButtonPress>", "-button", 4});
+    EXPECT_NEAR(top(), unit, 1.5);
+    interp_.call({"event", "generate", canvas, "<ButtonPress>", "-button", 5});
+    EXPECT_NEAR(top(), 2 * unit, 1.5);
+
+    interp_.call({"pack", "forget", ".tab"});  // another tab on show
+    interp_.update();
+    wheel(".", -120);
+    interp_.call({"event", "generate", ".", "<ButtonPress>", "-button", 5});
+    EXPECT_NEAR(top(), 2 * unit, 1.5);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// Far more rows than a window system can hold in one window (X11 counts
+// window sizes and places in 16 bits): the last rows still show in place.
+TEST_F(ProgramListTest, LongListScrollsToItsLastRow) {
+    EventList events;
+    for (int i = 0; i < 1200; ++i) events.push_back(named_event(std::to_string(10000 + i), "Event " + std::to_string(10000 + i)));
+    PublicCalendarTab& tab = open(events, {});
+    choose_view("All Events");
+    const std::string canvas = tab.canvas().path();
+    interp_.call({canvas, "yview", "moveto", 1.0});
+    interp_.update();
+    const std::string last = tab.rows().back()->frame.path();
+    ASSERT_EQ(text({"winfo", "ismapped", last}), "1");
+    const long canvas_top = interp_.call({"winfo", "rooty", canvas}).to_int();
+    const long canvas_bottom = canvas_top + interp_.call({"winfo", "height", canvas}).to_int();
+    const long row_top = interp_.call({"winfo", "rooty", last}).to_int();
+    EXPECT_GE(row_top, canvas_top);
+    EXPECT_LE(row_top + interp_.call({"winfo", "height", last}).to_int(), canvas_bottom);
+    EXPECT_EQ(text({"winfo", "ismapped", tab.rows().front()->frame.path()}), "0");
+}
+
+TEST_F(ProgramListTest, TclSyntaxInNamesIsShownLiterally) {
+    dir_.write("public_calendar.json",
+               selection_file(R"({"event_id": "x", "public_name": "[exec touch pwned2] $y {", "description": "\\"})"));
+    const EventPtr x = named_event("x", "[exec touch pwned]", "$x {");
+    RunTimeList runtimes;
+    add_hourly(runtimes, x, on(2, 10), 2);
+    PublicCalendarTab& tab = open({x}, std::move(runtimes));
+    EXPECT_EQ(visible(), std::vector<std::string>{"[exec touch pwned]  [$x {]"});
+    EXPECT_EQ(preview()[1], "card 10:00 – 12:00|[exec touch pwned2] $y {|\\");
+    search("$X {");
+    EXPECT_EQ(visible(), std::vector<std::string>{"[exec touch pwned]  [$x {]"});
+    EXPECT_EQ(tab.editor_name_var().get(), "[exec touch pwned2] $y {");
+    EXPECT_FALSE(fs::exists(dir_.path() / "pwned"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "pwned2"));
+    EXPECT_EQ(errors_.str(), "");
+}
+
+}  // namespace
+}  // namespace tallomar::testing

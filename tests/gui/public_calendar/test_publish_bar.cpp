@@ -1,0 +1,241 @@
+// The publish bar of the Public Calendar tab: saving the ticked rows, the
+// export folder (chosen, stored, opened) and generating the website.
+#include "gui/public_calendar/publish_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gui/public_calendar/public_tab_fixture.h"
+#include "schedule/scheduler_controller.h"
+#include "source/database.h"
+#include "support/platform_text.h"
+#include "util/file_io.h"
+
+namespace tallomar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PublishBarTest : public PublicTabFixture {};
+
+TEST_F(PublishBarTest, SavingWritesExactlyTheTickedRows) {
+    dir_.write("public_calendar.json", selection_file(R"(
+        {"event_id": "e", "public_name": "Evening Live", "description": "Saved", "color": "#224466"},
+        {"event_id": "t", "public_name": "Talk", "enabled": false},
+        {"event_id": "gone", "public_name": "No longer scheduled"})"));
+    PublicCalendarTab& tab = open_station();
+    choose_view("All Events");
+    click("Morning");
+    tick("Morning");
+    interp_.call({tab.editor_name_entry().path(), "delete", 0, "end"});  // saved under its internal name
+    interp_.call({tab.description_text().path(), "insert", "1.0", " Wake up "});
+    press("save");
+    EXPECT_EQ(dialogs_.calls.back(), (tk::RecordingDialogs::Call{"info", "Public Calendar",
+                                                                 "Configuration saved.\n\nSelected programs: 2\n"
+                                                                 "File: public_calendar.json"}));
+    EXPECT_EQ(dir_.read("public_calendar.json"), platform_line_ends(R"({
+  "version": 1,
+  "programs": [
+    {
+      "event_id": "e",
+      "public_name": "Evening Live",
+      "description": "Saved",
+      "color": "#224466",
+      "enabled": true
+    },
+    {
+      "event_id": "m",
+      "public_name": "Morning",
+      "description": "Wake up",
+      "color": "#4EA3FF",
+      "enabled": true
+    }
+  ]
+})"));
+}
+
+TEST_F(PublishBarTest, SavingWithNothingTicked) {
+    open_station();
+    press("save");
+    EXPECT_EQ(dialogs_.calls.back().text, "Configuration saved.\n\nSelected programs: 0\nFile: public_calendar.json");
+    EXPECT_EQ(dir_.read("public_calendar.json"), platform_line_ends("{\n  \"version\": 1,\n  \"programs\": []\n}"));
+}
+
+TEST_F(PublishBarTest, FailedSaveShowsTheErrorAndChangesNothingElse) {
+    PublicCalendarTab& tab = open_station();
+    tick("Evening");
+    fs::create_directory(dir_.path() / "public_calendar.json");
+    const auto before = preview();
+    press("save");
+    ASSERT_EQ(dialogs_.calls.size(), 1u);
+    EXPECT_EQ(dialogs_.calls[0].kind, "error");
+    EXPECT_EQ(dialogs_.calls[0].title, "Public Calendar");
+    EXPECT_EQ(dialogs_.calls[0].text.rfind("Could not save configuration:\n\npublic_calendar.json: ", 0), 0u)
+        << dialogs_.calls[0].text;
+    EXPECT_TRUE(row("Evening").selected_var.get());
+    EXPECT_EQ(tab.current_row(), &row("Evening"));
+    EXPECT_EQ(preview(), before);
+
+    press("generate");  // saving fails first: no generation
+    EXPECT_EQ(dialogs_.calls.size(), 2u);
+    EXPECT_EQ(dialogs_.calls[1].title, "Public Calendar");
+    EXPECT_TRUE(opener_.targets.empty());
+    EXPECT_FALSE(fs::exists(dir_.path() / "export"));
+}
+
+TEST_F(PublishBarTest, ExportFolderFromTheSettings) {
+    PublicCalendarTab& tab = open_station();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"export", "export"},
+        {"~/Radio/Web", path_text(home_directory() / "Radio" / "Web")},
+        {"", get_default_export_directory()},
+    };
+    for (const auto& [setting, expected] : cases) {
+        settings_.export_directory = setting;
+        EXPECT_EQ(tab.publish_bar()._export_directory(), expected) << setting;
+        press("choose_folder");  // cancelled
+        EXPECT_EQ(dialogs_.calls.back(), (tk::RecordingDialogs::Call{"folder", "Choose Export Folder", expected}));
+    }
+    EXPECT_EQ(settings_.export_directory, "");
+    EXPECT_FALSE(fs::exists(dir_.path() / "settings.json"));
+}
+
+TEST_F(PublishBarTest, ChooseExportFolderStoresTheChoice) {
+    open_station();
+    dialogs_.answers = {std::string("/srv/radio web")};
+    press("choose_folder");
+    EXPECT_EQ(settings_.export_directory, "/srv/radio web");
+    EXPECT_EQ(dir_.read("settings.json"), platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
+                                                             "    \"export_directory\": \"/srv/radio web\"\n}"));
+    EXPECT_EQ(dialogs_.calls.back(),
+              (tk::RecordingDialogs::Call{"info", "Export Folder",
+                                          "The export folder was saved.\n\nFolder:\n" + native_path("/srv/radio web")}));
+}
+
+TEST_F(PublishBarTest, ChooseExportFolderThatCannotBeStoredSaysSoAndKeepsTheChoiceForThisRun) {
+    PublicCalendarTab& tab = open_station();
+    fs::create_directory(dir_.path() / "settings.json");
+    dialogs_.answers = {dir_.file("web")};
+    press("choose_folder");
+    ASSERT_EQ(dialogs_.calls.size(), 2u);
+    const auto& box = dialogs_.calls[1];
+    EXPECT_EQ(box.kind, "error");
+    EXPECT_EQ(box.title, "Export Folder");
+    const std::string start = "The export folder could not be saved.\n\nFolder:\n" + dir_.file("web") + "\n\nsettings.json: ";
+    EXPECT_EQ(box.text.rfind(start, 0), 0u) << box.text;
+    EXPECT_EQ(settings_.export_directory, dir_.file("web"));
+    press("open_folder");  // used at once
+    EXPECT_EQ(opener_.targets, std::vector<std::string>{dir_.file("web")});
+    EXPECT_EQ(tab.publish_bar()._export_directory(), dir_.file("web"));
+}
+
+TEST_F(PublishBarTest, OpenExportFolderCreatesItAndHandsItToTheDesktop) {
+    open_station();
+    settings_.export_directory = "site/public/web";
+    press("open_folder");
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "site/public/web"));
+    EXPECT_EQ(opener_.targets, std::vector<std::string>{native_path("site/public/web")});
+    press("open_folder");  // it exists now: fine
+    EXPECT_EQ(opener_.targets.size(), 2u);
+    EXPECT_TRUE(dialogs_.calls.empty());
+}
+
+TEST_F(PublishBarTest, OpenExportFolderFailures) {
+    open_station();
+    dir_.write("file.txt", "not a folder");
+    settings_.export_directory = "file.txt/web";
+    press("open_folder");
+    ASSERT_EQ(dialogs_.calls.size(), 1u);
+    EXPECT_EQ(dialogs_.calls[0].kind, "error");
+    EXPECT_EQ(dialogs_.calls[0].title, "Open Export Folder");
+    EXPECT_EQ(dialogs_.calls[0].text.rfind("The export folder could not be opened.\n\nFolder:\n" + native_path("file.txt/web") +
+                                               "\n\n" + native_path("file.txt/web") + ": ", 0),
+              0u)
+        << dialogs_.calls[0].text;
+    EXPECT_TRUE(opener_.targets.empty());
+
+    settings_.export_directory = "made";
+    opener_.failure = "xdg-open: No such file or directory";
+    press("open_folder");
+    EXPECT_EQ(dialogs_.calls.back(),
+              (tk::RecordingDialogs::Call{"error", "Open Export Folder",
+                                          "The export folder could not be opened.\n\nFolder:\nmade\n\n"
+                                          "xdg-open: No such file or directory"}));
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "made"));  // created before the opener failed
+}
+
+// Hourly Monday 20:00-22:00; the tab shows the events read from the file.
+constexpr const char* kSchedule = R"([event1]
+ID=e
+TaskName=Evening
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000000000001100
+TimeType=1
+)";
+
+TEST_F(PublishBarTest, GenerateWebsiteSavesThenWritesAndOpensThePage) {
+    dir_.write("Admin.sdl", kSchedule);
+    save_settings(settings_);
+    EventList events = Database(settings_.admin_sdl).load_events();
+    SchedulerController controller(events, testing::fixed_clock(kNow), report_, warnings_);
+    PublicCalendarTab& tab = open(events, controller.refresh());
+    tick("Evening");
+    interp_.call({tab.editor_name_entry().path(), "delete", 0, "end"});
+    interp_.call({tab.editor_name_entry().path(), "insert", 0, "Evening Sounds"});
+    press("generate");  // stores the editor first
+
+    const fs::path page = dir_.path() / "export" / "index.html";
+    ASSERT_TRUE(fs::exists(page));
+    const std::string html = testing::read_bytes(page);
+    EXPECT_NE(html.find("<h1>Radio Zelmora</h1><p>Your Station Around the Clock</p>"), std::string::npos);
+    EXPECT_NE(html.find("All times shown in Europe/Sofia"), std::string::npos);
+    EXPECT_NE(html.find("\"title\": \"Evening Sounds\""), std::string::npos);
+    EXPECT_NE(html.find("\"start\": \"2025-01-06T20:00:00\""), std::string::npos);
+    EXPECT_NE(dir_.read("public_calendar.json").find("\"public_name\": \"Evening Sounds\""), std::string::npos);
+    // The feeds beside the page.
+    EXPECT_NE(dir_.read("export/schedule.ics").find("\r\nSUMMARY:Evening Sounds\r\n"), std::string::npos);
+    EXPECT_NE(dir_.read("export/programs.json").find("\"title\": \"Evening Sounds\""), std::string::npos);
+    EXPECT_EQ(opener_.targets, std::vector<std::string>{file_url(fs::canonical(page))});
+    EXPECT_EQ(dialogs_.calls.back(),
+              (tk::RecordingDialogs::Call{"info", "Generate Website",
+                                          "The public calendar website was generated.\n\nFile:\n" + native_path("export/index.html") +
+                                              "\n\nUse 'Open Export Folder' to open its location."}));
+}
+
+TEST_F(PublishBarTest, GenerateWebsiteThatCannotWriteAFeedWritesNothingAndSaysWhy) {
+    dir_.write("Admin.sdl", kSchedule);
+    save_settings(settings_);
+    fs::create_directories(dir_.path() / "export" / "programs.json");
+    EventList events = Database(settings_.admin_sdl).load_events();
+    SchedulerController controller(events, testing::fixed_clock(kNow), report_, warnings_);
+    open(events, controller.refresh());
+    tick("Evening");
+    press("generate");
+    EXPECT_EQ(dialogs_.calls.back(),
+              (tk::RecordingDialogs::Call{"error", "Generate Website",
+                                          "The website could not be generated.\n\n" +
+                                              native_path("export/programs.json") + ": " +
+                                              testing::kFolderReplacedByFile}));
+    EXPECT_FALSE(fs::exists(dir_.path() / "export" / "index.html"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "export" / "schedule.ics"));
+    EXPECT_TRUE(opener_.targets.empty());
+}
+
+TEST_F(PublishBarTest, GenerateWebsiteWithoutASchedulerFileSavesTheSelectionThenSaysWhy) {
+    settings_.admin_sdl = "";
+    save_settings(settings_);
+    open_station();
+    tick("Morning");
+    press("generate");
+    EXPECT_NE(dir_.read("public_calendar.json").find("\"event_id\": \"m\""), std::string::npos);
+    EXPECT_EQ(dialogs_.calls.back(), (tk::RecordingDialogs::Call{"error", "Generate Website",
+                                                                 "The website could not be generated.\n\n"
+                                                                 "No Admin.sdl path configured."}));
+    EXPECT_TRUE(opener_.targets.empty());
+}
+
+}  // namespace
+}  // namespace tallomar::testing
