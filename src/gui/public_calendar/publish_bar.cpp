@@ -96,7 +96,10 @@ void PublishBar::publish_website() {
     try {
         const PublicCalendarWebsiteGenerator generator(DEFAULT_STATION_NAME, DEFAULT_STATION_TAGLINE, config_.filename,
                                                        DEFAULT_STATION_TIMEZONE, website_);
-        path = generator.generate(true, _export_directory());
+        // The stand-alone command's run: settings, scheduler file and selection
+        // read afresh; the folder chosen in this window (stored or not) is
+        // resolved there like the setting.
+        path = generator.generate(true, settings_->export_directory);
     } catch (const std::exception& error) {
         dialogs_.show_error("Generate Website", std::string("The website could not be generated.\n\n") + error.what());
         return;
