@@ -50,10 +50,10 @@ void ProgramEditor::build(tk::Dialogs& dialogs) {
          {{"-text", DEFAULT_PUBLIC_COLOR},
           {"-width", 12},
           {"-relief", "groove"},
-          {"-command", life_.command([this] { choose_editor_color(); })}})
+          {"-command", life_.command(editor_, [this] { choose_editor_color(); })}})
         .pack({{"-side", "left"}});
     make(child(color_frame, "apply"), "ttk::button",
-         {{"-text", "Apply"}, {"-command", life_.command([this] { apply_editor(); })}})
+         {{"-text", "Apply"}, {"-command", life_.command(editor_, [this] { apply_editor(); })}})
         .pack({{"-side", "left"}, {"-padx", 8}});
 
     name_var_.trace_write(life_.guarded([this] { _editor_changed(); }));
@@ -103,17 +103,11 @@ void ProgramEditor::apply_editor(bool refresh) {
 // PREVIEW_DELAY_MS.
 void ProgramEditor::_editor_changed() {
     if (!current_row_) return;
-    _cancel_delayed_apply();
-    _preview_after_id = interp_.after(PREVIEW_DELAY_MS, life_.guarded([this] {
-                                          _preview_after_id.reset();
-                                          apply_editor(true);
-                                      }));
+    // A new timer cancels the one it replaces.
+    delayed_apply_ = interp_.start_timer(PREVIEW_DELAY_MS, life_.guarded([this] { apply_editor(true); }));
 }
 
-void ProgramEditor::_cancel_delayed_apply() {
-    if (_preview_after_id) interp_.after_cancel(*_preview_after_id);
-    _preview_after_id.reset();
-}
+void ProgramEditor::_cancel_delayed_apply() { delayed_apply_.cancel(); }
 
 void ProgramEditor::_apply_button_color(const tk::Widget& button, std::string_view color) {
     const ButtonColors colors = button_colors(color);

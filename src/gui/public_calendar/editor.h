@@ -11,6 +11,7 @@
 #include "gui/public_calendar/tab_support.h"
 #include "gui/theme_manager.h"
 #include "gui/tk/dialogs.h"
+#include "gui/tk/timer.h"
 #include "gui/tk/variable.h"
 #include "gui/tk/widget.h"
 
@@ -44,7 +45,7 @@ public:
 
     CandidateRow* current_row() const { return current_row_; }
     // True while a delayed apply is waiting.
-    bool preview_pending() const { return _preview_after_id.has_value(); }
+    bool preview_pending() const { return delayed_apply_.pending(); }
     const tk::Widget& name_entry() const { return name_entry_; }
     const tk::Widget& description_text() const { return description_text_; }
     const tk::Widget& color_button() const { return color_button_; }
@@ -61,7 +62,8 @@ private:
     CandidateRow* current_row_ = nullptr;
     tk::StringVar name_var_;
     tk::StringVar color_var_;
-    std::optional<tk::TimerId> _preview_after_id;
+    // The apply after the name has rested; cancelled when the editor goes.
+    tk::Timer delayed_apply_;
 
     tk::Widget editor_;
     tk::Widget name_entry_;

@@ -58,9 +58,9 @@ void ProgramList::build_filters() {
           {"-values", Obj::list({VIEW_SUGGESTED, VIEW_SELECTED, VIEW_ALL})}},
          pad(0, 12));
     left("select_visible", "ttk::button",
-         {{"-text", "Select Visible"}, {"-command", life_.command([this] { select_all(); })}}, 2);
+         {{"-text", "Select Visible"}, {"-command", life_.command(toolbar_, [this] { select_all(); })}}, 2);
     left("clear_visible", "ttk::button",
-         {{"-text", "Clear Visible"}, {"-command", life_.command([this] { clear_all(); })}}, 2);
+         {{"-text", "Clear Visible"}, {"-command", life_.command(toolbar_, [this] { clear_all(); })}}, 2);
 }
 
 void ProgramList::watch_filters() {
@@ -77,11 +77,11 @@ void ProgramList::build() {
     body.pack({{"-fill", "both"}, {"-expand", 1}});
     build_scrolled_canvas(body, canvas_, {});
 
-    select_row_command_ = interp_.create_command_with_args([alive = life_.alive, this](const std::vector<Obj>& args) {
+    select_row_command_ = canvas_.command_with_args([alive = life_.alive, this](const std::vector<Obj>& args) {
         if (*alive && !args.empty()) hooks_.select(*rows_.at(static_cast<std::size_t>(args[0].to_int())));
         return Obj();
     });
-    row_checked_command_ = life_.command([this] { _row_selection_changed(); });
+    row_checked_command_ = life_.command(canvas_, [this] { _row_selection_changed(); });
     canvas_.bind("<Map>", life_.guarded([this] { _open_list(); }));
 }
 
@@ -96,7 +96,9 @@ void ProgramList::show_scheduler_changed() {
 // is on show: <MouseWheel> where the system reports a delta, buttons 4 and 5
 // (one notch up, one down) on X11.
 void ProgramList::_bind_mousewheel() {
-    const std::string command = interp_.create_command_with_args([alive = life_.alive, this](const std::vector<Obj>& args) {
+    // The command goes with the list's canvas; the bindings on "all" go with
+    // it (unbind_mousewheel), so no wheel turn calls a deleted command.
+    const std::string command = canvas_.command_with_args([alive = life_.alive, this](const std::vector<Obj>& args) {
         if (!*alive || args.empty()) return Obj();
         if (const auto delta = parse_whole_number(args[0].text())) _on_mousewheel(*delta);
         return Obj();
@@ -104,6 +106,10 @@ void ProgramList::_bind_mousewheel() {
     interp_.call({"bind", "all", "<MouseWheel>", Obj::list({command, "%D"})});
     interp_.call({"bind", "all", "<Button-4>", Obj::list({command, 120})});
     interp_.call({"bind", "all", "<Button-5>", Obj::list({command, -120})});
+}
+
+void ProgramList::unbind_mousewheel() {
+    for (const char* sequence : {"<MouseWheel>", "<Button-4>", "<Button-5>"}) interp_.call({"bind", "all", sequence, ""});
 }
 
 void ProgramList::_on_mousewheel(std::int64_t delta) {

@@ -85,6 +85,8 @@ public:
     void build();
     // The wheel scrolls the list wherever the pointer is while it is on show.
     void _bind_mousewheel();
+    // Takes the wheel bindings of "all" away again, as the tab goes.
+    void unbind_mousewheel();
     // Suggests programs from the run times and the selection, and makes one
     // row per candidate event, ticked as the selection says, then filters.
     // Once only.

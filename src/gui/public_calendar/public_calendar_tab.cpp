@@ -50,6 +50,7 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
     content_.bind("<Destroy>", life_.guarded([this] {
                       life_.destroyed = true;
                       editor_._cancel_delayed_apply();
+                      list_.unbind_mousewheel();
                   }));
     _load_candidates(events);
 }

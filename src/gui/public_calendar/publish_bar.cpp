@@ -33,7 +33,7 @@ PublishBar::PublishBar(TabLife& life, const tk::Widget& toolbar, const ProgramLi
 
 void PublishBar::build() {
     const auto right = [&](const char* name, const char* text, tk::Callback command) {
-        make(child(toolbar_, name), "ttk::button", {{"-text", text}, {"-command", life_.command(std::move(command))}})
+        make(child(toolbar_, name), "ttk::button", {{"-text", text}, {"-command", life_.command(toolbar_, std::move(command))}})
             .pack({{"-side", "right"}, {"-padx", 2}});
     };
     right("generate", "Generate Website", [this] { publish_website(); });

@@ -11,7 +11,9 @@ tk::Callback TabLife::guarded(tk::Callback callback) const {
     };
 }
 
-std::string TabLife::command(tk::Callback callback) const { return interp.create_command(guarded(std::move(callback))); }
+std::string TabLife::command(const tk::Widget& owner, tk::Callback callback) const {
+    return owner.command(guarded(std::move(callback)));
+}
 
 namespace public_tab {
 

@@ -19,8 +19,9 @@ struct TabLife {
     // The callback, doing nothing once the tab is gone (the toolkit may still
     // run bindings while the window is torn down).
     tk::Callback guarded(tk::Callback callback) const;
-    // A toolkit command running the guarded callback; returns its name.
-    std::string command(tk::Callback callback) const;
+    // A toolkit command running the guarded callback, deleted with `owner`;
+    // returns its name.
+    std::string command(const tk::Widget& owner, tk::Callback callback) const;
 
     tk::Interpreter& interp;
     // False once the tab object is gone; shared with its toolkit commands.
