@@ -9,8 +9,7 @@
 
 namespace tallomar {
 
-// Resolved against the working directory.
-inline constexpr const char* SETTINGS_FILE = "settings.json";
+// The theme of a first start.
 inline constexpr const char* DEFAULT_THEME_ID = "radio_zelmora";
 
 // The settings the programs use, and every other key of the file kept as it
@@ -33,6 +32,9 @@ struct Settings {
     nlohmann::ordered_json to_json() const;
     bool operator==(const Settings& other) const { return to_json() == other.to_json(); }
 };
+
+// Resolved against the working directory.
+inline constexpr const char* SETTINGS_FILE = "settings.json";
 
 // Loads the settings.  Without a file: admin_sdl "", theme "radio_zelmora",
 // export_directory "" (nothing is written).  Otherwise the file's object, with

@@ -371,14 +371,14 @@ TEST(PublicCalendarLoad, ALinkToNothingIsAnErrorNotAnEmptySelection) {
     TempDir dir;
     std::filesystem::create_symlink(dir.path() / "moved.json", dir.path() / "public_calendar.json");
     PublicCalendarConfig config(dir.file("public_calendar.json"));
-    config.set_entry({"1", "News"});
+    EXPECT_THROW(config.load(), SelectionFileError);
+    std::string message;
     try {
         config.load();
-        ADD_FAILURE() << "a dangling link read as no selection";
     } catch (const SelectionFileError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  dir.file("public_calendar.json") + ": the link leads nowhere: No such file or directory");
+        message = error.what();
     }
+    EXPECT_EQ(message, config.filename + ": the link leads nowhere: No such file or directory");
 }
 #endif
 
