@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -48,10 +49,35 @@ CommandLineExit usage_error(const std::string& name, const std::string& message)
             describe_error(UsageError(message)) + "\nRun \"" + name + " --help\" for the options.\n"};
 }
 
+bool looks_like_option(const std::string& argument) { return argument.size() > 1 && argument[0] == '-' && argument != "--"; }
+
+// What the parser would let through because --version ends the parse where
+// it stands: an unknown option, or an option's value that is itself written
+// as an option ("--output --week", where --week was surely meant as an
+// option; "--output=--week" names such a folder).  Asking for --help shows
+// the help whatever else is there.
+std::optional<std::string> misused_option(const CLI::App& app, const std::vector<std::string>& arguments) {
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) return std::nullopt;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!looks_like_option(argument)) continue;
+        const std::string name = argument.substr(0, argument.find('='));
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (!option) return "unknown option " + argument;
+        if (option->get_expected_min() == 0 || name.size() < argument.size()) continue;
+        if (i + 1 < arguments.size() && arguments[i + 1].starts_with("--"))
+            return name + ": the value " + arguments[i + 1] + " looks like an option (write " + name + "=" +
+                   arguments[i + 1] + " if it is meant)";
+        ++i;
+    }
+    return std::nullopt;
+}
+
 // Parses into the options bound to `app`; an exit when the command line ends
 // the program at once.
 std::optional<CommandLineExit> parse(CLI::App& app, const std::vector<std::string>& arguments) {
     const std::string name = app.get_name();
+    if (const auto misuse = misused_option(app, arguments)) return usage_error(name, *misuse);
     std::vector<const char*> argv{name.c_str()};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     try {
@@ -65,8 +91,7 @@ std::optional<CommandLineExit> parse(CLI::App& app, const std::vector<std::strin
     }
     const std::vector<std::string> extra = app.remaining();
     if (extra.empty()) return std::nullopt;
-    const bool option = extra[0].size() > 1 && extra[0][0] == '-' && extra[0] != "--";
-    return usage_error(name, (option ? "unknown option " : "unexpected argument ") + extra[0]);
+    return usage_error(name, (looks_like_option(extra[0]) ? "unknown option " : "unexpected argument ") + extra[0]);
 }
 
 }  // namespace

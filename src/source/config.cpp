@@ -76,7 +76,7 @@ std::string get_default_export_directory() {
 std::string export_folder(const Settings& settings, const std::optional<std::string>& chosen) {
     std::string folder = chosen && !chosen->empty() ? *chosen : settings.export_directory;
     if (folder.empty()) folder = get_default_export_directory();
-    return path_text(to_path(expand_user(folder)).make_preferred());
+    return expand_user(folder);
 }
 
 }  // namespace tallomar

@@ -54,7 +54,7 @@ std::string get_default_export_directory();
 
 // The folder a publication goes into: `chosen` when given and not empty, else
 // the setting export_directory, else the default export folder; a leading "~"
-// expanded, in the platform's notation (back slashes on Windows).
+// expanded, separators as written.
 std::string export_folder(const Settings& settings, const std::optional<std::string>& chosen = {});
 
 // The user's Documents folder as the system reports it, or nothing (then the

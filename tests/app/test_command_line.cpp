@@ -70,6 +70,14 @@ TEST(WebsiteCommandLine, OptionsAndTheirErrors) {
         {{"--version"}, "exit 0\nout: tallomar-website 4.5.0\n\nerr: "},
         {{"--week", "tomorrow", "--version"}, "exit 0\nout: tallomar-website 4.5.0\n\nerr: "},
         {{"--version", "--help"}, "exit 0\nout: tallomar-website 4.5.0\n\nerr: "},
+        // An unknown option is reported however the parse would end.
+        {{"--bogus", "--version"}, error("unknown option --bogus")},
+        {{"--version", "--bogus"}, error("unknown option --bogus")},
+        // A value written as an option is taken for the option it looks like.
+        {{"--output", "--week", "next"},
+         error("--output: the value --week looks like an option (write --output=--week if it is meant)")},
+        {{"--output=--week"}, "run --output [--week]"},
+        {{"--output", "-site"}, "run --output [-site]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

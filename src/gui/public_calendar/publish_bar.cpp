@@ -62,7 +62,7 @@ bool PublishBar::_save_configuration(bool show_message) {
     return true;
 }
 
-std::string PublishBar::_export_directory() const { return export_folder(*settings_); }
+std::string PublishBar::_export_directory() const { return platform_path(export_folder(*settings_)); }
 
 void PublishBar::choose_export_folder() {
     const std::optional<std::string> chosen = dialogs_.choose_folder(_export_directory(), kFolderDialogTitle);
