@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "schedule/scheduler_controller.h"
+#include "source/config.h"
 #include "source/database.h"
 #include "util/errors.h"
 

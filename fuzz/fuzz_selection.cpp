@@ -15,6 +15,7 @@
 #include "public/public_calendar_engine.h"
 #include "public/website_generator.h"
 #include "schedule/scheduler_controller.h"
+#include "source/config.h"
 #include "source/database.h"
 #include "util/errors.h"
 #include "util/text.h"
