@@ -1,8 +1,10 @@
 // The stand-alone website generator: writes index.html of the week into the
 // export folder and opens it in the browser; see --help for its options.
 #include "app/command_line.h"
+#include "app/standard_output.h"
 #include "app/website_command.h"
 
 int main(int argc, char** argv) {
-    return tallomar::website_main(tallomar::command_line_arguments(argc, argv));
+    tallomar::StandardOutput output;
+    return output.exit_status(tallomar::website_main(tallomar::command_line_arguments(argc, argv)));
 }

@@ -1,8 +1,13 @@
 // tallomar.exe: the program without a console window of its own.
 #include "app/scheduler.h"
+#include "app/standard_output.h"
 #include "app/windows_console.h"
 
 int main() {
-    return tallomar::windows::run_windowed([] { return tallomar::main(tallomar::windows::utf8_arguments()); },
-                                           L"Tallomar");
+    return tallomar::windows::run_windowed(
+        [] {
+            tallomar::StandardOutput output;
+            return output.exit_status(tallomar::main(tallomar::windows::utf8_arguments()));
+        },
+        L"Tallomar");
 }

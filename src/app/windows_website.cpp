@@ -1,8 +1,10 @@
 // tallomar-website.exe: the stand-alone page generator, a console program.
-#include "app/windows_console.h"
+#include "app/standard_output.h"
 #include "app/website_command.h"
+#include "app/windows_console.h"
 
 int main() {
     tallomar::windows::use_utf8_console();
-    return tallomar::website_main(tallomar::windows::utf8_arguments());
+    tallomar::StandardOutput output;
+    return output.exit_status(tallomar::website_main(tallomar::windows::utf8_arguments()));
 }

@@ -59,6 +59,13 @@ public:
     const char* kind() const noexcept override { return "Schedule error"; }
 };
 
+// A program's output could not be written (a full disk, a closed pipe).
+class OutputError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Output error"; }
+};
+
 // The window toolkit refused a call; the message is the toolkit's own text.
 class ToolkitError : public Error {
 public:

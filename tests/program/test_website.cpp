@@ -354,5 +354,23 @@ TEST_F(WebsiteProgram, AWeekOfTooManyStartsIsAnErrorAndKeepsTheEarlierPage) {
     EXPECT_EQ(opened(false), std::nullopt);
 }
 
+// A run whose output was lost has not succeeded: a full disk or a closed
+// descriptor for standard output is a failure, said on the error stream.
+TEST_F(WebsiteProgram, AFailedWriteOnStandardOutputIsAFailure) {
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--no-open"}, std::vector<std::string>{"--version"}}) {
+        SCOPED_TRACE(arguments.front());
+        const char* path = std::getenv("PATH");
+        std::vector<std::string> argv = {"faketime", "2025-01-08 12:00:00", kProgram};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const ProcessResult result = testing::run_process(
+            argv, {dir.path() / "work", {{"TZ", "UTC"}, {"HOME", home()}, {"PATH", path ? path : "/usr/bin:/bin"}},
+                   "/dev/full"});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.err, "Output error: standard output: No space left on device\n");
+    }
+}
+
 }  // namespace
 }  // namespace tallomar

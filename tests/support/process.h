@@ -23,6 +23,9 @@ struct ProcessOptions {
     std::filesystem::path working_directory;
     // Variables set (or replaced) on top of this process's environment.
     std::vector<std::pair<std::string, std::string>> environment;
+    // A file the program writes its standard output to instead of the pipe
+    // (its output is then not collected): /dev/full for a disk that is full.
+    std::string stdout_file = {};
 };
 
 // A program started in its own process group, stdin from /dev/null, its
