@@ -12,6 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { HtmlValidate } from 'html-validate';
 import { chromium } from 'playwright-core';
 
 const binaryDir = process.env.TALLOMAR_BINARY_DIR ?? path.resolve(import.meta.dirname, '../../build');
@@ -228,6 +229,23 @@ after(() => {
 });
 
 describe('the public page', () => {
+  // The markup as an HTML checker reads it (html-validate's recommended
+  // rules): the pages of a week with programs, of an empty week, and of
+  // hostile texts from the page builder.
+  test('is valid HTML', async () => {
+    const checker = new HtmlValidate({ extends: ['html-validate:recommended'] });
+    const hostile = writePage([{
+      event_id: '</script><b>', title: '<!-- "x" & \'y\' -->', description: '<script>alert(1)</script>',
+      color: '#112233', start: '2025-01-06T09:00:00', end: '2025-01-06T10:00:00', day: 'Monday',
+      start_time: '09:00', end_time: '10:00',
+    }]);
+    for (const file of [fullPage, emptyPage, hostile]) {
+      const report = await checker.validateString(fs.readFileSync(file, 'utf8'));
+      const problems = report.results.flatMap((result) => result.messages.map((m) => `${m.line}:${m.column} ${m.ruleId}: ${m.message}`));
+      assert.deepEqual(problems, [], file);
+    }
+  });
+
   test('draws every card in its day column with its place, size and colours', async () => {
     const { page, seen, close } = await openPage(fullPage, sofia('2025-01-08T12:00:00'));
     try {
