@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "public/website_generator.h"
 #include "util/errors.h"
+#include "util/text.h"
 
 namespace tallomar {
 
@@ -15,7 +16,7 @@ int website_main(const std::vector<std::string>& arguments) {
     try {
         const std::string path =
             PublicCalendarWebsiteGenerator().generate(options.open_browser, options.output_directory, options.week);
-        std::cout << "Generated: " << path << std::endl;
+        std::cout << "Generated: " << one_line(path) << std::endl;
         return 0;
     } catch (const std::exception& error) {
         return report_failure(error);

@@ -223,7 +223,7 @@ void ScheduleEngine::_refuse_week(const Event& event, std::uint64_t starts) cons
 void ScheduleEngine::_warn_skipped(const Event& event, const std::vector<std::string>& ignored) const {
     std::string line = "Warning: event ID " + quoted(event.id) + ", TaskName " + quoted(event.name) + ": ignored ";
     for (std::size_t i = 0; i < ignored.size(); ++i) line += (i ? ", " : "") + ignored[i];
-    warnings_ << line << "; starts built from these values are skipped.\n";
+    warnings_ << one_line(line) << "; starts built from these values are skipped.\n";
 }
 
 ScheduleEngine::EventStarts ScheduleEngine::_event_starts(const Event& event) const {

@@ -46,6 +46,11 @@ inline std::string_view trim_view(std::string_view text) {
 // capital I and the like handled as Unicode says).
 std::string unicode_lower(std::string_view text);
 
+// The text with its control characters written as escapes (\n, \r, \t,
+// \x1b...), so that a line of console output stays one line and no name
+// read from a file can steer the terminal.
+std::string one_line(std::string_view text);
+
 // Writes the lowest `width` decimal digits of `value` to out[0..width), with
 // leading zeros: the one zero-padding writer of dates, times and row ids.
 void put_digits(char* out, std::uint64_t value, int width);

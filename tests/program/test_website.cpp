@@ -372,5 +372,15 @@ TEST_F(WebsiteProgram, AFailedWriteOnStandardOutputIsAFailure) {
     }
 }
 
+// A folder name with a terminal control sequence is printed escaped, so the
+// console it is printed on is not steered by it.
+TEST_F(WebsiteProgram, TheGeneratedLineWritesControlCharactersEscaped) {
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site\u001b[2J"})");
+    const ProcessResult result = run_with({"--no-open"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_TRUE(result.out.ends_with("Generated: site\\x1b[2J/index.html\n")) << result.out;
+    EXPECT_TRUE(fs::exists(dir.path() / "work" / "site\x1b[2J" / "index.html"));
+}
+
 }  // namespace
 }  // namespace tallomar

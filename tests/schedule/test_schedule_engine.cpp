@@ -311,6 +311,13 @@ TEST_F(EngineTest, InvalidMinutesAndSecondsAreSkippedWithOneWarningPerEvent) {
               "Warning: event ID \"8\", TaskName \"Jingle\": ignored second \"60\"; starts built from these "
               "values are skipped.\n");
 
+    // A name from the file cannot steer the terminal or break the line.
+    warnings.str({});
+    minutes.name = "Morning\x1b[2J\nShow";
+    generate({minutes});
+    EXPECT_TRUE(warnings.str().starts_with("Warning: event ID \"7\", TaskName \"Morning\\x1b[2J\\nShow\": ignored "))
+        << warnings.str();
+
     warnings.str({});
     generate({minutes});
     const std::string again = warnings.str();

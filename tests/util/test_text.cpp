@@ -48,6 +48,11 @@ TEST(Trim, RemovesUnicodeWhiteSpaceOnly) {
     EXPECT_EQ(trim_view("  in place "), "in place");
 }
 
+TEST(OneLine, WritesControlCharactersAsEscapes) {
+    EXPECT_EQ(one_line("a\nb\rc\td\x1b[31m\x7f\x01 \xC3\xA9"), "a\\nb\\rc\\td\\x1b[31m\\x7f\\x01 \xC3\xA9");
+    EXPECT_EQ(one_line(""), "");
+}
+
 TEST(ZeroPadded, WritesTheLowestDigitsWithLeadingZeros) {
     EXPECT_EQ(zero_padded(7, 2), "07");
     EXPECT_EQ(zero_padded(0, 4), "0000");
