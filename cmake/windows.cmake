@@ -23,7 +23,7 @@ set_target_properties(tallomar PROPERTIES WIN32_EXECUTABLE ON)
 tallomar_windows_program(tallomar-website src/app/windows_website.cpp)
 target_compile_definitions(tallomar-website PRIVATE $<$<COMPILE_LANGUAGE:RC>:WEBSITE_PROGRAM>)
 
-# Tcl/Tk's scripts, found beside the programs (gui/tk/bundled_scripts).
+# Tcl/Tk's scripts, found beside the programs (gui/tk/bundled_scripts_windows.cpp).
 foreach(folder tcl8.6 tcl8 tk8.6)
   file(COPY ${TALLOMAR_WINDOWS_LIBRARIES}/lib/${folder} DESTINATION ${CMAKE_BINARY_DIR}/lib)
 endforeach()

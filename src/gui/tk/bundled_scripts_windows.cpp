@@ -1,16 +1,12 @@
 #include "gui/tk/bundled_scripts.h"
 
-#ifdef _WIN32
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include <windows.h>
-#endif
 
 namespace tallomar::tk {
-
-#ifdef _WIN32
 
 namespace {
 
@@ -38,11 +34,5 @@ void use_bundled_scripts() {
     _wputenv_s(L"TCL_LIBRARY", (lib / L"tcl8.6").c_str());
     _wputenv_s(L"TK_LIBRARY", (lib / L"tk8.6").c_str());
 }
-
-#else
-
-void use_bundled_scripts() {}
-
-#endif
 
 }  // namespace tallomar::tk
