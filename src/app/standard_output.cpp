@@ -18,8 +18,7 @@ StandardOutput::~StandardOutput() {
 }
 
 int StandardOutput::exit_status(int status) {
-    std::cout.flush();
-    if (std::fflush(stdout) != 0) buffer_.first_error = buffer_.first_error ? buffer_.first_error : errno;
+    std::cout.flush();  // the buffer's sync hands stdout to the system and remembers a failure
     if (buffer_.first_error == 0) return status;
     std::cerr << describe_error(OutputError("standard output: " + std::string(std::strerror(buffer_.first_error))))
               << std::endl;

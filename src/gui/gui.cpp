@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <set>
 
 #include "source/database.h"
@@ -46,9 +45,6 @@ tk::Widget _add_tab(const tk::Widget& notebook, const char* name, const char* te
 }
 
 }  // namespace
-
-std::ostream* standard_output() { return &std::cout; }
-std::ostream* standard_error() { return &std::cerr; }
 
 MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Settings& settings,
                        const WindowOptions& options)

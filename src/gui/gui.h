@@ -29,10 +29,6 @@ namespace tallomar {
 
 class MainWindow;
 
-// The process's standard output and error, as defaults of the options below.
-std::ostream* standard_output();
-std::ostream* standard_error();
-
 struct WindowOptions {
     // Tk's own dialogs when none is given.
     tk::Dialogs* dialogs = nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <iterator>
 #include <system_error>
 
@@ -109,8 +108,7 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
                                                      PublishedWeek week) const {
     PublicationSources sources{load_settings(), {}, {}, {}, PublicCalendarConfig(config_filename), output_directory};
     SchedulerController controller(Database(sources.settings.admin_sdl).load_events(), surroundings_.clock,
-                                   surroundings_.report ? *surroundings_.report : std::cout,
-                                   surroundings_.warnings ? *surroundings_.warnings : std::cerr);
+                                   *surroundings_.report, *surroundings_.warnings);
     controller.engine.source_path = sources.settings.admin_sdl;
     controller.week_offset = week == PublishedWeek::next ? 1 : 0;
     sources.runtimes = controller.refresh();

@@ -14,6 +14,7 @@
 #include "source/config.h"
 #include "util/date_time.h"
 #include "util/desktop_open.h"
+#include "util/errors.h"
 #include "util/file_io.h"
 
 namespace tallomar {
@@ -33,12 +34,11 @@ enum class PublishedWeek { current, next };
 
 // What a run takes from its surroundings besides files: "now" (on the wall
 // clock, and in UTC for the calendar feed's stamps), the console streams of the
-// week computation (standard output and error when not given), and the
-// desktop that opens the page.
+// week computation, and the desktop that opens the page.
 struct GeneratorSurroundings {
     Clock clock = system_clock();
-    std::ostream* report = nullptr;
-    std::ostream* warnings = nullptr;
+    std::ostream* report = standard_output();
+    std::ostream* warnings = standard_error();
     DesktopOpener* opener = &system_desktop_opener();
     Clock utc_clock = system_utc_clock();
 };

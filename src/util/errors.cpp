@@ -13,6 +13,9 @@ std::string describe_error(const std::exception& error) {
     return one_line(std::string("Error: ") + error.what());
 }
 
+std::ostream* standard_output() { return &std::cout; }
+std::ostream* standard_error() { return &std::cerr; }
+
 int report_failure(const std::exception& error) {
     std::cout.flush();
     std::cerr << describe_error(error) << std::endl;

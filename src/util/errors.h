@@ -2,6 +2,7 @@
 // names its kind in words, so a caller can report "Kind: message" on one line.
 #pragma once
 
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 
@@ -89,5 +90,10 @@ std::string describe_error(const std::exception& error);
 // then the one-line description goes to standard error.  Returns the exit
 // status 1.
 int report_failure(const std::exception& error);
+
+// The process's standard output and error, for the defaults of options that
+// headers name without including <iostream>.
+std::ostream* standard_output();
+std::ostream* standard_error();
 
 }  // namespace tallomar
