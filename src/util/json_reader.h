@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,19 +37,38 @@ std::size_t too_deep_offset(std::string_view text);
 // The library's reason without its "[json.exception...]" tag and position.
 std::string library_reason(const std::exception& error);
 
-// The library's tree builder, stopped at the first level too deep and keeping
-// the first error instead of throwing it.
+// A tree builder for the library's event parser, stopped at the first level
+// too deep and keeping the first error instead of throwing it.  Its objects
+// are built in time linear in their number of keys: the library's own builder
+// finds each key of an insertion-ordered object by a linear search, which
+// makes a file of many keys quadratic.  A repeated key keeps the place of its
+// first appearance and the value of its last, as the library's builder does.
 template <class BasicJson>
-class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<BasicJson> {
-    using Base = nlohmann::detail::json_sax_dom_parser<BasicJson>;
-
+class BoundedBuilder {
 public:
-    explicit BoundedBuilder(BasicJson& root) : Base(root, false) {}
+    using number_integer_t = typename BasicJson::number_integer_t;
+    using number_unsigned_t = typename BasicJson::number_unsigned_t;
+    using number_float_t = typename BasicJson::number_float_t;
+    using string_t = typename BasicJson::string_t;
+    using binary_t = typename BasicJson::binary_t;
 
-    bool start_object(std::size_t size) { return enter() && Base::start_object(size); }
-    bool start_array(std::size_t size) { return enter() && Base::start_array(size); }
-    bool end_object() { return leave() && Base::end_object(); }
-    bool end_array() { return leave() && Base::end_array(); }
+    explicit BoundedBuilder(BasicJson& root) : root_(root) {}
+
+    bool null() { return put(BasicJson(nullptr)); }
+    bool boolean(bool value) { return put(BasicJson(value)); }
+    bool number_integer(number_integer_t value) { return put(BasicJson(value)); }
+    bool number_unsigned(number_unsigned_t value) { return put(BasicJson(value)); }
+    bool number_float(number_float_t value, const string_t&) { return put(BasicJson(value)); }
+    bool string(string_t& value) { return put(BasicJson(std::move(value))); }
+    bool binary(binary_t& value) { return put(BasicJson::binary(std::move(value))); }
+    bool key(string_t& name) {
+        key_ = std::move(name);
+        return true;
+    }
+    bool start_object(std::size_t) { return enter() && open(BasicJson::object()); }
+    bool start_array(std::size_t) { return enter() && open(BasicJson::array()); }
+    bool end_object() { return leave(); }
+    bool end_array() { return leave(); }
 
     template <class Exception>
     bool parse_error(std::size_t position, const std::string&, const Exception& error) {
@@ -60,15 +82,66 @@ public:
     std::string error_reason;
 
 private:
+    using Object = typename BasicJson::object_t;
+    // Insertion-ordered objects are a vector of pairs underneath.
+    static constexpr bool kOrdered = requires { typename Object::Container; };
+
+    struct Open {
+        BasicJson* value;
+        std::unordered_map<string_t, std::size_t> places;  // key -> index, ordered objects only
+    };
+
     bool enter() {
-        too_deep = ++depth_ > kMaxJsonDepth;
+        too_deep = open_.size() >= kMaxJsonDepth;
         return !too_deep;
     }
-    bool leave() {
-        --depth_;
+    bool open(BasicJson&& value) {
+        BasicJson* placed = place(std::move(value));
+        open_.push_back(Open{placed, {}});
         return true;
     }
-    std::size_t depth_ = 0;
+    bool leave() {
+        open_.pop_back();
+        return true;
+    }
+    bool put(BasicJson&& value) {
+        place(std::move(value));
+        return true;
+    }
+    // Stores the value in the innermost open container (under the last key
+    // read, for an object) or as the root.  Pointers to the open containers
+    // stay valid: only the innermost one grows.
+    BasicJson* place(BasicJson&& value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Open& parent = open_.back();
+        if (parent.value->is_array()) {
+            auto& array = parent.value->template get_ref<typename BasicJson::array_t&>();
+            array.push_back(std::move(value));
+            return &array.back();
+        }
+        auto& object = parent.value->template get_ref<Object&>();
+        if constexpr (kOrdered) {
+            auto& pairs = static_cast<typename Object::Container&>(object);
+            const auto [found, added] = parent.places.try_emplace(key_, pairs.size());
+            if (!added) {
+                pairs[found->second].second = std::move(value);
+                return &pairs[found->second].second;
+            }
+            pairs.emplace_back(std::move(key_), std::move(value));
+            return &pairs.back().second;
+        } else {
+            BasicJson& slot = object[std::move(key_)];
+            slot = std::move(value);
+            return &slot;
+        }
+    }
+
+    BasicJson& root_;
+    std::vector<Open> open_;
+    string_t key_;
 };
 
 }  // namespace json_reader_detail

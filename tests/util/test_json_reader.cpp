@@ -50,6 +50,33 @@ TEST(ParseJson, NestingUpToTheLimitIsRead) {
     EXPECT_EQ(parse_json<nlohmann::json>(" {\"b\": [1, 2.5, \"x\"]} \n").dump(), "{\"b\":[1,2.5,\"x\"]}");
 }
 
+TEST(ParseJson, BuildsTheSameTreeAsTheLibrary) {
+    // Repeated keys keep the place of their first appearance and the value of
+    // their last, in insertion-ordered and in sorted objects alike.
+    const std::string texts[] = {
+        "{\"b\": 1, \"a\": [true, null, {\"z\": 1, \"y\": 2}], \"b\": {\"c\": -3}}",
+        "[{\"k\": 1, \"k\": 2, \"j\": 3, \"k\": 4}, [], {}, 18446744073709551615, -1, 1.5e3, \"\\u00e9\"]",
+        "\"just a string\"",
+        "{\"\": 0, \"x\": {\"x\": {\"x\": [[\"deep\"]]}}, \"\": 1}",
+    };
+    for (const std::string& text : texts) {
+        EXPECT_EQ(parse_json<nlohmann::ordered_json>(text).dump(), nlohmann::ordered_json::parse(text).dump()) << text;
+        EXPECT_EQ(parse_json<nlohmann::json>(text).dump(), nlohmann::json::parse(text).dump()) << text;
+    }
+}
+
+TEST(ParseJson, ManyKeysKeepTheirOrder) {
+    std::string text = "{";
+    for (int i = 50000; i > 0; --i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+    text += "\"k7\": \"again\"}";
+    const auto value = parse_json<nlohmann::ordered_json>(text);
+    ASSERT_EQ(value.size(), 50000u);
+    EXPECT_EQ(value.begin().key(), "k50000");
+    EXPECT_EQ(std::prev(value.end()).key(), "k1");
+    EXPECT_EQ(value.at("k7"), "again");
+    EXPECT_EQ(std::next(value.begin(), 50000 - 7).key(), "k7");
+}
+
 TEST(JsonError, MessageNamesTheFileLineAndColumn) {
     EXPECT_EQ(invalid_json_message("dir/file.json", InvalidJsonText("line 3, column 3: nested too deeply")),
               "dir/file.json: invalid JSON at line 3, column 3: nested too deeply");
