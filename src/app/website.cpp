@@ -3,8 +3,10 @@
 #include "app/command_line.h"
 #include "app/standard_output.h"
 #include "app/website_command.h"
+#include "util/temporary_files.h"
 
 int main(int argc, char** argv) {
+    tallomar::remove_temporaries_when_stopped();
     tallomar::StandardOutput output;
     return output.exit_status(tallomar::website_main(tallomar::command_line_arguments(argc, argv)));
 }

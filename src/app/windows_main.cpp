@@ -2,8 +2,10 @@
 #include "app/scheduler.h"
 #include "app/standard_output.h"
 #include "app/windows_console.h"
+#include "util/temporary_files.h"
 
 int main() {
+    tallomar::remove_temporaries_when_stopped();
     return tallomar::windows::run_windowed(
         [] {
             tallomar::StandardOutput output;

@@ -31,6 +31,9 @@ std::string month_and_day(const DateTime& t) {
 
 // A file of the output folder in the platform's notation (export\index.html on
 // Windows), whatever separators the settings use.
+// A temporary file this old is no longer being written by anyone.
+constexpr std::chrono::minutes kStaleTemporaryAge{10};
+
 std::string file_in(const std::string& folder, const char* name) {
     return path_text((to_path(folder) / name).make_preferred());
 }
@@ -117,8 +120,13 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     sources.selection.load();
     const Publication publication = build(sources);
     create_folder(publication.folder);
-    // The feeds first: a run that fails on the way keeps the earlier page.
-    write_files_atomic(publication.files, AtLink::replace);
+    {
+        const FolderLock lock(publication.folder, surroundings_.lock_patience);
+        // Copies that a run stopped while writing left behind.
+        for (const FileContent& file : publication.files) remove_stale_temporaries(file.path, kStaleTemporaryAge);
+        // The feeds first: a run that fails on the way keeps the earlier page.
+        write_files_atomic(publication.files, AtLink::replace);
+    }
     if (open_browser) open_in_browser(*surroundings_.opener, publication.page_file);
     return publication.page_file;
 }

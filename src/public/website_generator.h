@@ -3,6 +3,7 @@
 // programs.json in the export folder, the page opened in the default browser.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "util/desktop_open.h"
 #include "util/errors.h"
 #include "util/file_io.h"
+#include "util/folder_lock.h"
 
 namespace tallomar {
 
@@ -41,6 +43,8 @@ struct GeneratorSurroundings {
     std::ostream* warnings = standard_error();
     DesktopOpener* opener = &system_desktop_opener();
     Clock utc_clock = system_utc_clock();
+    // How long a run waits while another publishes into the same folder.
+    std::chrono::milliseconds lock_patience = FOLDER_LOCK_PATIENCE;
 };
 
 // What one run has read and computed: the settings, the analysed run times of

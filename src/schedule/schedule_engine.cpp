@@ -73,6 +73,8 @@ std::pair<DateTime, DateTime> ScheduleEngine::get_current_week(std::int64_t week
     if (week_offset > kMaxWeekOffset || week_offset < -kMaxWeekOffset) throw ScheduleError("The week lies outside the years 1 to 9999.");
     const DateTime monday = now.date().add_days(-now.weekday() + 7 * week_offset);
     const DateTime sunday_end = monday.add_days(6).at_time(23, 59, 59);
+    if (sunday_end > last && (week_offset == 0 || week_offset == 1))
+        throw ScheduleError(week_offset == 0 ? "This week lies beyond year 9999." : "The next week lies beyond year 9999.");
     if (monday < first || sunday_end > last) throw ScheduleError("The week lies outside the years 1 to 9999.");
     week_start = monday;
     week_end = sunday_end;

@@ -2,6 +2,7 @@
 // own error texts.  Paths are UTF-8 strings.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -55,6 +56,12 @@ struct FileContent {
 // program), leaves the targets before it replaced and the others as they were.
 // No temporary file is left behind; the FileError names the file that failed.
 void write_files_atomic(const std::vector<FileContent>& files, AtLink at_link = AtLink::follow);
+
+// Deletes the temporary files that atomic writes of `path` left behind (a
+// program killed while writing) and that were last changed more than `age`
+// ago.  Only regular files named as those writes name them are touched;
+// failures are ignored.
+void remove_stale_temporaries(std::string_view path, std::chrono::minutes age);
 
 // Text with "\n" line breaks in the platform's line ends ("\r\n" on Windows).
 std::string platform_line_ends(std::string_view text);

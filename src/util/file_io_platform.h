@@ -27,6 +27,7 @@ struct StagedFile {
     std::string path;  // as the caller named it, for messages
     std::filesystem::path target;
     std::filesystem::path temporary;
+    int ticket = -1;  // of hold_temporary, while the temporary file exists
 };
 
 // Writes the content to a new temporary file next to the target; throws, with
@@ -34,7 +35,7 @@ struct StagedFile {
 StagedFile stage_file(std::string_view path, std::string_view content, AtLink at_link);
 // Renames the temporary file over the target; on failure removes it and throws.
 void commit_file(const StagedFile& staged);
-// Removes the temporary file of a write given up.
+// Removes the temporary file of a write given up.  Both release the ticket.
 void discard_file(const StagedFile& staged) noexcept;
 
 }  // namespace tallomar::file_io_detail

@@ -14,6 +14,7 @@
 #include "util/file_io.h"
 #include "util/file_io_platform.h"
 #include "util/file_io_posix.h"
+#include "util/temporary_files.h"
 
 namespace tallomar {
 
@@ -109,6 +110,7 @@ StagedFile stage_file(std::string_view path, std::string_view content, AtLink at
     const std::optional<mode_t> permissions = kept_permissions(staged.target);
     auto [fd, temporary] = create_temporary(path, staged.target);
     staged.temporary = std::move(temporary);
+    staged.ticket = hold_temporary(staged.temporary);
     const auto fail = [&, fd = fd](int error_number, bool open) {
         if (open) calls.close(fd);
         discard_file(staged);
@@ -135,9 +137,13 @@ void commit_file(const StagedFile& staged) {
         discard_file(staged);
         throw_system_error(staged.path, error_number);
     }
+    release_temporary(staged.ticket);
 }
 
-void discard_file(const StagedFile& staged) noexcept { ::unlink(staged.temporary.c_str()); }
+void discard_file(const StagedFile& staged) noexcept {
+    ::unlink(staged.temporary.c_str());
+    release_temporary(staged.ticket);
+}
 
 }  // namespace file_io_detail
 

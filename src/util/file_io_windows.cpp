@@ -10,6 +10,7 @@
 #include "util/errors.h"
 #include "util/file_io.h"
 #include "util/file_io_platform.h"
+#include "util/temporary_files.h"
 
 namespace tallomar {
 
@@ -18,6 +19,7 @@ using namespace file_io_detail;
 std::string read_file(std::string_view path) {
     FILE* file = _wfopen(to_path(path).c_str(), L"rb");
     if (!file) throw_system_error(path, errno);
+    staged.ticket = hold_temporary(staged.temporary);
     struct _stat64 info {};
     if (_fstat64(_fileno(file), &info) == 0 && (info.st_mode & _S_IFMT) != _S_IFREG) {
         std::fclose(file);
@@ -67,9 +69,13 @@ void commit_file(const StagedFile& staged) {
         discard_file(staged);
         throw FileError(staged.path + ": " + message);
     }
+    release_temporary(staged.ticket);
 }
 
-void discard_file(const StagedFile& staged) noexcept { _wremove(staged.temporary.c_str()); }
+void discard_file(const StagedFile& staged) noexcept {
+    _wremove(staged.temporary.c_str());
+    release_temporary(staged.ticket);
+}
 
 }  // namespace file_io_detail
 

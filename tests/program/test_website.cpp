@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +145,15 @@ protected:
     }
 
     std::string home() const { return (dir.path() / "home").string(); }
+
+    // The program started in the background, as run_with would start it.
+    std::unique_ptr<testing::ChildProcess> start_with(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {"faketime", "2025-01-08 12:00:00", kProgram};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return std::make_unique<testing::ChildProcess>(
+            argv, testing::ProcessOptions{dir.path() / "work",
+                                          {{"TZ", "UTC"}, {"HOME", home()}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}}});
+    }
 
     // The arguments xdg-open was started with (count first), once it has run.
     std::optional<std::string> opened(bool wait = true) const {
@@ -326,12 +337,12 @@ TEST_F(WebsiteProgram, FailuresPrintOneLineWriteNothingAndOpenNothing) {
     // No temporary file is left beside the folder that stood in the way.
     std::vector<std::string> blocked;
     for (const auto& item : fs::directory_iterator(dir.path() / "work" / "blocked"))
-        blocked.push_back(item.path().filename().string());
+        if (item.path().filename() != FOLDER_LOCK_FILE) blocked.push_back(item.path().filename().string());
     EXPECT_EQ(blocked, std::vector<std::string>{"index.html"});
     // Neither the page nor the other feed is written without the calendar.
     std::vector<std::string> no_feed;
     for (const auto& item : fs::directory_iterator(dir.path() / "work" / "no-feed"))
-        no_feed.push_back(item.path().filename().string());
+        if (item.path().filename() != FOLDER_LOCK_FILE) no_feed.push_back(item.path().filename().string());
     EXPECT_EQ(no_feed, std::vector<std::string>{"schedule.ics"});
 }
 
@@ -352,6 +363,38 @@ TEST_F(WebsiteProgram, AWeekOfTooManyStartsIsAnErrorAndKeepsTheEarlierPage) {
               "Scheduler file error: Admin.sdl: the week has more than 5000000 starts (event flood alone has 5040000)\n");
     EXPECT_EQ(dir.read("work/site/index.html"), "earlier page");
     EXPECT_EQ(opened(false), std::nullopt);
+}
+
+// Two runs publishing into one folder at once, one of them the next week,
+// leave the three files of one of them: never a page beside the feeds of the
+// other run.
+TEST_F(WebsiteProgram, PublicationsAtOnceIntoOneFolderLeaveTheFilesOfOneRun) {
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    const auto files_in = [&](const std::string& folder) {
+        std::string all;
+        for (const char* name : {"index.html", "schedule.ics", "programs.json"})
+            all += dir.read("work/" + folder + "/" + name) + "\n----\n";
+        // Without the calendar's DTSTAMP lines: the moment of the run, which
+        // faketime lets tick.
+        return std::regex_replace(all, std::regex("\r\nDTSTAMP:[0-9TZ]+"), "");
+    };
+    ASSERT_EQ(start_with({"--no-open", "--output", "this"})->wait().exit_status, 0);
+    ASSERT_EQ(start_with({"--no-open", "--week", "next", "--output", "next"})->wait().exit_status, 0);
+    const std::string this_week = files_in("this");
+    const std::string next_week = files_in("next");
+    ASSERT_NE(this_week, next_week);
+    int mixed = 0;
+    for (int pair = 0; pair < 50; ++pair) {
+        const auto first = start_with({"--no-open", "--output", "shared"});
+        const auto second = start_with({"--no-open", "--week", "next", "--output", "shared"});
+        const ProcessResult first_result = first->wait();
+        const ProcessResult second_result = second->wait();
+        EXPECT_EQ(first_result.exit_status, 0) << first_result.err;
+        EXPECT_EQ(second_result.exit_status, 0) << second_result.err;
+        const std::string left = files_in("shared");
+        if (left != this_week && left != next_week) ++mixed;
+    }
+    EXPECT_EQ(mixed, 0) << "pairs that left the files of two runs";
 }
 
 // A run whose output was lost has not succeeded: a full disk or a closed

@@ -386,12 +386,15 @@ TEST_F(Generate, FailuresLeaveTheEarlierPageAndOpenNothing) {
         }
         EXPECT_EQ(dir.read("site/index.html"), "earlier page");
         EXPECT_TRUE(opener.targets.empty());
-        for (const auto& item : std::filesystem::directory_iterator(dir.path() / "site"))
+        for (const auto& item : std::filesystem::directory_iterator(dir.path() / "site")) {
+            if (item.path().filename() == FOLDER_LOCK_FILE) continue;
             EXPECT_EQ(item.path().filename(), "index.html");
+        }
         // No temporary file is left beside the folder that stood in the way.
         std::vector<std::string> blocked;
         for (const auto& item : std::filesystem::recursive_directory_iterator(dir.path() / "blocked"))
-            blocked.push_back(item.path().lexically_relative(dir.path()).generic_string());
+            if (item.path().filename() != FOLDER_LOCK_FILE)
+                blocked.push_back(item.path().lexically_relative(dir.path()).generic_string());
         std::sort(blocked.begin(), blocked.end());
         EXPECT_EQ(blocked, (std::vector<std::string>{"blocked/index.html", "blocked/index.html/x"}));
     }
@@ -417,9 +420,45 @@ TEST_F(Generate, AFeedThatCannotBeWrittenFailsTheRunAndKeepsEveryEarlierFile) {
                 EXPECT_EQ(dir.read(std::string("site/") + name), std::string("earlier ") + name);
             }
         }
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "site"), {}), 3) << "temporary file left";
+        // The three files and the lock file.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "site"), {}), 4) << "temporary file left";
         EXPECT_TRUE(opener.targets.empty());
     }
+}
+
+TEST_F(Generate, WaitsForAnotherPublicationInTheFolderThenGivesUpKeepingItsFiles) {
+    generator().generate(false);
+    const std::string page = dir.read("site/index.html");
+    const FolderLock other(dir.file("site"));
+    PublicCalendarWebsiteGenerator impatient("Radio Zelmora", "Tagline", "public_calendar.json", "Europe/Sofia",
+                                             {[] { return DateTime::of(2025, 1, 15, 12); }, &report, &warnings,
+                                              &opener, [] { return DateTime::of(2025, 1, 15, 10); },
+                                              std::chrono::milliseconds(100)});
+    try {
+        impatient.generate(false);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(describe_error(error), "File error: site: another publication is in progress");
+    }
+    EXPECT_EQ(dir.read("site/index.html"), page);
+}
+
+TEST_F(Generate, RemovesTheCopiesThatAStoppedRunLeftBehind) {
+    const auto planted = [&](const std::string& name, std::chrono::minutes old) {
+        dir.write("site/" + name, "half a file");
+        std::filesystem::last_write_time(dir.path() / "site" / name,
+                                         std::filesystem::file_time_type::clock::now() - old);
+        return dir.path() / "site" / name;
+    };
+    const auto stale_calendar = planted("schedule.ics.tmp-0a1b2c3d4e5f", std::chrono::minutes(30));
+    const auto stale_page = planted("index.html.tmp-zzzzzzzzzzzz", std::chrono::minutes(11));
+    const auto recent = planted("programs.json.tmp-abcdefabcdef", std::chrono::minutes(2));
+    const auto foreign = planted("notes.txt.tmp-abcdefabcdef", std::chrono::minutes(30));
+    generator().generate(false);
+    EXPECT_FALSE(std::filesystem::exists(stale_calendar));
+    EXPECT_FALSE(std::filesystem::exists(stale_page));
+    EXPECT_TRUE(std::filesystem::exists(recent)) << "another run may be writing it";
+    EXPECT_TRUE(std::filesystem::exists(foreign));
 }
 
 TEST_F(Generate, AFileInTheWayOfTheFolderIsAFileError) {

@@ -66,6 +66,27 @@ TEST_F(EngineTest, WeeksBeyondTheCalendarAreAnError) {
     EXPECT_THROW(engine.get_current_week(-200000), ScheduleError);
     EXPECT_THROW(engine.get_current_week(std::numeric_limits<std::int64_t>::max()), ScheduleError);
     EXPECT_NO_THROW(engine.get_current_week(100000));
+    // The week of a day in the last days of year 9999, and the week after it.
+    const struct {
+        DateTime now;
+        std::int64_t offset;
+        const char* message;
+    } cases[] = {
+        {DateTime::of(9999, 12, 20, 12), 1, "The next week lies beyond year 9999."},
+        {DateTime::of(9999, 12, 29, 12), 0, "This week lies beyond year 9999."},
+        {DateTime::of(9999, 12, 20, 12), 2, "The week lies outside the years 1 to 9999."},
+        {DateTime::of(1, 1, 3, 12), -1, "The week lies outside the years 1 to 9999."},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream sink;
+        ScheduleEngine at(fixed_clock(c.now), sink);
+        try {
+            at.get_current_week(c.offset);
+            ADD_FAILURE() << "no error for " << c.now.to_string();
+        } catch (const ScheduleError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
 }
 
 TEST(DecodeDays, MapsSundayFirstMaskToMondayFirstWeekdays) {

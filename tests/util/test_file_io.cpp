@@ -273,6 +273,28 @@ TEST(ReadFile, RefusesWhatIsNotARegularFile) {
     }
 }
 
+TEST(CreateFolder, ALinkToNothingOnTheWayIsSaidToBeOne) {
+    testing::TempDir dir;
+    fs::create_symlink(dir.path() / "unplugged" / "site", dir.path() / "site");
+    const struct {
+        std::string folder;
+        std::string message;
+    } cases[] = {
+        {dir.file("site"), dir.file("site") + ": the link leads nowhere: " + dir.file("unplugged/site")},
+        {dir.file("site/week"),
+         dir.file("site/week") + ": the link " + dir.file("site") + " leads nowhere: " + dir.file("unplugged/site")},
+    };
+    for (const auto& c : cases) {
+        try {
+            create_folder(c.folder);
+            ADD_FAILURE() << "no error for " << c.folder;
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "unplugged")) << "nothing made through the link";
+}
+
 TEST(Paths, ExistenceFollowsLinksAndNulIsRefused) {
     testing::TempDir dir;
     fs::create_symlink("missing", dir.path() / "dangling");
@@ -289,6 +311,37 @@ TEST(Paths, ExistenceFollowsLinksAndNulIsRefused) {
 }
 
 #endif
+
+TEST(RemoveStaleTemporaries, RemovesOnlyOldCopiesNamedAsTheWriterNamesThem) {
+    testing::TempDir dir;
+    const auto age = [&](const std::string& name, std::chrono::minutes old) {
+        fs::last_write_time(dir.path() / name, fs::file_time_type::clock::now() - old);
+    };
+    const struct {
+        std::string name;
+        std::chrono::minutes old;
+        bool removed;
+    } cases[] = {
+        {"index.html.tmp-abcdefghij12", std::chrono::minutes(11), true},
+        {"index.html.tmp-0123456789zz", std::chrono::minutes(600), true},
+        {"index.html.tmp-abcdefghij13", std::chrono::minutes(9), false},   // maybe being written now
+        {"index.html.tmp-ABCDEFGHIJ12", std::chrono::minutes(11), false},  // not a name the writer makes
+        {"index.html.tmp-abcdefghij1", std::chrono::minutes(11), false},
+        {"index.html.tmp-abcdefghij123", std::chrono::minutes(11), false},
+        {"index.htm.tmp-abcdefghij12", std::chrono::minutes(11), false},   // another file's
+        {"index.html", std::chrono::minutes(11), false},
+    };
+    for (const auto& c : cases) {
+        dir.write(c.name, "x");
+        age(c.name, c.old);
+    }
+    fs::create_directory(dir.path() / "index.html.tmp-folder000000");
+    age("index.html.tmp-folder000000", std::chrono::minutes(11));
+    remove_stale_temporaries(dir.file("index.html"), std::chrono::minutes(10));
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir.path() / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(dir.path() / "index.html.tmp-folder000000"));
+    remove_stale_temporaries(dir.file("missing/index.html"), std::chrono::minutes(10));  // no folder: nothing to do
+}
 
 TEST(Paths, LeadingTildeIsTheHomeFolder) {
     const std::string home = path_text(home_directory());

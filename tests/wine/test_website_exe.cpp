@@ -14,6 +14,7 @@
 
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "util/folder_lock.h"
 #include "wine/wine.h"
 
 namespace tallomar::testing {
@@ -25,10 +26,11 @@ const std::string kLinuxProgram = std::string(TALLOMAR_BINARY_DIR) + "/tallomar-
 
 std::string demo_file(const char* name) { return read_bytes(fs::path(TALLOMAR_SOURCE_DIR) / "demo" / name); }
 
-// Every name of the folder, sorted.
+// Every name of the folder but the publications' lock file, sorted.
 std::vector<std::string> folder_names(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
+    for (const auto& item : fs::directory_iterator(folder))
+        if (item.path().filename() != FOLDER_LOCK_FILE) names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

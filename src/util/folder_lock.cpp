@@ -1,0 +1,29 @@
+#include "util/folder_lock.h"
+
+#include <thread>
+
+#include "util/errors.h"
+#include "util/file_io.h"
+#include "util/folder_lock_platform.h"
+
+namespace tallomar {
+
+FolderLock::FolderLock(std::string_view folder, std::chrono::milliseconds patience) {
+    const std::string lock_file = path_text(to_path(folder) / FOLDER_LOCK_FILE);
+    handle_ = open_lock_file(lock_file);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    try {
+        while (!try_lock(handle_, lock_file)) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw FileError(std::string(folder) + ": another publication is in progress");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    } catch (...) {
+        close_lock_file(handle_);
+        throw;
+    }
+}
+
+FolderLock::~FolderLock() { close_lock_file(handle_); }
+
+}  // namespace tallomar

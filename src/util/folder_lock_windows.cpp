@@ -1,0 +1,32 @@
+#include <system_error>
+
+#include <windows.h>
+
+#include "util/errors.h"
+#include "util/file_io.h"
+#include "util/folder_lock_platform.h"
+
+namespace tallomar {
+
+std::intptr_t open_lock_file(const std::string& path) {
+    const HANDLE file = CreateFileW(to_path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw FileError(path + ": " + std::system_category().message(static_cast<int>(GetLastError())));
+    return reinterpret_cast<std::intptr_t>(file);
+}
+
+bool try_lock(std::intptr_t handle, const std::string& path) {
+    OVERLAPPED at_start{};
+    if (LockFileEx(reinterpret_cast<HANDLE>(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &at_start))
+        return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+    throw FileError(path + ": " + std::system_category().message(static_cast<int>(error)));
+}
+
+void close_lock_file(std::intptr_t handle) noexcept { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
+
+}  // namespace tallomar
