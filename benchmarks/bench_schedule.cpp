@@ -146,6 +146,20 @@ void BM_PlainRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
+// settings.json with as many unknown keys as the argument, which every load
+// keeps in their order.
+void BM_LoadSettings(benchmark::State& state) {
+    const StationFolder station(100);
+    std::string text = "{\"admin_sdl\": \"Admin.sdl\"";
+    for (std::int64_t i = 0; i < state.range(0); ++i) text += ",\n\"key" + std::to_string(i) + "\": \"value\"";
+    text += "}";
+    const std::string path = station.file("many-keys.json");
+    write_file_atomic(path, text);
+    for (auto _ : state) benchmark::DoNotOptimize(load_settings(path));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadSettings)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->Complexity();
+
 // One event started 20,000 times in the same second (a Minutes list of equal
 // values): a single same-second group.
 void BM_AnalyzeOneSecondGroup(benchmark::State& state) {
