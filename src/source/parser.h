@@ -21,7 +21,10 @@ using KeyLineVisitor = std::function<void(std::size_t section, std::string_view 
 // path, FileError when it cannot be read.
 std::vector<Section> load_events(const std::string& filename, const KeyLineVisitor& visit = {});
 
-// The reading rules applied to the file's bytes.
+// The reading rules applied to the file's bytes.  A line is read without the
+// invisible characters that may stand before its text: NUL bytes, byte-order
+// marks (U+FEFF) and the zero-width characters U+200B, U+200C, U+200D, U+2060,
+// so that none of them hides an event header.
 std::vector<Section> parse_sections(std::string bytes, const KeyLineVisitor& visit = {});
 
 // Calls visit(key, value) for each key line of well-formed UTF-8 text that
