@@ -72,7 +72,9 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       status_(create_statusbar(root_)),
       clock_(options.clock),
       menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),
-      reload_label_(tk::Widget::create(status_, "ttk::label", "reload", {{"-text", ""}, {"-style", "Status.TLabel"}})),
+      reload_label_(tk::Widget::create(status_, "ttk::label", "reload",
+                                       {{"-text", options.scheduler_file_problem.value_or("")},
+                                        {"-style", "Status.TLabel"}})),
       watch_(options.scheduler_file_as_read
                  ? FileWatch(settings.admin_sdl, *options.scheduler_file_as_read)
                  : FileWatch(settings.admin_sdl)),

@@ -46,6 +46,9 @@ struct WindowOptions {
     // window's events were read (the file as the window opens when not given).
     std::chrono::milliseconds watch_interval{2000};
     std::optional<FileSignature> scheduler_file_as_read{};
+    // Why the window's events are none (the scheduler file holds no events),
+    // said in the status bar as the window opens.
+    std::optional<std::string> scheduler_file_problem{};
     // Runs once the window is open, before its event loop (show_events).
     std::function<void(MainWindow&)> opened{};
 };
@@ -81,7 +84,8 @@ public:
     void show_selected_event(std::optional<int> y = std::nullopt);
     void scroll_to_current_time();
     // Reads the scheduler file again and shows the same week of its events;
-    // says in the status bar when it did, or why it could not.
+    // says in the status bar when it did, or why it could not (then the week
+    // on show stays, also when the file now holds no events).
     void reload_scheduler_file();
     // File > "Choose Admin.sdl…": stores the chosen file and reads it.
     void choose_scheduler_file();

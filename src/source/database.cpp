@@ -100,6 +100,9 @@ EventList Database::load_events() const {
     EventBuilder builder;
     std::vector<Section> sections = tallomar::load_events(
         path_, [&](std::size_t section, std::string_view key, std::string_view value) { builder.set(section, key, value); });
+    // Read as a week without events, such a file would replace a published
+    // guide with an empty one.
+    if (sections.empty()) throw NoEventsError(path_ + ": the file holds no events");
     return builder.finish(std::move(sections));
 }
 

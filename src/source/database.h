@@ -23,7 +23,11 @@ public:
 
     // One event per section, in file order; reads the file anew at every call.
     // Throws ConfigurationError "No Admin.sdl path configured." for an empty
-    // path, FileNotFoundError with the path, or FileError.
+    // path, FileNotFoundError with the path, FileError, SchedulerFileError for
+    // a file that is not text, and NoEventsError "{path}: the file holds no
+    // events" for a file without a single event section (an empty file, or
+    // one caught half-written).  A file whose events are all disabled is read
+    // as usual.
     EventList load_events() const;
 
     const std::string& path() const { return path_; }

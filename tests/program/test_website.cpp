@@ -354,6 +354,37 @@ TEST_F(WebsiteProgram, AWeekOfTooManyStartsIsAnErrorAndKeepsTheEarlierPage) {
     EXPECT_EQ(opened(false), std::nullopt);
 }
 
+// A scheduler file without a single event section (empty, or caught while it
+// is written) would publish an empty week over a good page: the run fails,
+// writes nothing and keeps the earlier page and feeds.
+TEST_F(WebsiteProgram, ASchedulerFileWithoutEventsIsAnErrorAndKeepsTheEarlierPage) {
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    ASSERT_EQ(run_with({"--no-open"}).exit_status, 0);
+    const auto published = [&] {
+        std::vector<std::string> files;
+        for (const char* name : {"index.html", "schedule.ics", "programs.json"})
+            files.push_back(dir.read(std::string("work/site/") + name));
+        return files;
+    };
+    const std::vector<std::string> before = published();
+    for (const char* text : {"", "ID=evening\nTaskName=Evening\nEnabledEvent=1\n"}) {
+        SCOPED_TRACE(text);
+        dir.write("work/Admin.sdl", text);
+        const ProcessResult result = run();
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Scheduler file error: Admin.sdl: the file holds no events\n");
+        EXPECT_EQ(published(), before);
+        EXPECT_EQ(opened(false), std::nullopt);
+    }
+    // Events that are all disabled are a week like any other.
+    dir.write("work/Admin.sdl", "[event1]\nID=evening\nEnabledEvent=0\n");
+    const ProcessResult result = run_with({"--no-open"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out, report(0) + "Generated: site/index.html\n");
+    EXPECT_NE(dir.read("work/site/index.html").find(NO_PROGRAMS_LABEL), std::string::npos);
+}
+
 // A run whose output was lost has not succeeded: a full disk or a closed
 // descriptor for standard output is a failure, said on the error stream.
 TEST_F(WebsiteProgram, AFailedWriteOnStandardOutputIsAFailure) {

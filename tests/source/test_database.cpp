@@ -178,6 +178,41 @@ TEST(Database, RefusesWhatIsNotARegularFile) {
 }
 #endif
 
+// A file without a single event section (empty, or caught half-written) is
+// an error, not a week without events that would replace a published guide.
+TEST(Database, AFileWithoutEventSectionsIsAnError) {
+    testing::TempDir dir;
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"blank lines", "\r\n\n  \n"},
+        {"a byte-order mark alone", "\xEF\xBB\xBF"},
+        {"key lines without a header", "ID=1\nTaskName=News\nEnabledEvent=1\n"},
+        {"headers that are not event headers", "[Event1]\nID=1\n[settings]\nVolume=80\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("station/Admin.sdl", c.text);
+        try {
+            Database(path).load_events();
+            ADD_FAILURE() << "no error";
+        } catch (const NoEventsError& error) {
+            EXPECT_EQ(describe_error(error), "Scheduler file error: " + path + ": the file holds no events");
+        }
+    }
+}
+
+TEST(Database, AFileWhoseEventsAreAllDisabledIsRead) {
+    testing::TempDir dir;
+    const EventList events =
+        Database(dir.write("Admin.sdl", "[event1]\nID=1\nEnabledEvent=0\n[event2]\n")).load_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(events[0]->enabled);
+    EXPECT_FALSE(events[1]->enabled);
+}
+
 TEST(Database, ReadsTheFileAnewAtEveryCall) {
     testing::TempDir dir;
     const std::string path = dir.write("Admin.sdl", "[event1]\n");
