@@ -69,14 +69,51 @@ bool looks_like_utf16(const std::string& bytes) {
     return std::max(nul_first, nul_second) * 2 >= pairs;
 }
 
+// Every group of four bytes at the start, read in one byte order, is a
+// character other than NUL: text in UTF-32 without its mark.  Checked before
+// UTF-16, which such text also resembles.
+bool looks_like_utf32(const std::string& bytes) {
+    const std::size_t groups = std::min(bytes.size(), kSniffedBytes) / 4;
+    if (groups < 2) return false;
+    const auto all_characters = [&](ByteOrder order) {
+        for (std::size_t i = 0; i < groups; ++i) {
+            std::uint32_t value = 0;
+            for (std::size_t b = 0; b < 4; ++b) {
+                const auto byte = static_cast<unsigned char>(bytes[4 * i + (order == ByteOrder::big ? b : 3 - b)]);
+                value = (value << 8) | byte;
+            }
+            if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        }
+        return true;
+    };
+    return all_characters(ByteOrder::little) || all_characters(ByteOrder::big);
+}
+
+// A quarter or more of the bytes at the start are NUL: no text looks so, in
+// any encoding this reader takes.
+bool mostly_nul(const std::string& bytes) {
+    const std::size_t sniffed = std::min(bytes.size(), kSniffedBytes);
+    if (sniffed < 4) return false;
+    const auto nuls = static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + sniffed, '\0'));
+    return nuls * 4 >= sniffed;
+}
+
 }  // namespace
 
 std::string scheduler_file_text(const std::string& path, std::string bytes) {
+    constexpr const char* kSaveAs = "; save it as UTF-8 or as UTF-16 with a byte-order mark";
+    const std::string_view utf32_little_mark("\xFF\xFE\0\0", 4);
+    const std::string_view utf32_big_mark("\0\0\xFE\xFF", 4);
+    if (bytes.starts_with(utf32_little_mark) || bytes.starts_with(utf32_big_mark))
+        throw SchedulerFileError(path + ": the file is UTF-32 text, which is not read" + kSaveAs);
     if (bytes.starts_with("\xFF\xFE")) return decode_utf16(bytes, ByteOrder::little);
     if (bytes.starts_with("\xFE\xFF")) return decode_utf16(bytes, ByteOrder::big);
+    if (looks_like_utf32(bytes))
+        throw SchedulerFileError(path + ": the file looks like UTF-32 text, which is not read" + kSaveAs);
     if (looks_like_utf16(bytes))
-        throw SchedulerFileError(path + ": the file looks like UTF-16 text without a byte-order mark; "
-                                        "save it as UTF-8 or as UTF-16 with a byte-order mark");
+        throw SchedulerFileError(path + ": the file looks like UTF-16 text without a byte-order mark" + kSaveAs);
+    if (mostly_nul(bytes))
+        throw SchedulerFileError(path + ": the file is not text (a quarter or more of its first bytes are NUL)");
     return bytes;
 }
 

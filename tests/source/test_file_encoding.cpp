@@ -33,8 +33,48 @@ TEST(SchedulerFileText, DecodesUtf16WithItsMark) {
 }
 
 TEST(SchedulerFileText, LeavesOtherBytesAsTheyAre) {
-    for (const std::string& bytes : {""s, "[event1]\nID=1\n"s, "\xEF\xBB\xBF[event1]"s, "a\0"s, "\xFF\xFF\0\0"s})
+    for (const std::string& bytes : {""s, "[event1]\nID=1\n"s, "\xEF\xBB\xBF[event1]"s, "a\0"s, "\xFF\xFF"s})
         EXPECT_EQ(scheduler_file_text("a.sdl", bytes), bytes);
+}
+
+// A file that is not text must not read as a file without events.
+TEST(SchedulerFileText, RefusesWhatIsNotText) {
+    const auto utf32 = [](const std::u32string& text, bool little_endian) {
+        std::string bytes;
+        for (char32_t c : text)
+            for (int i = 0; i < 4; ++i) bytes += static_cast<char>(c >> (8 * (little_endian ? i : 3 - i)));
+        return bytes;
+    };
+    std::string binary;  // the start of a program file: headers padded with NULs
+    for (int i = 0; i < 200; ++i) binary += "MZ\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF\0\0\xB8\0\0\0"s;
+    const std::u32string text = U"[event1]\r\nTaskName=\u041d\u043e\u0449\r\n";
+    const std::string utf32_text = ": the file is UTF-32 text, which is not read; save it as UTF-8 or as UTF-16 with "
+                                   "a byte-order mark";
+    const std::string utf32_look = ": the file looks like UTF-32 text, which is not read; save it as UTF-8 or as "
+                                   "UTF-16 with a byte-order mark";
+    const std::string not_text = ": the file is not text (a quarter or more of its first bytes are NUL)";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"UTF-32 LE with its mark", utf32(U"\uFEFF" + text, true), utf32_text},
+        {"UTF-32 BE with its mark", utf32(U"\uFEFF" + text, false), utf32_text},
+        {"UTF-32 LE", utf32(text, true), utf32_look},
+        {"UTF-32 BE", utf32(text, false), utf32_look},
+        {"binary", binary, not_text},
+        {"NULs", std::string(5000, '\0'), not_text},
+        {"bytes and NULs", "\xFF\xFF\0\0"s, not_text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            scheduler_file_text("dir/Admin.sdl", c.bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const SchedulerFileError& error) {
+            EXPECT_EQ(std::string(error.what()), "dir/Admin.sdl" + c.message);
+        }
+    }
 }
 
 TEST(SchedulerFileText, RefusesUtf16WithoutAMark) {
