@@ -61,7 +61,7 @@ int start(const WindowOptions& options, const ProgramOptions& program) {
         window_options.scheduler_file_as_read = file_signature(settings.admin_sdl);
         EventList events;
         try {
-            events = Database(settings.admin_sdl).load_events();
+            events = Database(settings, *options.warnings).load_events();
         } catch (const NoEventsError& error) {
             // A report ends on it; the window opens on the empty week and
             // says why, and shows the file's events once it has some.

@@ -39,7 +39,9 @@ struct WindowOptions {
     Clock clock = system_clock();
     // The desktop that opens the published page and the export folder.
     DesktopOpener* opener = &system_desktop_opener();
-    // Where publishing reports its week computation, and its warnings.
+    // Where publishing reports its week computation, and its warnings (and
+    // where a read of the scheduler file reports the code page of a file that
+    // is not UTF-8).
     std::ostream* report = standard_output();
     std::ostream* warnings = standard_error();
     // How often the scheduler file is looked at, and how it was when the
@@ -120,6 +122,7 @@ private:
     Clock clock_;
     Menus menus_;
     tk::Widget reload_label_;
+    std::ostream* warnings_;
     FileWatch watch_;
     std::chrono::milliseconds watch_interval_;
     tk::Timer next_look_;

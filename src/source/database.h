@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
+#include "source/config.h"
+#include "source/file_encoding.h"
 #include "source/models.h"
 
 namespace tallomar {
@@ -18,8 +21,13 @@ std::int64_t to_int(std::string_view value, std::int64_t default_value = 0);
 
 class Database {
 public:
-    // Reads the scheduler file at `path` (the setting admin_sdl).
-    explicit Database(std::string path);
+    // Reads the scheduler file at `path` (the setting admin_sdl), a file that
+    // is not UTF-8 as `reading` says.
+    explicit Database(std::string path, SchedulerFileReading reading = {});
+    // Reads the file the settings name (admin_sdl) in the code page they name
+    // (admin_sdl_encoding); the line about a file that is not UTF-8 goes to
+    // `warnings`.
+    Database(const Settings& settings, std::ostream& warnings);
 
     // One event per section, in file order; reads the file anew at every call.
     // Throws ConfigurationError "No Admin.sdl path configured." for an empty
@@ -34,6 +42,7 @@ public:
 
 private:
     std::string path_;
+    SchedulerFileReading reading_;
 };
 
 }  // namespace tallomar

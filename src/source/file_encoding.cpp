@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <ostream>
+
+#include <unicode/ucnv.h>
 
 #include "util/errors.h"
+#include "util/text.h"
 
 namespace tallomar {
 namespace {
@@ -98,9 +103,98 @@ bool mostly_nul(const std::string& bytes) {
     return nuls * 4 >= sniffed;
 }
 
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter open_converter(const std::string& name) {
+    if (name.empty()) return nullptr;  // ICU would take that for its default converter
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name.c_str(), &status));
+    if (U_FAILURE(status)) return nullptr;
+    return converter;
+}
+
+bool known_name(const std::string& name) {
+    UErrorCode status = U_ZERO_ERROR;
+    return !name.empty() && ucnv_countAliases(name.c_str(), &status) > 0 && U_SUCCESS(status);
+}
+
+// The code page a file that is not UTF-8 is read in, and why that one.
+struct CodePageChoice {
+    std::string name;
+    std::string reason;
+    bool chosen = false;  // by the setting
+};
+
+CodePageChoice choose_code_page(const SchedulerFileReading& reading) {
+    if (reading.encoding && !reading.encoding->empty())
+        return {*reading.encoding, "the code page admin_sdl_encoding names", true};
+    if (reading.system_code_page) return {*reading.system_code_page, "the system's code page"};
+    return {DEFAULT_CODE_PAGE, "the default code page"};
+}
+
+// `bytes` in the chosen code page, as UTF-8, converted piece by piece through
+// a small buffer; characters the code page lacks become the converter's
+// substitute.
+std::string decode_code_page(const std::string& path, const std::string& bytes, const CodePageChoice& code_page) {
+    const Converter source = open_converter(code_page.name);
+    if (!source) {
+        const bool known = code_page_state(code_page.name) == CodePageState::not_available;
+        throw SchedulerFileError(path + ": the file is not UTF-8 text, and " + code_page.name + ", " +
+                                 code_page.reason + ", is " +
+                                 (known ? "not available in this build" : "no code page known here") +
+                                 "; save the file as UTF-8");
+    }
+    const Converter utf8 = open_converter("UTF-8");
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    UChar pivot[1024];
+    UChar* pivot_source = pivot;
+    UChar* pivot_target = pivot;
+    const char* next = bytes.data();
+    const char* const end = bytes.data() + bytes.size();
+    char buffer[1 << 14];
+    UErrorCode status = U_ZERO_ERROR;
+    bool first = true;
+    do {
+        status = U_ZERO_ERROR;
+        char* target = buffer;
+        ucnv_convertEx(utf8.get(), source.get(), &target, buffer + sizeof buffer, &next, end, pivot, &pivot_source,
+                       &pivot_target, pivot + std::size(pivot), first, true, &status);
+        first = false;
+        out.append(buffer, static_cast<std::size_t>(target - buffer));
+    } while (status == U_BUFFER_OVERFLOW_ERROR);
+    if (U_FAILURE(status))
+        throw SchedulerFileError(path + ": the file could not be read in the code page " + code_page.name + ": " +
+                                 u_errorName(status));
+    return out;
+}
+
 }  // namespace
 
-std::string scheduler_file_text(const std::string& path, std::string bytes) {
+std::string code_page_name(unsigned number) {
+    for (const char* prefix : {"windows-", "cp"}) {
+        const std::string name = prefix + std::to_string(number);
+        if (known_name(name)) return name;
+    }
+    return "windows-" + std::to_string(number);
+}
+
+std::optional<std::string> system_code_page_name() {
+    constexpr unsigned kUtf8 = 65001;
+    const std::optional<unsigned> number = system_ansi_code_page();
+    if (!number || *number == kUtf8) return std::nullopt;
+    return code_page_name(*number);
+}
+
+CodePageState code_page_state(const std::string& name) {
+    if (open_converter(name)) return CodePageState::available;
+    return known_name(name) ? CodePageState::not_available : CodePageState::unknown;
+}
+
+std::string scheduler_file_text(const std::string& path, std::string bytes, const SchedulerFileReading& reading) {
     constexpr const char* kSaveAs = "; save it as UTF-8 or as UTF-16 with a byte-order mark";
     const std::string_view utf32_little_mark("\xFF\xFE\0\0", 4);
     const std::string_view utf32_big_mark("\0\0\xFE\xFF", 4);
@@ -114,7 +208,16 @@ std::string scheduler_file_text(const std::string& path, std::string bytes) {
         throw SchedulerFileError(path + ": the file looks like UTF-16 text without a byte-order mark" + kSaveAs);
     if (mostly_nul(bytes))
         throw SchedulerFileError(path + ": the file is not text (a quarter or more of its first bytes are NUL)");
-    return bytes;
+    // A UTF-8 byte-order mark says what the text is: bytes after it that are
+    // not well-formed are dropped by the parser, as damage.
+    if (bytes.starts_with("\xEF\xBB\xBF") || is_valid_utf8(bytes)) return bytes;
+    const CodePageChoice code_page = choose_code_page(reading);
+    std::string text = decode_code_page(path, bytes, code_page);
+    const char* other = code_page.chosen ? "" : " (admin_sdl_encoding in settings.json can name another)";
+    *reading.warnings << one_line("Warning: " + path + " is not UTF-8 text; it was read as " + code_page.name + ", " +
+                                  code_page.reason + other + ".")
+                      << "\n";
+    return text;
 }
 
 }  // namespace tallomar

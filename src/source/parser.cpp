@@ -114,9 +114,10 @@ std::vector<Section> parse_sections(std::string bytes, const KeyLineVisitor& vis
     return sections;
 }
 
-std::vector<Section> load_events(const std::string& filename, const KeyLineVisitor& visit) {
+std::vector<Section> load_events(const std::string& filename, const KeyLineVisitor& visit,
+                                 const SchedulerFileReading& reading) {
     if (!path_exists(filename)) throw FileNotFoundError(filename);
-    return parse_sections(scheduler_file_text(filename, read_file(filename)), visit);
+    return parse_sections(scheduler_file_text(filename, read_file(filename), reading), visit);
 }
 
 void read_key_lines(std::string_view lines, const std::function<void(std::string_view, std::string_view)>& visit) {

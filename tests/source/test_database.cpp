@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/platform_text.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -211,6 +213,20 @@ TEST(Database, AFileWhoseEventsAreAllDisabledIsRead) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_FALSE(events[0]->enabled);
     EXPECT_FALSE(events[1]->enabled);
+}
+
+// The settings name the file and the code page of a file that is not UTF-8.
+TEST(Database, ReadsTheFileOfTheSettingsInTheirCodePage) {
+    testing::TempDir dir;
+    Settings settings;
+    settings.admin_sdl = dir.write("Admin.sdl", "[event1]\nID=7\nTaskName=\xCD\xEE\xF9\xE5\xED \xE4\xE6\xE0\xE7\n");
+    settings.admin_sdl_encoding = "windows-1251";
+    std::ostringstream warnings;
+    const EventList events = Database(settings, warnings).load_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->name, "Нощен джаз");
+    EXPECT_EQ(warnings.str(), "Warning: " + settings.admin_sdl + " is not UTF-8 text; it was read as windows-1251, "
+                                                                 "the code page admin_sdl_encoding names.\n");
 }
 
 TEST(Database, ReadsTheFileAnewAtEveryCall) {
