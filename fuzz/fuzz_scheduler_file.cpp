@@ -42,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::write_bytes(path, data, size);
     Settings settings = Settings{};
     settings.admin_sdl = path;
+    std::ostringstream report;
+    std::ostringstream warnings;  // the code page of content that is not UTF-8, among others
     EventList events;
     try {
-        events = Database(settings.admin_sdl).load_events();
+        events = Database(settings, warnings).load_events();
     } catch (const SchedulerFileError&) {
-        return 0;  // UTF-16 without a byte-order mark
+        return 0;  // not text (UTF-16 without a byte-order mark, UTF-32, NULs), or no event section
     }
-    std::ostringstream report;
-    std::ostringstream warnings;
     SchedulerController controller(std::move(events), fuzz::fixed_now, report, warnings);
     try {
         const RunTimeList runtimes = controller.refresh();

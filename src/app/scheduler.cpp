@@ -59,7 +59,15 @@ int start(const WindowOptions& options, const ProgramOptions& program) {
         // Changes from here on are the window's to notice.
         WindowOptions window_options = options;
         window_options.scheduler_file_as_read = file_signature(settings.admin_sdl);
-        EventList events = Database(settings.admin_sdl).load_events();
+        EventList events;
+        try {
+            events = Database(settings, *options.warnings).load_events();
+        } catch (const NoEventsError& error) {
+            // A report ends on it; the window opens on the empty week and
+            // says why, and shows the file's events once it has some.
+            if (program.report_only) throw;
+            window_options.scheduler_file_problem = describe_error(error);
+        }
         std::cout << "Events loaded: " << events.size() << std::endl;
 
         SchedulerController controller(std::move(events), options.clock);

@@ -72,7 +72,10 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       status_(create_statusbar(root_)),
       clock_(options.clock),
       menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),
-      reload_label_(tk::Widget::create(status_, "ttk::label", "reload", {{"-text", ""}, {"-style", "Status.TLabel"}})),
+      reload_label_(tk::Widget::create(status_, "ttk::label", "reload",
+                                       {{"-text", options.scheduler_file_problem.value_or("")},
+                                        {"-style", "Status.TLabel"}})),
+      warnings_(options.warnings),
       watch_(options.scheduler_file_as_read
                  ? FileWatch(settings.admin_sdl, *options.scheduler_file_as_read)
                  : FileWatch(settings.admin_sdl)),
@@ -126,7 +129,7 @@ void MainWindow::_look_at_scheduler_file() {
 void MainWindow::reload_scheduler_file() {
     EventList previous = controller_.events;
     try {
-        controller_.replace_events(Database(settings_.admin_sdl).load_events());
+        controller_.replace_events(Database(settings_, *warnings_).load_events());
         controller_.engine.source_path = settings_.admin_sdl;
         runtimes_ = controller_.refresh();
     } catch (const std::exception& error) {

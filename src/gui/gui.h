@@ -39,13 +39,18 @@ struct WindowOptions {
     Clock clock = system_clock();
     // The desktop that opens the published page and the export folder.
     DesktopOpener* opener = &system_desktop_opener();
-    // Where publishing reports its week computation, and its warnings.
+    // Where publishing reports its week computation, and its warnings (and
+    // where a read of the scheduler file reports the code page of a file that
+    // is not UTF-8).
     std::ostream* report = standard_output();
     std::ostream* warnings = standard_error();
     // How often the scheduler file is looked at, and how it was when the
     // window's events were read (the file as the window opens when not given).
     std::chrono::milliseconds watch_interval{2000};
     std::optional<FileSignature> scheduler_file_as_read{};
+    // Why the window's events are none (the scheduler file holds no events),
+    // said in the status bar as the window opens.
+    std::optional<std::string> scheduler_file_problem{};
     // Runs once the window is open, before its event loop (show_events).
     std::function<void(MainWindow&)> opened{};
 };
@@ -81,7 +86,8 @@ public:
     void show_selected_event(std::optional<int> y = std::nullopt);
     void scroll_to_current_time();
     // Reads the scheduler file again and shows the same week of its events;
-    // says in the status bar when it did, or why it could not.
+    // says in the status bar when it did, or why it could not (then the week
+    // on show stays, also when the file now holds no events).
     void reload_scheduler_file();
     // File > "Choose Admin.sdl…": stores the chosen file and reads it.
     void choose_scheduler_file();
@@ -116,6 +122,7 @@ private:
     Clock clock_;
     Menus menus_;
     tk::Widget reload_label_;
+    std::ostream* warnings_;
     FileWatch watch_;
     std::chrono::milliseconds watch_interval_;
     tk::Timer next_look_;

@@ -110,8 +110,8 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
                                                      const std::optional<std::string>& output_directory,
                                                      PublishedWeek week) const {
     PublicationSources sources{load_settings(), {}, {}, {}, PublicCalendarConfig(config_filename), output_directory};
-    SchedulerController controller(Database(sources.settings.admin_sdl).load_events(), surroundings_.clock,
-                                   *surroundings_.report, *surroundings_.warnings);
+    SchedulerController controller(Database(sources.settings, *surroundings_.warnings).load_events(),
+                                   surroundings_.clock, *surroundings_.report, *surroundings_.warnings);
     controller.engine.source_path = sources.settings.admin_sdl;
     controller.week_offset = week == PublishedWeek::next ? 1 : 0;
     sources.runtimes = controller.refresh();

@@ -1,5 +1,6 @@
 #include "source/config.h"
 
+#include "source/file_encoding.h"
 #include "util/errors.h"
 #include "util/file_io.h"
 #include "util/json_reader.h"
@@ -8,7 +9,23 @@
 namespace tallomar {
 namespace {
 
-constexpr const char* kKnownKeys[] = {"admin_sdl", "theme", "export_directory"};
+constexpr const char* kKnownKeys[] = {"admin_sdl", "theme", "export_directory", "admin_sdl_encoding"};
+
+// A code page named in the settings must be one this build can read: a typing
+// error shows at once, not first when a file needs the code page.
+void check_code_page(const std::string& name) {
+    if (name.empty()) return;
+    const char* problem = nullptr;
+    switch (code_page_state(name)) {
+        case CodePageState::available: return;
+        case CodePageState::not_available:
+            problem = "is a code page that this build cannot read (save the scheduler file as UTF-8 instead)";
+            break;
+        case CodePageState::unknown: problem = "is not the name of a code page"; break;
+    }
+    const std::string quoted = nlohmann::json(name).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    throw ConfigurationError("the value of \"admin_sdl_encoding\", " + quoted + ", " + problem);
+}
 
 std::string text_of(const nlohmann::ordered_json& document, const char* key, const char* fallback) {
     const auto it = document.find(key);
@@ -23,6 +40,8 @@ nlohmann::ordered_json Settings::to_json() const {
     if (out.contains("admin_sdl") || !admin_sdl.empty()) out["admin_sdl"] = admin_sdl;
     out["theme"] = theme;
     out["export_directory"] = export_directory;
+    if (admin_sdl_encoding) out["admin_sdl_encoding"] = *admin_sdl_encoding;
+    else out.erase("admin_sdl_encoding");
     return out;
 }
 
@@ -58,6 +77,10 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.admin_sdl = text_of(document, "admin_sdl", "");
     settings.theme = text_of(document, "theme", DEFAULT_THEME_ID);
     settings.export_directory = text_of(document, "export_directory", "");
+    if (document.contains("admin_sdl_encoding")) {
+        settings.admin_sdl_encoding = document.at("admin_sdl_encoding").get<std::string>();
+        check_code_page(*settings.admin_sdl_encoding);
+    }
     settings.document = std::move(document);
     settings.document = settings.to_json();
     return settings;

@@ -21,12 +21,17 @@ struct Settings {
     std::string theme = DEFAULT_THEME_ID;
     // The folder the page is published into; "" for the default export folder.
     std::string export_directory;
+    // The code page of a scheduler file that is not UTF-8 ("windows-1251");
+    // absent or "" for the system's or the default one.  Never added by a load
+    // or a save.
+    std::optional<std::string> admin_sdl_encoding;
 
     // The whole object as read, known keys included.
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
 
     // The settings of a JSON object whose known keys are strings (absent ones
-    // take their defaults); throws ConfigurationError otherwise.
+    // take their defaults) and whose admin_sdl_encoding, when not empty, names
+    // a code page that can be read; throws ConfigurationError otherwise.
     static Settings from_json(nlohmann::ordered_json document);
     // The object a save writes.
     nlohmann::ordered_json to_json() const;
@@ -39,8 +44,9 @@ inline constexpr const char* SETTINGS_FILE = "settings.json";
 // Loads the settings.  Without a file: admin_sdl "", theme "radio_zelmora",
 // export_directory "" (nothing is written).  Otherwise the file's object, with
 // theme and export_directory appended when absent.  Throws ConfigurationError
-// naming the file for text that is not a JSON object or known keys that are
-// not strings, and FileError when the file cannot be read.
+// naming the file for text that is not a JSON object, known keys that are
+// not strings or a code page that cannot be read, and FileError when the file
+// cannot be read.
 Settings load_settings(const std::string& path = SETTINGS_FILE);
 
 // Writes the whole object: 4-space indent, ASCII only, no line break after the

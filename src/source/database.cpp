@@ -92,14 +92,23 @@ std::int64_t to_int(std::string_view value, std::int64_t default_value) {
     return parse_whole_number(trim_view(value)).value_or(default_value);
 }
 
-Database::Database(std::string path) : path_(std::move(path)) {}
+Database::Database(std::string path, SchedulerFileReading reading)
+    : path_(std::move(path)), reading_(std::move(reading)) {}
+
+Database::Database(const Settings& settings, std::ostream& warnings)
+    : Database(settings.admin_sdl,
+               SchedulerFileReading{.encoding = settings.admin_sdl_encoding, .warnings = &warnings}) {}
 
 EventList Database::load_events() const {
     if (path_.empty()) throw ConfigurationError("No Admin.sdl path configured.");
     if (!path_exists(path_)) throw FileNotFoundError(path_);
     EventBuilder builder;
     std::vector<Section> sections = tallomar::load_events(
-        path_, [&](std::size_t section, std::string_view key, std::string_view value) { builder.set(section, key, value); });
+        path_, [&](std::size_t section, std::string_view key, std::string_view value) { builder.set(section, key, value); },
+        reading_);
+    // Read as a week without events, such a file would replace a published
+    // guide with an empty one.
+    if (sections.empty()) throw NoEventsError(path_ + ": the file holds no events");
     return builder.finish(std::move(sections));
 }
 

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
+#include "source/config.h"
+#include "source/file_encoding.h"
 #include "source/models.h"
 
 namespace tallomar {
@@ -18,18 +21,28 @@ std::int64_t to_int(std::string_view value, std::int64_t default_value = 0);
 
 class Database {
 public:
-    // Reads the scheduler file at `path` (the setting admin_sdl).
-    explicit Database(std::string path);
+    // Reads the scheduler file at `path` (the setting admin_sdl), a file that
+    // is not UTF-8 as `reading` says.
+    explicit Database(std::string path, SchedulerFileReading reading = {});
+    // Reads the file the settings name (admin_sdl) in the code page they name
+    // (admin_sdl_encoding); the line about a file that is not UTF-8 goes to
+    // `warnings`.
+    Database(const Settings& settings, std::ostream& warnings);
 
     // One event per section, in file order; reads the file anew at every call.
     // Throws ConfigurationError "No Admin.sdl path configured." for an empty
-    // path, FileNotFoundError with the path, or FileError.
+    // path, FileNotFoundError with the path, FileError, SchedulerFileError for
+    // a file that is not text, and NoEventsError "{path}: the file holds no
+    // events" for a file without a single event section (an empty file, or
+    // one caught half-written).  A file whose events are all disabled is read
+    // as usual.
     EventList load_events() const;
 
     const std::string& path() const { return path_; }
 
 private:
     std::string path_;
+    SchedulerFileReading reading_;
 };
 
 }  // namespace tallomar

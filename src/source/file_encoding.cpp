@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <ostream>
+
+#include <unicode/ucnv.h>
 
 #include "util/errors.h"
+#include "util/text.h"
 
 namespace tallomar {
 namespace {
@@ -69,15 +74,150 @@ bool looks_like_utf16(const std::string& bytes) {
     return std::max(nul_first, nul_second) * 2 >= pairs;
 }
 
+// Every group of four bytes at the start, read in one byte order, is a
+// character other than NUL: text in UTF-32 without its mark.  Checked before
+// UTF-16, which such text also resembles.
+bool looks_like_utf32(const std::string& bytes) {
+    const std::size_t groups = std::min(bytes.size(), kSniffedBytes) / 4;
+    if (groups < 2) return false;
+    const auto all_characters = [&](ByteOrder order) {
+        for (std::size_t i = 0; i < groups; ++i) {
+            std::uint32_t value = 0;
+            for (std::size_t b = 0; b < 4; ++b) {
+                const auto byte = static_cast<unsigned char>(bytes[4 * i + (order == ByteOrder::big ? b : 3 - b)]);
+                value = (value << 8) | byte;
+            }
+            if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        }
+        return true;
+    };
+    return all_characters(ByteOrder::little) || all_characters(ByteOrder::big);
+}
+
+// A quarter or more of the bytes at the start are NUL: no text looks so, in
+// any encoding this reader takes.
+bool mostly_nul(const std::string& bytes) {
+    const std::size_t sniffed = std::min(bytes.size(), kSniffedBytes);
+    if (sniffed < 4) return false;
+    const auto nuls = static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + sniffed, '\0'));
+    return nuls * 4 >= sniffed;
+}
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter open_converter(const std::string& name) {
+    if (name.empty()) return nullptr;  // ICU would take that for its default converter
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name.c_str(), &status));
+    if (U_FAILURE(status)) return nullptr;
+    return converter;
+}
+
+bool known_name(const std::string& name) {
+    UErrorCode status = U_ZERO_ERROR;
+    return !name.empty() && ucnv_countAliases(name.c_str(), &status) > 0 && U_SUCCESS(status);
+}
+
+// The code page a file that is not UTF-8 is read in, and why that one.
+struct CodePageChoice {
+    std::string name;
+    std::string reason;
+    bool chosen = false;  // by the setting
+};
+
+CodePageChoice choose_code_page(const SchedulerFileReading& reading) {
+    if (reading.encoding && !reading.encoding->empty())
+        return {*reading.encoding, "the code page admin_sdl_encoding names", true};
+    if (reading.system_code_page) return {*reading.system_code_page, "the system's code page"};
+    return {DEFAULT_CODE_PAGE, "the default code page"};
+}
+
+// `bytes` in the chosen code page, as UTF-8, converted piece by piece through
+// a small buffer; characters the code page lacks become the converter's
+// substitute.
+std::string decode_code_page(const std::string& path, const std::string& bytes, const CodePageChoice& code_page) {
+    const Converter source = open_converter(code_page.name);
+    if (!source) {
+        const bool known = code_page_state(code_page.name) == CodePageState::not_available;
+        throw SchedulerFileError(path + ": the file is not UTF-8 text, and " + code_page.name + ", " +
+                                 code_page.reason + ", is " +
+                                 (known ? "not available in this build" : "no code page known here") +
+                                 "; save the file as UTF-8");
+    }
+    const Converter utf8 = open_converter("UTF-8");
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    UChar pivot[1024];
+    UChar* pivot_source = pivot;
+    UChar* pivot_target = pivot;
+    const char* next = bytes.data();
+    const char* const end = bytes.data() + bytes.size();
+    char buffer[1 << 14];
+    UErrorCode status = U_ZERO_ERROR;
+    bool first = true;
+    do {
+        status = U_ZERO_ERROR;
+        char* target = buffer;
+        ucnv_convertEx(utf8.get(), source.get(), &target, buffer + sizeof buffer, &next, end, pivot, &pivot_source,
+                       &pivot_target, pivot + std::size(pivot), first, true, &status);
+        first = false;
+        out.append(buffer, static_cast<std::size_t>(target - buffer));
+    } while (status == U_BUFFER_OVERFLOW_ERROR);
+    if (U_FAILURE(status))
+        throw SchedulerFileError(path + ": the file could not be read in the code page " + code_page.name + ": " +
+                                 u_errorName(status));
+    return out;
+}
+
 }  // namespace
 
-std::string scheduler_file_text(const std::string& path, std::string bytes) {
+std::string code_page_name(unsigned number) {
+    for (const char* prefix : {"windows-", "cp"}) {
+        const std::string name = prefix + std::to_string(number);
+        if (known_name(name)) return name;
+    }
+    return "windows-" + std::to_string(number);
+}
+
+std::optional<std::string> system_code_page_name() {
+    constexpr unsigned kUtf8 = 65001;
+    const std::optional<unsigned> number = system_ansi_code_page();
+    if (!number || *number == kUtf8) return std::nullopt;
+    return code_page_name(*number);
+}
+
+CodePageState code_page_state(const std::string& name) {
+    if (open_converter(name)) return CodePageState::available;
+    return known_name(name) ? CodePageState::not_available : CodePageState::unknown;
+}
+
+std::string scheduler_file_text(const std::string& path, std::string bytes, const SchedulerFileReading& reading) {
+    constexpr const char* kSaveAs = "; save it as UTF-8 or as UTF-16 with a byte-order mark";
+    const std::string_view utf32_little_mark("\xFF\xFE\0\0", 4);
+    const std::string_view utf32_big_mark("\0\0\xFE\xFF", 4);
+    if (bytes.starts_with(utf32_little_mark) || bytes.starts_with(utf32_big_mark))
+        throw SchedulerFileError(path + ": the file is UTF-32 text, which is not read" + kSaveAs);
     if (bytes.starts_with("\xFF\xFE")) return decode_utf16(bytes, ByteOrder::little);
     if (bytes.starts_with("\xFE\xFF")) return decode_utf16(bytes, ByteOrder::big);
+    if (looks_like_utf32(bytes))
+        throw SchedulerFileError(path + ": the file looks like UTF-32 text, which is not read" + kSaveAs);
     if (looks_like_utf16(bytes))
-        throw SchedulerFileError(path + ": the file looks like UTF-16 text without a byte-order mark; "
-                                        "save it as UTF-8 or as UTF-16 with a byte-order mark");
-    return bytes;
+        throw SchedulerFileError(path + ": the file looks like UTF-16 text without a byte-order mark" + kSaveAs);
+    if (mostly_nul(bytes))
+        throw SchedulerFileError(path + ": the file is not text (a quarter or more of its first bytes are NUL)");
+    // A UTF-8 byte-order mark says what the text is: bytes after it that are
+    // not well-formed are dropped by the parser, as damage.
+    if (bytes.starts_with("\xEF\xBB\xBF") || is_valid_utf8(bytes)) return bytes;
+    const CodePageChoice code_page = choose_code_page(reading);
+    std::string text = decode_code_page(path, bytes, code_page);
+    const char* other = code_page.chosen ? "" : " (admin_sdl_encoding in settings.json can name another)";
+    *reading.warnings << one_line("Warning: " + path + " is not UTF-8 text; it was read as " + code_page.name + ", " +
+                                  code_page.reason + other + ".")
+                      << "\n";
+    return text;
 }
 
 }  // namespace tallomar

@@ -30,6 +30,28 @@ std::size_t line_break(const char* data, std::size_t pos, std::size_t size) {
     return pos;
 }
 
+// The length of the NUL bytes, byte-order marks (U+FEFF), zero-width
+// characters (U+200B, U+200C, U+200D, U+2060) and white space at the start of
+// a line, which is trimmed at its end.
+std::size_t invisible_prefix(std::string_view line) {
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::string_view rest = line.substr(pos);
+        if (rest.front() == '\0') {
+            ++pos;
+        } else if (rest.starts_with("\xEF\xBB\xBF") || rest.starts_with("\xE2\x80\x8B") ||
+                   rest.starts_with("\xE2\x80\x8C") || rest.starts_with("\xE2\x80\x8D") ||
+                   rest.starts_with("\xE2\x81\xA0")) {
+            pos += 3;
+        } else {
+            const std::size_t spaces = rest.size() - trim_view_unicode(rest).size();
+            if (spaces == 0) break;
+            pos += spaces;
+        }
+    }
+    return pos;
+}
+
 // The reading rules on well-formed UTF-8 text, in one pass over it:
 // on_header(line, next line) at each event header, with the places where the
 // header's line and the line after it begin; on_key(key, value) at each key
@@ -43,8 +65,13 @@ void read_lines(std::string_view text, OnHeader on_header, OnKey on_key) {
         const std::size_t begin = pos;
         const std::size_t end = line_break(data, pos, size);
         pos = std::min(size, end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1));
-        const std::string_view line = trim_view(text.substr(begin, end - begin));
+        std::string_view line = trim_view(text.substr(begin, end - begin));
         if (line.empty()) continue;
+        // Only these first bytes can begin an invisible character.
+        if (line.front() == '\0' || line.front() == '\xEF' || line.front() == '\xE2') {
+            line.remove_prefix(invisible_prefix(line));
+            if (line.empty()) continue;
+        }
         if (line.starts_with("[event")) {
             on_header(begin, pos);
             continue;
@@ -87,9 +114,10 @@ std::vector<Section> parse_sections(std::string bytes, const KeyLineVisitor& vis
     return sections;
 }
 
-std::vector<Section> load_events(const std::string& filename, const KeyLineVisitor& visit) {
+std::vector<Section> load_events(const std::string& filename, const KeyLineVisitor& visit,
+                                 const SchedulerFileReading& reading) {
     if (!path_exists(filename)) throw FileNotFoundError(filename);
-    return parse_sections(scheduler_file_text(filename, read_file(filename)), visit);
+    return parse_sections(scheduler_file_text(filename, read_file(filename), reading), visit);
 }
 
 void read_key_lines(std::string_view lines, const std::function<void(std::string_view, std::string_view)>& visit) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "source/file_encoding.h"
 #include "source/models.h"
 
 namespace tallomar {
@@ -16,12 +17,17 @@ namespace tallomar {
 // section comes again here, with its later value).
 using KeyLineVisitor = std::function<void(std::size_t section, std::string_view key, std::string_view value)>;
 
-// The sections of the file, in file order, read in one pass.  Throws
-// FileNotFoundError (the message is the file name) when nothing exists at the
-// path, FileError when it cannot be read.
-std::vector<Section> load_events(const std::string& filename, const KeyLineVisitor& visit = {});
+// The sections of the file, in file order, read in one pass; its text decoded
+// as scheduler_file_text says, with `reading`.  Throws FileNotFoundError (the
+// message is the file name) when nothing exists at the path, FileError when
+// it cannot be read, SchedulerFileError when it is not text.
+std::vector<Section> load_events(const std::string& filename, const KeyLineVisitor& visit = {},
+                                 const SchedulerFileReading& reading = {});
 
-// The reading rules applied to the file's bytes.
+// The reading rules applied to the file's bytes.  A line is read without the
+// invisible characters that may stand before its text: NUL bytes, byte-order
+// marks (U+FEFF) and the zero-width characters U+200B, U+200C, U+200D, U+2060,
+// so that none of them hides an event header.
 std::vector<Section> parse_sections(std::string bytes, const KeyLineVisitor& visit = {});
 
 // Calls visit(key, value) for each key line of well-formed UTF-8 text that

@@ -46,11 +46,18 @@ public:
     const char* kind() const noexcept override { return "Selection file error"; }
 };
 
-// The scheduler file's content cannot be read as text.
+// The scheduler file's content cannot be read as text, or gives no usable week.
 class SchedulerFileError : public Error {
 public:
     using Error::Error;
     const char* kind() const noexcept override { return "Scheduler file error"; }
+};
+
+// The scheduler file was read but holds not a single event section (it is
+// empty, or was caught half-written): nothing of it can be shown or published.
+class NoEventsError : public SchedulerFileError {
+public:
+    using SchedulerFileError::SchedulerFileError;
 };
 
 // A week cannot be computed.

@@ -44,6 +44,7 @@ protected:
         options.clock = [] { return DateTime::of(2025, 1, 8, 12, 0, 0); };
         options.opened = [this](MainWindow& window) {
             status_ = window.interpreter().call({".status", "cget", "-text"}).text();
+            note_ = window.interpreter().call({".status.reload", "cget", "-text"}).text();
             window.interpreter().call({"destroy", "."});
         };
         return start(options, program);
@@ -53,6 +54,7 @@ protected:
     ScopedWorkingDirectory cwd_{dir_.path()};
     tk::RecordingDialogs dialogs_;
     std::string status_;
+    std::string note_;
 };
 
 const std::string kSdl =
@@ -100,6 +102,27 @@ TEST_F(FirstStart, AConfiguredFileIsNotAskedFor) {
     EXPECT_EQ(start_program(), 0);
     EXPECT_TRUE(dialogs_.calls.empty());
     EXPECT_FALSE(status_.empty());
+}
+
+// A scheduler file without events (RadioBOSS may be writing it) opens the
+// window on the empty week, which says why; a report ends on it.
+TEST_F(FirstStart, AFileWithoutEventsOpensTheWindowOnTheEmptyWeekAndSaysWhy) {
+    dir_.write("Admin.sdl", "");
+    dir_.write("settings.json", R"({"admin_sdl": "Admin.sdl"})");
+    {
+        const CapturedStreams streams;
+        EXPECT_EQ(start_program(), 0);
+        EXPECT_NE(streams.out().find("Events loaded: 0\n"), std::string::npos);
+        EXPECT_EQ(streams.err(), "");
+    }
+    EXPECT_EQ(note_, "Scheduler file error: Admin.sdl: the file holds no events");
+    EXPECT_EQ(status_.substr(0, 25), "OK: 0    |    Conflicts: ");
+
+    note_.clear();
+    const CapturedStreams streams;
+    EXPECT_EQ(start_program({.report_only = true}), 1);
+    EXPECT_EQ(streams.err(), "Scheduler file error: Admin.sdl: the file holds no events\n");
+    EXPECT_EQ(note_, "");
 }
 
 // A report (--report) asks for nothing and opens no window; its status tells

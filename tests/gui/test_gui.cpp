@@ -945,6 +945,23 @@ TEST_F(ReloadTest, AMissingFileKeepsTheWeekAndSaysWhyUntilItReturns) {
     EXPECT_EQ(errors_.str(), "");
 }
 
+// An empty file, or one without a single event section, is what a scheduler
+// file looks like while it is written: the week on show stays, and the note
+// says why.  A file whose events are all disabled is a week like any other.
+TEST_F(ReloadTest, AFileWithoutEventsKeepsTheWeekAndSaysWhy) {
+    FillSpy& fills = open_on(kMondaySix);
+    save_by_rename("");
+    ASSERT_TRUE(note_says("Admin.sdl could not be read: Scheduler file error: Admin.sdl: the file holds no events"));
+    EXPECT_EQ(names(), (Names{"Morning Show"}));
+    EXPECT_EQ(fills.count("list"), 0);
+    std::string disabled = kMondaySix;
+    disabled.replace(disabled.find("EnabledEvent=1"), 14, "EnabledEvent=0");
+    save_by_rename(disabled);
+    ASSERT_TRUE(list_shows({}));
+    EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
+    EXPECT_EQ(errors_.str(), "");
+}
+
 #ifndef _WIN32
 TEST_F(ReloadTest, AFileThatIsNoLongerARegularFileIsRefusedWithoutWaiting) {
     FillSpy& fills = open_on(kMondaySix);

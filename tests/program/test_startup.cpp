@@ -79,6 +79,23 @@ TEST(Startup, WithoutADisplayTheStartEndsAfterTheReport) {
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
 }
 
+// A report on a scheduler file without a single event section fails: it
+// would otherwise say that an empty week has no conflicts.
+TEST(Startup, AReportOnASchedulerFileWithoutEventsIsAnError) {
+    for (const char* text : {"", "ID=1\nTaskName=News\n"}) {
+        SCOPED_TRACE(text);
+        testing::TempDir work;
+        work.write("Admin.sdl", text);
+        work.write("settings.json", R"({"admin_sdl": "Admin.sdl"})");
+        const auto result =
+            testing::run_process({TALLOMAR_BINARY_DIR "/tallomar", "--report"}, {work.path(), {{"DISPLAY", ""}}});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.out, kBanner);
+        EXPECT_EQ(result.err, "Scheduler file error: Admin.sdl: the file holds no events\n");
+        EXPECT_EQ(work.read("settings.json"), R"({"admin_sdl": "Admin.sdl"})");
+    }
+}
+
 // The analyser's report and the counts after it, as a start prints them.
 std::string start_report(int events, int runtimes, int conflicts) {
     const std::string rule = "=============================================\n";

@@ -365,6 +365,63 @@ TEST_F(WebsiteProgram, AWeekOfTooManyStartsIsAnErrorAndKeepsTheEarlierPage) {
     EXPECT_EQ(opened(false), std::nullopt);
 }
 
+// A scheduler file without a single event section (empty, or caught while it
+// is written) would publish an empty week over a good page: the run fails,
+// writes nothing and keeps the earlier page and feeds.
+TEST_F(WebsiteProgram, ASchedulerFileWithoutEventsIsAnErrorAndKeepsTheEarlierPage) {
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    ASSERT_EQ(run_with({"--no-open"}).exit_status, 0);
+    const auto published = [&] {
+        std::vector<std::string> files;
+        for (const char* name : {"index.html", "schedule.ics", "programs.json"})
+            files.push_back(dir.read(std::string("work/site/") + name));
+        return files;
+    };
+    const std::vector<std::string> before = published();
+    for (const char* text : {"", "ID=evening\nTaskName=Evening\nEnabledEvent=1\n"}) {
+        SCOPED_TRACE(text);
+        dir.write("work/Admin.sdl", text);
+        const ProcessResult result = run();
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Scheduler file error: Admin.sdl: the file holds no events\n");
+        EXPECT_EQ(published(), before);
+        EXPECT_EQ(opened(false), std::nullopt);
+    }
+    // Events that are all disabled are a week like any other.
+    dir.write("work/Admin.sdl", "[event1]\nID=evening\nEnabledEvent=0\n");
+    const ProcessResult result = run_with({"--no-open"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out, report(0) + "Generated: site/index.html\n");
+    EXPECT_NE(dir.read("work/site/index.html").find(NO_PROGRAMS_LABEL), std::string::npos);
+}
+
+// A scheduler file saved in Windows-1251, as RadioBOSS may on a Bulgarian
+// system: its Cyrillic ids match the selection, so the program is published;
+// one line says which code page was used.
+TEST_F(WebsiteProgram, ASchedulerFileInACodePageIsReadInTheOneTheSettingsName) {
+    // ID=нощ, TaskName=Нощен джаз, on Monday 22:00 and 23:00.
+    dir.write("work/Admin.sdl", "[event1]\r\nID=\xED\xEE\xF9\r\nTaskName=\xCD\xEE\xF9\xE5\xED \xE4\xE6\xE0\xE7\r\n"
+                                "EnabledEvent=1\r\nUseDaysOfWeek=1\r\nDays=0100000\r\n"
+                                "Hours=000000000000000000000011\r\nTimeType=1\r\n");
+    dir.write("work/public_calendar.json",
+              R"({"version": 1, "programs": [{"event_id": "нощ", "public_name": "Jazz at night"}]})");
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site", "admin_sdl_encoding": "windows-1251"})");
+    const ProcessResult result = run_with({"--no-open"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "Warning: Admin.sdl is not UTF-8 text; it was read as windows-1251, the code page "
+                          "admin_sdl_encoding names.\n");
+    const std::string page = dir.read("work/site/index.html");
+    EXPECT_NE(page.find("{\"event_id\": \"нощ\", \"title\": \"Jazz at night\""), std::string::npos);
+
+    // A name the converters do not know is a settings error, before anything is read.
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site", "admin_sdl_encoding": "windows-1215"})");
+    const ProcessResult wrong = run_with({"--no-open"});
+    EXPECT_EQ(wrong.exit_status, 1);
+    EXPECT_EQ(wrong.err, "Configuration error: settings.json: the value of \"admin_sdl_encoding\", "
+                         "\"windows-1215\", is not the name of a code page\n");
+}
+
 // Two runs publishing into one folder at once, one of them the next week,
 // leave the three files of one of them: never a page beside the feeds of the
 // other run.

@@ -95,6 +95,11 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
         {"{\"theme\": 5}", "settings.json: the value of \"theme\" is not a string"},
         {"{\"admin_sdl\": null}", "settings.json: the value of \"admin_sdl\" is not a string"},
         {"{\"export_directory\": [\"a\"]}", "settings.json: the value of \"export_directory\" is not a string"},
+        {"{\"admin_sdl_encoding\": 1251}", "settings.json: the value of \"admin_sdl_encoding\" is not a string"},
+        {"{\"admin_sdl_encoding\": \"windows-1215\"}",
+         "settings.json: the value of \"admin_sdl_encoding\", \"windows-1215\", is not the name of a code page"},
+        {"{\"admin_sdl_encoding\": \"\u0443tf-8\\n\"}",
+         "settings.json: the value of \"admin_sdl_encoding\", \"\\u0443tf-8\\n\", is not the name of a code page"},
         {"{\"admin_sdl\": \"x\", \"extra\": " + nested_arrays(100000) + "}",
          "settings.json: invalid JSON at line 1, column 540: nested too deeply"},
         {"{\"admin_sdl\": 1e999}", "settings.json: invalid JSON at line 1, column 19: number overflow parsing '1e999'"},
@@ -110,6 +115,27 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
             EXPECT_EQ(std::string(error.what()), c.message);
         }
     }
+}
+
+// The code page of a scheduler file that is not UTF-8: kept where the file
+// has it, never added.
+TEST_F(ConfigTest, TheSchedulerFilesCodePageIsKeptWhenGiven) {
+    dir.write("settings.json", R"({"admin_sdl_encoding": "windows-1251", "admin_sdl": "a.sdl"})");
+    Settings settings = load_settings();
+    EXPECT_EQ(settings.admin_sdl_encoding, "windows-1251");
+    EXPECT_EQ(keys(settings), "admin_sdl_encoding;admin_sdl;theme;export_directory;");
+    settings.admin_sdl_encoding = "cp1252";
+    save_settings(settings);
+    EXPECT_EQ(load_settings().admin_sdl_encoding, "cp1252");
+    settings.admin_sdl_encoding.reset();
+    EXPECT_EQ(keys(settings), "admin_sdl;theme;export_directory;");
+
+    dir.write("settings.json", R"({"admin_sdl": "a.sdl", "admin_sdl_encoding": ""})");
+    EXPECT_EQ(load_settings().admin_sdl_encoding, "");  // not chosen
+    dir.write("settings.json", R"({"admin_sdl": "a.sdl"})");
+    EXPECT_EQ(load_settings().admin_sdl_encoding, std::nullopt);
+    save_settings(load_settings());
+    EXPECT_EQ(keys(load_settings()), "admin_sdl;theme;export_directory;");
 }
 
 TEST_F(ConfigTest, NestingWithinTheLimitSurvivesLoadingAndSaving) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/platform_text.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -177,6 +179,55 @@ TEST(Database, RefusesWhatIsNotARegularFile) {
     EXPECT_EQ(message_of(with_nul), "File error: " + dir.file("a.sdl") + "\\x00/../b.sdl: the path holds a NUL character");
 }
 #endif
+
+// A file without a single event section (empty, or caught half-written) is
+// an error, not a week without events that would replace a published guide.
+TEST(Database, AFileWithoutEventSectionsIsAnError) {
+    testing::TempDir dir;
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"blank lines", "\r\n\n  \n"},
+        {"a byte-order mark alone", "\xEF\xBB\xBF"},
+        {"key lines without a header", "ID=1\nTaskName=News\nEnabledEvent=1\n"},
+        {"headers that are not event headers", "[Event1]\nID=1\n[settings]\nVolume=80\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("station/Admin.sdl", c.text);
+        try {
+            Database(path).load_events();
+            ADD_FAILURE() << "no error";
+        } catch (const NoEventsError& error) {
+            EXPECT_EQ(describe_error(error), "Scheduler file error: " + path + ": the file holds no events");
+        }
+    }
+}
+
+TEST(Database, AFileWhoseEventsAreAllDisabledIsRead) {
+    testing::TempDir dir;
+    const EventList events =
+        Database(dir.write("Admin.sdl", "[event1]\nID=1\nEnabledEvent=0\n[event2]\n")).load_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(events[0]->enabled);
+    EXPECT_FALSE(events[1]->enabled);
+}
+
+// The settings name the file and the code page of a file that is not UTF-8.
+TEST(Database, ReadsTheFileOfTheSettingsInTheirCodePage) {
+    testing::TempDir dir;
+    Settings settings;
+    settings.admin_sdl = dir.write("Admin.sdl", "[event1]\nID=7\nTaskName=\xCD\xEE\xF9\xE5\xED \xE4\xE6\xE0\xE7\n");
+    settings.admin_sdl_encoding = "windows-1251";
+    std::ostringstream warnings;
+    const EventList events = Database(settings, warnings).load_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->name, "Нощен джаз");
+    EXPECT_EQ(warnings.str(), "Warning: " + settings.admin_sdl + " is not UTF-8 text; it was read as windows-1251, "
+                                                                 "the code page admin_sdl_encoding names.\n");
+}
 
 TEST(Database, ReadsTheFileAnewAtEveryCall) {
     testing::TempDir dir;

@@ -78,6 +78,41 @@ TEST(ParseSections, FindsEveryLineBreakWhereverItFalls) {
     EXPECT_EQ(sections[0].map().items(), expected);
 }
 
+// Invisible characters left at the start of a line (a NUL, a second
+// byte-order mark, a zero-width space pasted along) must not hide the event
+// header after them, which would merge that event into the one before; nor
+// the key of a key line.
+TEST(ParseSections, InvisibleCharactersBeforeAHeaderOrAKeyAreSkipped) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string prefix;
+    } cases[] = {
+        {"NUL", "\0"s},
+        {"NULs", "\0\0\0"s},
+        {"byte-order mark", "\xEF\xBB\xBF"},
+        {"zero-width space", "\xE2\x80\x8B"},
+        {"zero-width non-joiner", "\xE2\x80\x8C"},
+        {"zero-width joiner", "\xE2\x80\x8D"},
+        {"word joiner", "\xE2\x81\xA0"},
+        {"mixed with white space", "\0 \xEF\xBB\xBF\t\xE2\x80\x8B\xC2\xA0\xE2\x81\xA0"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sections = parse_sections("\xEF\xBB\xBF" + c.prefix + "[event1]\nID=1\n" + c.prefix + "[event2]\n" +
+                                             c.prefix + "ID=2\nTaskName=" + c.prefix + "x\n" + c.prefix + "\n");
+        EXPECT_EQ(sections.size(), 2u);
+        if (sections.size() != 2u) continue;
+        EXPECT_EQ(sections[0].map().items(), (Items{{"ID", "1"}}));
+        // A value keeps what follows its "=".
+        EXPECT_EQ(sections[1].map().items(), (Items{{"ID", "2"}, {"TaskName", c.prefix + "x"}}));
+    }
+    // Inside a line they are text: this is no header, and this key is another.
+    const auto sections = parse_sections("[event1]\n[ev\xE2\x80\x8B" "ent2]\nI\xE2\x80\x8B" "D=3\n");
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].map().items(), (Items{{"I\xE2\x80\x8B" "D", "3"}}));
+}
+
 TEST(ParseSections, EmptyOrHeaderlessTextGivesNoSections) {
     EXPECT_TRUE(parse_sections("").empty());
     EXPECT_TRUE(parse_sections("ID=1\n[Event1]\nID=2\n").empty());
