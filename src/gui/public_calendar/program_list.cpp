@@ -17,9 +17,10 @@ using tk::Obj;
 // above and below each row.
 constexpr const char* kRowTag = "row";
 constexpr std::int64_t kRowSpace = 2;
-// The widest label of an event button, in pixels: wider than the list ever
-// is on a screen, far below the window system's limit.
-constexpr int kMaxRowLabelWidth = 1200;
+// The widest label of an event button, in pixels.  Every row is as wide as
+// the widest, and labels stand in the middle of their buttons, so a wider
+// label would push the others out of a list of the usual width.
+constexpr int kMaxRowLabelWidth = 400;
 
 std::string row_label(const CandidateRow& row) {
     if (row.group_name.empty()) return row.internal_name;
