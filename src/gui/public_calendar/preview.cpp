@@ -22,7 +22,7 @@ constexpr const char* kEmptyPreviewName = "empty";
 constexpr const char* kMoreName = "more";
 // A card's description shows at most this much; the editor has all of it.
 constexpr std::size_t kMaxDescriptionLines = 8;
-constexpr std::size_t kMaxDescriptionCharacters = 600;
+constexpr std::size_t kMaxDescriptionLineCharacters = 300;
 // Room kept for the last line that counts the blocks left out.
 constexpr std::int64_t kMoreRoom = 200;
 
@@ -266,7 +266,8 @@ void LivePreview::_fill_preview_card(PreviewCard& card, const PublicProgramBlock
     line("time", time, !fresh, {{"-font", ui_font(9)}, {"-anchor", "w"}}, pad(8, 2));
     line("name", tk::fit_text(interp_, name_font, block.public_name, CARD_TEXT_WIDTH), !fresh,
          {{"-font", name_font}, {"-anchor", "w"}}, pad(0, 2));
-    const std::string description_shown = tk::first_lines(block.description, kMaxDescriptionLines, kMaxDescriptionCharacters);
+    const std::string description_shown =
+        tk::first_lines(block.description, kMaxDescriptionLines, kMaxDescriptionLineCharacters);
     // Border, lines with their margins, the card's own margins.
     const auto card_height = [&] {
         const auto line_height = [&](const char* name) {

@@ -12,13 +12,13 @@ std::optional<std::string> chosen(const Obj& result) {
 }
 
 // Tk draws its message boxes on X11 with the text wrapped to a fixed width:
-// a text of this many lines and characters at most stays far below the
-// window system's largest window.
-constexpr std::size_t kMaxMessageLines = 40;
-constexpr std::size_t kMaxMessageCharacters = 2000;
+// this many lines of this many characters at most stay far below the window
+// system's largest window, and a long name keeps the lines after it in view.
+constexpr std::size_t kMaxMessageLines = 30;
+constexpr std::size_t kMaxMessageLineCharacters = 200;
 
 std::string shown_message(const std::string& message) {
-    return first_lines(message, kMaxMessageLines, kMaxMessageCharacters);
+    return first_lines(message, kMaxMessageLines, kMaxMessageLineCharacters);
 }
 
 }  // namespace

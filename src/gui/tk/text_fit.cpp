@@ -1,5 +1,6 @@
 #include "gui/tk/text_fit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "util/text.h"
@@ -28,18 +29,24 @@ std::string fit_text(Interpreter& interp, const Obj& font, std::string_view text
     return std::string(head.substr(0, starts[low])) + ELLIPSIS;
 }
 
-std::string first_lines(std::string_view text, std::size_t max_lines, std::size_t max_characters) {
-    std::string_view shown = first_characters(text, max_characters);
-    std::size_t line_start = 0;
-    for (std::size_t line = 1; line < max_lines; ++line) {
-        const std::size_t end = shown.find('\n', line_start);
-        if (end == std::string_view::npos) break;
-        line_start = end + 1;
+std::string first_lines(std::string_view text, std::size_t max_lines, std::size_t max_line_characters) {
+    std::string shown;
+    for (std::size_t line = 1;; ++line) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view whole = text.substr(0, end);
+        const std::string_view kept = first_characters(whole, max_line_characters);
+        shown += kept;
+        const bool cut = kept.size() < whole.size();
+        if (cut) shown += ELLIPSIS;
+        if (end == text.size()) break;
+        if (line >= max_lines) {  // the lines after this one are left out
+            if (!cut) shown += ELLIPSIS;
+            break;
+        }
+        shown += '\n';
+        text.remove_prefix(end + 1);
     }
-    const std::size_t end = shown.find('\n', line_start);
-    if (end != std::string_view::npos) shown = shown.substr(0, end);
-    if (shown.size() == text.size()) return std::string(text);
-    return std::string(shown) + ELLIPSIS;
+    return shown;
 }
 
 }  // namespace tallomar::tk

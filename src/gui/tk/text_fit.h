@@ -21,8 +21,9 @@ inline constexpr const char* ELLIPSIS = "\u2026";
 // O(log max_pixels) measurements.
 std::string fit_text(Interpreter& interp, const Obj& font, std::string_view text, int max_pixels);
 
-// `text` cut to at most `max_lines` lines and `max_characters` characters,
-// with "…" after it when something was cut; no measuring.
-std::string first_lines(std::string_view text, std::size_t max_lines, std::size_t max_characters);
+// `text` with at most `max_lines` lines, each cut to `max_line_characters`
+// characters: a cut line ends in "…", and so does the last line kept when
+// lines were left out.  No measuring; linear in the text's length.
+std::string first_lines(std::string_view text, std::size_t max_lines, std::size_t max_line_characters);
 
 }  // namespace tallomar::tk
