@@ -113,6 +113,20 @@ void MainWindow::_set_commands() {
 
     menus_.file_menu.call({"insert", 0, "command", "-label", "Choose Admin.sdl\u2026", "-command",
                            menus_.file_menu.command([this] { choose_scheduler_file(); })});
+    // Exit is the menu's last entry.
+    const std::string close = menus_.file_menu.command([this] { close_window(); });
+    menus_.file_menu.call({"entryconfigure", "end", "-command", close});
+    interp_.call({"wm", "protocol", root_.path(), "WM_DELETE_WINDOW", close});
+}
+
+void MainWindow::close_window() {
+    if (public_calendar_.has_unsaved_edits()) {
+        const std::optional<std::string> answer =
+            dialogs_->ask("Public Calendar", CLOSE_QUESTION, {"Save", "Don't Save", "Cancel"});
+        if (!answer || *answer == "Cancel") return;
+        if (*answer == "Save" && !public_calendar_.save_before_closing()) return;
+    }
+    interp_.call({"destroy", root_.path()});
 }
 
 void MainWindow::watch_scheduler_file() {

@@ -91,6 +91,12 @@ public:
     void reload_scheduler_file();
     // File > "Choose Admin.sdl…": stores the chosen file and reads it.
     void choose_scheduler_file();
+    // File > Exit and the window manager's close button: closes the window,
+    // which ends the loop.  With unsaved edits in the Public Calendar tab it
+    // first asks whether to save them: Save saves and closes (stays open,
+    // the error shown, when saving fails), Don't Save closes, Cancel (or no
+    // answer) leaves the window open.
+    void close_window();
 
     tk::Interpreter& interpreter() { return interp_; }
     tk::Dialogs& dialogs() { return *dialogs_; }
@@ -139,6 +145,7 @@ private:
 };
 
 inline constexpr const char* SCHEDULER_FILE_TITLE = "Choose the scheduler file (Admin.sdl)";
+inline constexpr const char* CLOSE_QUESTION = "Save changes to the public calendar before closing?";
 
 // The chooser of the scheduler file, "Scheduler files" (*.sdl) then "All
 // files", starting in `folder`.

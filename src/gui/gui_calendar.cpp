@@ -87,6 +87,15 @@ std::string _conflict_block(const RunTime& rt) {
     return block + "\nSame scheduled start: " + rt.start.hh_mm_ss();
 }
 
+// The event's name as an entry shows it: far more than a box is wide, cut
+// with "…" before a long name would run past what the window system can draw.
+std::string _entry_name(const RunTime& rt) {
+    constexpr std::size_t kMaxEntryCharacters = 200;
+    if (!rt.event) return "";
+    const std::string_view shown = first_characters(rt.event->name, kMaxEntryCharacters);
+    return shown.size() == rt.event->name.size() ? rt.event->name : std::string(shown) + "\u2026";
+}
+
 }  // namespace
 
 Calendar create_calendar(const tk::Widget& parent, const Theme& theme,
@@ -189,7 +198,7 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
                 "event_" + std::to_string(box.day) + "_" + std::to_string(box.hour) + "_" + std::to_string(k);
             canvas.call({"create", "rectangle", x + 4, yy, x + 196, yy + 18, "-fill", fill, "-outline",
                          rt.conflict ? danger : grid, "-width", rt.conflict ? 3 : 1, "-tags", Obj::list({tag})});
-            canvas.call({"create", "text", x + 8, yy + 9, "-text", rt.start.hh_mm() + "  " + (rt.event ? rt.event->name : ""),
+            canvas.call({"create", "text", x + 8, yy + 9, "-text", rt.start.hh_mm() + "  " + _entry_name(rt),
                          "-anchor", "w", "-font", entry_font, "-fill", ink, "-tags", Obj::list({tag})});
             canvas.call({"bind", tag, "<Double-Button-1>", Obj::list({entries.details_command, tag})});
             canvas.call({"bind", tag, "<Enter>", enter});

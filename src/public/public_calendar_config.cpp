@@ -1,10 +1,13 @@
 #include "public/public_calendar_config.h"
 
 #include <algorithm>
+#include <iterator>
+#include <ostream>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -48,11 +51,19 @@ bool truth_value(const Json& item, const char* key) {
     }
 }
 
-PublicCalendarEntry entry_from_item(const Json& item) {
+// The entry an item gives, its texts limited; `cut` names the texts that
+// were longer than their limit.
+PublicCalendarEntry entry_from_item(const Json& item, std::vector<std::string>& cut) {
+    const auto limited = [&](std::string text, std::size_t limit, const char* what) {
+        std::string stored = limited_text(text, limit);
+        if (stored.size() < text.size())
+            cut.push_back(std::string(what) + " cut to " + std::to_string(limit) + " characters");
+        return stored;
+    };
     PublicCalendarEntry entry;
     entry.event_id = text_value(item, "event_id", "");
-    entry.public_name = text_value(item, "public_name", "");
-    entry.description = text_value(item, "description", "");
+    entry.public_name = limited(text_value(item, "public_name", ""), MAX_PUBLIC_NAME_CHARACTERS, "public name");
+    entry.description = limited(text_value(item, "description", ""), MAX_DESCRIPTION_CHARACTERS, "description");
     entry.color = text_value(item, "color", DEFAULT_PUBLIC_COLOR);
     if (entry.color.empty()) entry.color = DEFAULT_PUBLIC_COLOR;
     entry.enabled = truth_value(item, "enabled");
@@ -71,7 +82,7 @@ Json parse_selection(const std::string& filename, const std::string& bytes) {
     return document;
 }
 
-PublicEntryMap entries_from_document(const std::string& filename, const Json& document) {
+PublicEntryMap entries_from_document(const std::string& filename, const Json& document, std::ostream& warnings) {
     PublicEntryMap entries;
     const auto programs = document.find("programs");
     if (programs == document.end()) return entries;
@@ -82,8 +93,15 @@ PublicEntryMap entries_from_document(const std::string& filename, const Json& do
         if (!item.is_object())
             throw SelectionFileError(filename + ": item " + std::to_string(number) +
                                      " of \"programs\" is not a JSON object");
-        PublicCalendarEntry entry = entry_from_item(item);
-        if (!entry.event_id.empty()) entries.set(entry);
+        std::vector<std::string> cut;
+        PublicCalendarEntry entry = entry_from_item(item, cut);
+        if (entry.event_id.empty()) continue;
+        if (!cut.empty()) {
+            std::string line = "Warning: " + filename + ": entry \"" + entry.event_id + "\": " + cut[0];
+            for (std::size_t i = 1; i < cut.size(); ++i) line += ", " + cut[i];
+            warnings << one_line(line) << ".\n";
+        }
+        entries.set(entry);
     }
     return entries;
 }
@@ -91,17 +109,25 @@ PublicEntryMap entries_from_document(const std::string& filename, const Json& do
 // ---- writing ---------------------------------------------------------------
 
 // The entries by lower-cased public name, compared by code point; equal names
-// keep the map's order.
+// keep the map's order.  Kept entries keep their map order among themselves
+// and are merged in, ahead of the others on equal names.
 std::vector<PublicCalendarEntry> entries_in_file_order(const PublicEntryMap& entries) {
-    std::vector<std::pair<std::string, const PublicCalendarEntry*>> keyed;
-    keyed.reserve(entries.size());
-    for (const PublicCalendarEntry& entry : entries.values())
-        keyed.emplace_back(unicode_lower(entry.public_name), &entry);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<PublicCalendarEntry> sorted;
-    sorted.reserve(keyed.size());
-    for (const auto& [key, entry] : keyed) sorted.push_back(*entry);
-    return sorted;
+    using Keyed = std::pair<std::string, const PublicCalendarEntry*>;
+    std::vector<Keyed> sorted;
+    std::vector<Keyed> kept;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const PublicCalendarEntry& entry = entries.values()[i];
+        (entries.kept(i) ? kept : sorted).emplace_back(unicode_lower(entry.public_name), &entry);
+    }
+    const auto by_name = [](const Keyed& a, const Keyed& b) { return a.first < b.first; };
+    std::stable_sort(sorted.begin(), sorted.end(), by_name);
+    std::vector<Keyed> merged;
+    merged.reserve(entries.size());
+    std::merge(kept.begin(), kept.end(), sorted.begin(), sorted.end(), std::back_inserter(merged), by_name);
+    std::vector<PublicCalendarEntry> ordered;
+    ordered.reserve(merged.size());
+    for (const auto& [key, entry] : merged) ordered.push_back(*entry);
+    return ordered;
 }
 
 OrderedJson entry_object(const PublicCalendarEntry& entry) {
@@ -118,10 +144,15 @@ OrderedJson entry_object(const PublicCalendarEntry& entry) {
 
 // ---- PublicEntryMap ----------------------------------------------------------
 
-void PublicEntryMap::set(const PublicCalendarEntry& entry) {
+void PublicEntryMap::store(const PublicCalendarEntry& entry, bool kept) {
     const auto [it, added] = index_.try_emplace(entry.event_id, entries_.size());
-    if (added) entries_.push_back(entry);
-    else entries_[it->second] = entry;
+    if (added) {
+        entries_.push_back(entry);
+        kept_.push_back(kept);
+    } else {
+        entries_[it->second] = entry;
+        kept_[it->second] = kept;
+    }
 }
 
 const PublicCalendarEntry* PublicEntryMap::find(const std::string& event_id) const {
@@ -146,7 +177,7 @@ std::optional<std::string> dangling_link_reason(const std::string& path) {
 
 PublicCalendarConfig::PublicCalendarConfig(std::string filename) : filename(std::move(filename)) {}
 
-void PublicCalendarConfig::load() {
+void PublicCalendarConfig::load(std::ostream& warnings) {
     entries.clear();
     if (!path_exists(filename)) {
         // Only a missing file means nothing is selected: a link to nothing
@@ -157,7 +188,7 @@ void PublicCalendarConfig::load() {
     }
     const Json document = parse_selection(filename, read_file(filename));
     try {
-        entries = entries_from_document(filename, document);
+        entries = entries_from_document(filename, document, warnings);
     } catch (const Json::exception& error) {
         throw SelectionFileError(filename + ": " + json_reader_detail::library_reason(error));
     }
@@ -216,6 +247,46 @@ std::string public_calendar_text(const PublicCalendarConfig& config) {
     } catch (const OrderedJson::type_error&) {
         throw SelectionFileError(config.filename + ": an entry holds text that is not valid UTF-8");
     }
+}
+
+}  // namespace tallomar
+
+namespace tallomar {
+
+std::string limited_text(std::string_view text, std::size_t limit) {
+    const std::string_view trimmed = trim_view(text);
+    const std::string_view cut = first_characters(trimmed, limit);
+    return std::string(cut.size() < trimmed.size() ? trim_view(cut) : cut);
+}
+
+PublicCalendarEntry ticked_entry(const SelectionRow& row) {
+    return {row.event_id,
+            limited_text(row.public_name.empty() ? row.internal_name : row.public_name, MAX_PUBLIC_NAME_CHARACTERS),
+            limited_text(row.description, MAX_DESCRIPTION_CHARACTERS),
+            row.color.empty() ? DEFAULT_PUBLIC_COLOR : row.color, true};
+}
+
+PublicEntryMap merged_selection(const PublicEntryMap& saved, const std::vector<SelectionRow>& rows) {
+    PublicEntryMap merged;
+    std::unordered_set<std::string> listed;
+    for (const SelectionRow& row : rows) {
+        listed.insert(row.event_id);
+        if (row.ticked) {
+            merged.set(ticked_entry(row));
+            continue;
+        }
+        PublicCalendarEntry entry{row.event_id, limited_text(row.public_name, MAX_PUBLIC_NAME_CHARACTERS),
+                                  limited_text(row.description, MAX_DESCRIPTION_CHARACTERS),
+                                  row.color.empty() ? DEFAULT_PUBLIC_COLOR : row.color, false};
+        const bool as_without_entry = entry.public_name == limited_text(row.internal_name, MAX_PUBLIC_NAME_CHARACTERS) &&
+                                      entry.description.empty() && entry.color == DEFAULT_PUBLIC_COLOR;
+        if (saved.find(row.event_id) || !as_without_entry) merged.set(entry);
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const PublicCalendarEntry& entry = saved.values()[i];
+        if (!listed.count(entry.event_id)) merged.keep(entry);
+    }
+    return merged;
 }
 
 }  // namespace tallomar

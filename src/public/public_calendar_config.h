@@ -2,17 +2,26 @@
 // public name, description and colour of each (public_calendar.json).
 #pragma once
 
+#include <cstddef>
+#include <iosfwd>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "source/models.h"
+#include "util/errors.h"
 
 namespace tallomar {
 
 inline constexpr const char* DEFAULT_PUBLIC_COLOR = "#4EA3FF";
 inline constexpr const char* PUBLIC_CALENDAR_FILE = "public_calendar.json";
+// The longest public name and description kept, in characters (code points):
+// each text goes into every block of its program in all three published
+// files, so an unbounded one would multiply by the number of blocks.
+inline constexpr std::size_t MAX_PUBLIC_NAME_CHARACTERS = 200;
+inline constexpr std::size_t MAX_DESCRIPTION_CHARACTERS = 2000;
 
 struct PublicCalendarEntry {
     std::string event_id;
@@ -36,21 +45,30 @@ struct EventCandidate {
 };
 
 // Entries keyed by event id, in order of first insertion; storing under a
-// present id replaces the entry in its place.
+// present id replaces the entry in its place.  An entry stored with keep()
+// holds its place among the other kept entries in the written file (see
+// public_calendar_text); set() stores it to be sorted by its public name.
 class PublicEntryMap {
 public:
-    void set(const PublicCalendarEntry& entry);
+    void set(const PublicCalendarEntry& entry) { store(entry, false); }
+    void keep(const PublicCalendarEntry& entry) { store(entry, true); }
     const PublicCalendarEntry* find(const std::string& event_id) const;
     const std::vector<PublicCalendarEntry>& values() const { return entries_; }
+    // Whether the entry at this position of values() was stored with keep().
+    bool kept(std::size_t position) const { return kept_[position]; }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     void clear() {
         entries_.clear();
+        kept_.clear();
         index_.clear();
     }
 
 private:
+    void store(const PublicCalendarEntry& entry, bool kept);
+
     std::vector<PublicCalendarEntry> entries_;
+    std::vector<bool> kept_;
     std::unordered_map<std::string, std::size_t> index_;  // event id -> position in entries_
 };
 
@@ -59,11 +77,13 @@ public:
     explicit PublicCalendarConfig(std::string filename = PUBLIC_CALENDAR_FILE);
 
     // Empties the map and fills it from the file; without a file the map stays
-    // empty.  Throws SelectionFileError naming the file and the problem (not
-    // UTF-8, not JSON, not an object, "programs" not an array, an item not an
-    // object), FileError when the file cannot be read.  After a failure the
-    // map is empty.
-    void load();
+    // empty.  A public name or description longer than its limit is cut to
+    // it, with one line for the entry on `warnings`.  Throws
+    // SelectionFileError naming the file and the problem (not UTF-8, not
+    // JSON, not an object, "programs" not an array, an item not an object),
+    // FileError when the file cannot be read.  After a failure the map is
+    // empty.
+    void load(std::ostream& warnings = *standard_error());
     // Writes the whole map, replacing the file atomically, so a failed write
     // leaves the previous file as it was; throws FileError with the system's
     // text.  The map is not changed.
@@ -83,8 +103,46 @@ public:
 };
 
 // The text save() writes, with "\n" line breaks: entries sorted by lower-cased
-// public name, 2-space indent, non-ASCII text as UTF-8.  Throws
-// SelectionFileError if an entry holds text that is not valid UTF-8.
+// public name (equal names in map order), 2-space indent, non-ASCII text as
+// UTF-8.  Kept entries (PublicEntryMap::keep) stay in their map order among
+// themselves and are merged into the sorted others by the same key, ahead of
+// those on equal names: where they were sorted already, as in every file
+// this program writes, the whole list is sorted.  Throws SelectionFileError
+// if an entry holds text that is not valid UTF-8.
 std::string public_calendar_text(const PublicCalendarConfig& config);
+
+// A public name or description as stored: trimmed, and if it has more than
+// `limit` characters, cut to the first `limit` and trimmed again.
+std::string limited_text(std::string_view text, std::size_t limit);
+
+// One row of the public calendar tab as a save sees it: the event, its
+// Publish tick and its public details as they stand.
+struct SelectionRow {
+    std::string event_id;
+    std::string internal_name;
+    bool ticked = false;
+    std::string public_name;
+    std::string description;
+    std::string color;
+};
+
+// The enabled entry a ticked row stands for: the internal name for an empty
+// public name, the default colour for an empty colour, the texts limited.
+PublicCalendarEntry ticked_entry(const SelectionRow& row);
+
+// The selection a save of the tab writes, from the entries as last loaded or
+// saved and the tab's rows, so that nothing the tab does not show as ticked
+// is lost:
+// - a ticked row gives its enabled entry (ticked_entry);
+// - a row that is not ticked gives a disabled entry with its details when
+//   `saved` has an entry for it, or when its details are not those of an
+//   event without entry (its internal name, no description, the default
+//   colour), so that details edited on an unticked row are kept too;
+// - every entry of `saved` whose event has no row stays as it is, kept in
+//   its place among those (PublicEntryMap::keep): an event missing from the
+//   scheduler file read at start (a file half-written, emptied, or an event
+//   left out for a season) loses nothing.
+// Rows come first, in row order, then the entries without row in map order.
+PublicEntryMap merged_selection(const PublicEntryMap& saved, const std::vector<SelectionRow>& rows);
 
 }  // namespace tallomar

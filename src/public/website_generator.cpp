@@ -117,7 +117,7 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     sources.runtimes = controller.refresh();
     sources.week_start = controller.engine.week_start.value();
     sources.week_end = controller.engine.week_end.value();
-    sources.selection.load();
+    sources.selection.load(*surroundings_.warnings);
     const Publication publication = build(sources);
     create_folder(publication.folder);
     {

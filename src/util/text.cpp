@@ -209,6 +209,16 @@ std::optional<std::int64_t> parse_whole_number(std::string_view text) {
     return magnitude;
 }
 
+std::string_view first_characters(std::string_view text, std::size_t limit) {
+    // Each character begins with the one byte of it that is no continuation byte.
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (seen++ == limit) return text.substr(0, i);
+    }
+    return text;
+}
+
 std::string replace_char(std::string_view text, char from, std::string_view to) {
     std::string out;
     out.reserve(text.size());

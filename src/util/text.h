@@ -62,6 +62,10 @@ std::string zero_padded(std::uint64_t value, int width);
 // 64-bit range saturate at its ends, so they stay out of any valid range.
 std::optional<std::int64_t> parse_whole_number(std::string_view text);
 
+// The first `limit` characters (code points) of well-formed UTF-8 text, or
+// all of it when it has no more; never ends inside a character.
+std::string_view first_characters(std::string_view text, std::size_t limit);
+
 // The text with every `from` character written as `to`.
 std::string replace_char(std::string_view text, char from, std::string_view to);
 

@@ -18,6 +18,7 @@
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
+#include "support/widget_extent.h"
 #include "support/widget_spy.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -325,7 +326,9 @@ TEST_F(WindowTest, MenuBar) {
     EXPECT_EQ(text({".menubar.file", "type", 2}), "separator");
     EXPECT_EQ(text({".menubar.file", "type", 3}), "command");
     EXPECT_EQ(text({".menubar.file", "entrycget", 3, "-label"}), "Exit");
-    EXPECT_EQ(texts({".menubar.file", "entrycget", 3, "-command"}), (std::vector<std::string>{"destroy", "."}));
+    // Exit closes the window as the window manager's close button does (close_window).
+    EXPECT_NE(text({".menubar.file", "entrycget", 3, "-command"}), "");
+    EXPECT_EQ(text({".menubar.file", "entrycget", 3, "-command"}), text({"wm", "protocol", ".", "WM_DELETE_WINDOW"}));
 
     EXPECT_EQ(text({".menubar.view", "index", "end"}), "0");
     EXPECT_EQ(text({".menubar.view", "entrycget", 0, "-label"}), "Theme");
@@ -508,6 +511,104 @@ TEST_F(WindowTest, ExitClosesTheWindowAndEndsTheLoop) {
     interp().after(10, [&] { interp().call({"after", "idle", Obj::list({".menubar.file", "invoke", 3})}); });
     window_->run();
     EXPECT_FALSE(interp().main_window_exists());
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(WindowTest, ClosingWithUnsavedPublicCalendarEditsAsksWhetherToSaveThem) {
+    using Call = tk::RecordingDialogs::Call;
+    const Call question{"ask", "Public Calendar", CLOSE_QUESTION};
+    struct Case {
+        const char* label;
+        bool edited;
+        std::optional<std::string> answer;
+        bool save_fails;
+        bool closed;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"no edits", false, std::nullopt, false, true, false},
+        {"save", true, "Save", false, true, true},
+        {"save that fails", true, "Save", true, false, false},
+        {"don't save", true, "Don't Save", false, true, false},
+        {"cancel", true, "Cancel", false, false, false},
+        {"no answer", true, std::nullopt, false, false, false},
+    };
+    const std::filesystem::path selection = dir_.path() / "public_calendar.json";
+    for (const bool via_menu : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (via_menu ? ", File > Exit" : ", close button"));
+            std::filesystem::remove_all(selection);
+            dialogs_.calls.clear();
+            dialogs_.answers = {c.answer};
+            open();
+            CandidateRow& row = *window_->public_calendar().rows().front();
+            if (c.edited) row.selected_var.set(true);
+            if (c.save_fails) std::filesystem::create_directory(selection);
+            if (via_menu) interp().call({".menubar.file", "invoke", "end"});
+            else interp().call({text({"wm", "protocol", ".", "WM_DELETE_WINDOW"})});
+
+            EXPECT_EQ(interp().main_window_exists(), !c.closed);
+            ASSERT_FALSE(dialogs_.calls.empty() && c.edited);
+            if (c.edited) {
+                EXPECT_EQ(dialogs_.calls.front(), question);
+            } else {
+                EXPECT_TRUE(dialogs_.calls.empty());
+            }
+            if (c.save_fails) {
+                ASSERT_EQ(dialogs_.calls.size(), 2u);
+                EXPECT_EQ(dialogs_.calls[1].kind, "error");
+                EXPECT_EQ(dialogs_.calls[1].title, "Public Calendar");
+            } else {
+                EXPECT_LE(dialogs_.calls.size(), 1u);
+            }
+            EXPECT_EQ(std::filesystem::is_regular_file(selection), c.saved);
+            if (c.saved) {
+                EXPECT_NE(testing::read_bytes(selection).find("\"event_id\": \"" + row.event_id + "\""),
+                          std::string::npos);
+            }
+            // What stays open keeps the edit.
+            if (!c.closed) {
+                EXPECT_TRUE(row.selected_var.get());
+                EXPECT_TRUE(window_->public_calendar().has_unsaved_edits());
+                interp().call({"destroy", "."});
+            }
+            window_.reset();
+        }
+    }
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(WindowTest, AnEventNameOfTenThousandCharactersKeepsEveryWidgetWithinTheLimit) {
+    const std::string name(10000, 'N');
+    open({weekly_event("1", name, std::string(10000, 'G'), "1111111", kSixAndSeven),
+          weekly_event("2", "News", "News", "1111111", kSix)});
+    for (const char* tab : {".notebook.events", ".notebook.calendar", ".notebook.public"}) {
+        SCOPED_TRACE(tab);
+        interp().call({".notebook", "select", tab});
+        interp().update();
+        const testing::WidgetExtent extent = testing::largest_widget(interp(), ".");
+        EXPECT_LE(extent.width, testing::kLargestWindow) << extent.widest;
+        EXPECT_LE(extent.height, testing::kLargestWindow) << extent.tallest;
+    }
+    // The calendar's entries show the name's beginning, the details all of it.
+    bool cut_entry = false;
+    for (const Obj& item : interp().call({FillSpy::kCalendar, "find", "all"}).elements()) {
+        if (text({FillSpy::kCalendar, "type", item}) != "text") continue;
+        const std::string shown = text({FillSpy::kCalendar, "itemcget", item, "-text"});
+        if (shown.find("NNN") == std::string::npos) continue;
+        EXPECT_TRUE(shown.ends_with("\u2026")) << shown.size();
+        EXPECT_LT(shown.size(), 300u);
+        cut_entry = true;
+    }
+    EXPECT_TRUE(cut_entry);
+    for (const std::string& item : texts({FillSpy::kList, "children", ""})) {
+        if (text({FillSpy::kList, "set", item, "Event"}) != name) continue;
+        interp().call({FillSpy::kList, "selection", "set", item});
+        break;
+    }
+    window_->show_selected_event();
+    ASSERT_FALSE(dialogs_.calls.empty());
+    EXPECT_NE(dialogs_.calls.back().text.find("Event: " + name + "\n"), std::string::npos);
     EXPECT_EQ(errors_.str(), "");
 }
 

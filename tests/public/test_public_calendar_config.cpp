@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -441,6 +444,157 @@ TEST(PublicCalendarCandidates, SortedByLowerCasedNameThenIdByCodePoint) {
     std::vector<std::string> order;
     for (const auto& candidate : config.build_event_candidates(events)) order.push_back(candidate.event_id);
     EXPECT_EQ(order, (std::vector<std::string>{"3", "10", "9", "2", "1"}));
+}
+
+// ---- merging the tab's rows into the saved selection -------------------------------
+
+std::vector<std::string> kept_ids(const PublicEntryMap& entries) {
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries.kept(i)) ids.push_back(entries.values()[i].event_id);
+    return ids;
+}
+
+TEST(PublicCalendarMerge, KeepsEverythingTheRowsDoNotShowAsTicked) {
+    PublicEntryMap saved;
+    saved.set({"a", "Morning", "Wake up", "#112233", true});
+    saved.set({"b", "Evening", "Unticked for the season", "#445566", true});
+    saved.set({"c", "Talk", "Was off already", "#778899", false});
+    saved.set({"d", "Summer Show", "Not in this scheduler file", "#AABBCC", true});
+    saved.set({"e", "Old Show", "", "#DDEEFF", false});
+    const std::vector<SelectionRow> rows = {
+        {"a", "morning_show", true, "Morning Live", "Edited", "#112233"},
+        {"b", "evening_show", false, "Evening", "Unticked for the season", "#445566"},
+        {"c", "talk", false, "Talk", "Was off already", "#778899"},
+        {"f", "jazz", true, "", "", ""},                        // ticked, no entry: internal name, default colour
+        {"g", "news", false, "news", "", "#4EA3FF"},             // as every event without entry: nothing
+        {"h", "quiz", false, "quiz", "Described", "#4EA3FF"},    // edited while unticked: kept disabled
+        {"i", "charts", false, "Top 40", "", "#4EA3FF"},
+        {"j", "weather", false, "weather", "", "#000000"},
+    };
+    const PublicEntryMap merged = merged_selection(saved, rows);
+    EXPECT_EQ(merged.values(), (std::vector<PublicCalendarEntry>{
+                                   {"a", "Morning Live", "Edited", "#112233", true},
+                                   {"b", "Evening", "Unticked for the season", "#445566", false},
+                                   {"c", "Talk", "Was off already", "#778899", false},
+                                   {"f", "jazz", "", "#4EA3FF", true},
+                                   {"h", "quiz", "Described", "#4EA3FF", false},
+                                   {"i", "Top 40", "", "#4EA3FF", false},
+                                   {"j", "weather", "", "#000000", false},
+                                   {"d", "Summer Show", "Not in this scheduler file", "#AABBCC", true},
+                                   {"e", "Old Show", "", "#DDEEFF", false},
+                               }));
+    EXPECT_EQ(kept_ids(merged), (std::vector<std::string>{"d", "e"}));
+    // Saving what was saved again changes nothing.
+    EXPECT_EQ(merged_selection(merged, rows).values(), merged.values());
+
+    // What is published and suggested: the enabled entries only.
+    PublicCalendarConfig config;
+    config.entries = merged;
+    EXPECT_EQ(config.selected_ids(), (std::set<std::string>{"a", "d", "f"}));
+}
+
+TEST(PublicCalendarMerge, WithoutRowsTheFileIsWrittenAsItWas) {
+    // A window opened on an empty or half-written scheduler file has no rows
+    // (or only some): a save writes the file it read.
+    TempDir dir;
+    PublicCalendarConfig written(dir.file("public_calendar.json"));
+    written.set_entry({"1", "Alpha", "First", "#000000", true});
+    written.set_entry({"2", "beta", "", "#4EA3FF", false});
+    written.set_entry({"3", "Gamma", "Third", "#FFFFFF", true});
+    written.save();
+    const std::string before = dir.read("public_calendar.json");
+    for (const std::vector<SelectionRow>& rows :
+         {std::vector<SelectionRow>{}, std::vector<SelectionRow>{{"2", "beta", false, "beta", "", "#4EA3FF"}}}) {
+        PublicCalendarConfig config(written.filename);
+        config.load();
+        config.entries = merged_selection(config.entries, rows);
+        config.save();
+        EXPECT_EQ(dir.read("public_calendar.json"), before) << rows.size() << " rows";
+    }
+}
+
+TEST(PublicCalendarMerge, EntriesWithoutRowKeepTheirOrderAmongTheSortedRows) {
+    struct Case {
+        const char* label;
+        std::vector<const char*> kept_names;  // entries without row, in file order
+        std::vector<std::string> written;     // ids as written
+    };
+    const std::vector<Case> cases = {
+        // Sorted in the file, as this program writes it: the whole file stays sorted.
+        {"sorted", {"Alpha", "Zulu"}, {"k1", "r1", "r2", "k2"}},
+        // Out of order by hand: they keep that order, the rows are merged in by name.
+        {"by hand", {"Zulu", "Alpha"}, {"r1", "r2", "k1", "k2"}},
+        // Equal names: the kept entry comes first.
+        {"tie", {"mike"}, {"k1", "r1", "r2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PublicEntryMap saved;
+        for (std::size_t i = 0; i < c.kept_names.size(); ++i)
+            saved.set({"k" + std::to_string(i + 1), c.kept_names[i]});
+        PublicCalendarConfig config;
+        config.entries = merged_selection(saved, {{"r2", "x", true, "Yankee", "", ""}, {"r1", "y", true, "Mike", "", ""}});
+        EXPECT_EQ(ids_in_text(public_calendar_text(config)), c.written);
+    }
+}
+
+// ---- limits of the public texts ---------------------------------------------------
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+TEST(PublicCalendarLimits, LongTextsAreCutAtACharacterWhenReadWithOneWarningPerEntry) {
+    const std::string cyrillic = "\xD0\xAF";  // one character, two bytes
+    struct Case {
+        const char* label;
+        std::string public_name;
+        std::string description;
+        std::string expected_name;
+        std::string expected_description;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"within the limits", repeated(cyrillic, 200), repeated("d", 2000), repeated(cyrillic, 200),
+         repeated("d", 2000), ""},
+        {"long name", repeated(cyrillic, 3000), "short", repeated(cyrillic, 200), "short",
+         "Warning: public_calendar.json: entry \"7\": public name cut to 200 characters.\n"},
+        {"long description", "Name", repeated("word ", 2000), "Name", repeated("word ", 400).substr(0, 1999),
+         "Warning: public_calendar.json: entry \"7\": description cut to 2000 characters.\n"},
+        {"both", repeated("n", 201), repeated(cyrillic, 100000), repeated("n", 200), repeated(cyrillic, 2000),
+         "Warning: public_calendar.json: entry \"7\": public name cut to 200 characters, description cut to 2000 "
+         "characters.\n"},
+    };
+    TempDir dir;
+    const testing::ScopedWorkingDirectory cwd(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        nlohmann::json item = {{"event_id", "7"}, {"public_name", c.public_name}, {"description", c.description}};
+        nlohmann::json document = {{"programs", {item, {{"event_id", "8"}, {"public_name", "Other"}}}}};
+        dir.write("public_calendar.json", document.dump());
+        PublicCalendarConfig config;
+        std::ostringstream warnings;
+        config.load(warnings);
+        ASSERT_NE(config.get_entry("7"), nullptr);
+        EXPECT_EQ(config.get_entry("7")->public_name, c.expected_name);
+        EXPECT_EQ(config.get_entry("7")->description, c.expected_description);
+        EXPECT_EQ(warnings.str(), c.warning);
+        EXPECT_EQ(config.get_entry("8")->public_name, "Other");
+    }
+}
+
+TEST(PublicCalendarLimits, TheTabStoresNoLongerTexts) {
+    const std::string long_name(10000, 'L');
+    const PublicCalendarEntry entry = ticked_entry({"1", long_name, true, "", std::string(5000, 'd'), ""});
+    EXPECT_EQ(entry.public_name, std::string(200, 'L'));
+    EXPECT_EQ(entry.description, std::string(2000, 'd'));
+    // An unticked row whose only change is the cut of its long internal name writes nothing.
+    EXPECT_TRUE(merged_selection({}, {{"1", long_name, false, std::string(200, 'L'), "", "#4EA3FF"}}).empty());
+    EXPECT_EQ(limited_text("  a  b  ", 3), "a");
+    EXPECT_EQ(limited_text("  ab  ", 3), "ab");
 }
 
 }  // namespace

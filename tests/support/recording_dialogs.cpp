@@ -10,6 +10,12 @@ void RecordingDialogs::show_error(const std::string& title, const std::string& m
     calls.push_back({"error", title, message});
 }
 
+std::optional<std::string> RecordingDialogs::ask(const std::string& title, const std::string& message,
+                                                 const std::vector<std::string>&) {
+    calls.push_back({"ask", title, message});
+    return next_answer();
+}
+
 std::optional<std::string> RecordingDialogs::choose_color(const std::string& initial, const std::string& title) {
     calls.push_back({"color", title, initial});
     return next_answer();

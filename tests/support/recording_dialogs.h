@@ -16,7 +16,7 @@ namespace tallomar::tk {
 class RecordingDialogs : public Dialogs {
 public:
     struct Call {
-        std::string kind;  // "info", "error", "color", "folder", "file"
+        std::string kind;  // "info", "error", "ask", "color", "folder", "file"
         std::string title;
         std::string text;  // the message, or the initial value of a chooser
         bool operator==(const Call&) const = default;
@@ -24,6 +24,9 @@ public:
 
     void show_info(const std::string& title, const std::string& message) override;
     void show_error(const std::string& title, const std::string& message) override;
+    // Recorded as "ask" with the message; answered from the queue too.
+    std::optional<std::string> ask(const std::string& title, const std::string& message,
+                                   const std::vector<std::string>& buttons) override;
     std::optional<std::string> choose_color(const std::string& initial, const std::string& title) override;
     std::optional<std::string> choose_folder(const std::string& initial, const std::string& title) override;
     // Recorded as "file" with the initial folder; the types are not recorded.

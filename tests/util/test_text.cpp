@@ -53,6 +53,30 @@ TEST(OneLine, WritesControlCharactersAsEscapes) {
     EXPECT_EQ(one_line(""), "");
 }
 
+TEST(FirstCharacters, CutsAfterWholeCharacters) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 3, "abc"},
+        {"abc", 10, "abc"},
+        {"abc", 0, ""},
+        {"", 5, ""},
+        {"\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t"},                                // é is one character of two bytes
+        {"\xD0\x9C\xD0\xB8\xD1\x80", 1, "\xD0\x9C"},                          // Cyrillic
+        {"\xF0\x9F\x8E\x99\xF0\x9F\x8E\x99x", 1, "\xF0\x9F\x8E\x99"},         // an emoji of four bytes
+        {"e\xCC\x81x", 1, "e"},                                                  // a combining mark is a character
+    };
+    for (const Case& c : cases) EXPECT_EQ(first_characters(c.text, c.limit), c.expected) << c.text << " " << c.limit;
+    // Long text: the cut lands on the limit, whatever the text's length.
+    std::string long_text;
+    for (int i = 0; i < 100000; ++i) long_text += "\xD0\xAF";
+    EXPECT_EQ(first_characters(long_text, 2000).size(), 4000u);
+}
+
 TEST(ZeroPadded, WritesTheLowestDigitsWithLeadingZeros) {
     EXPECT_EQ(zero_padded(7, 2), "07");
     EXPECT_EQ(zero_padded(0, 4), "0000");

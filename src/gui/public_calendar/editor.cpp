@@ -88,15 +88,32 @@ void ProgramEditor::select_row(CandidateRow& row) {
     _apply_button_color(color_button_, row.color);
 }
 
+ProgramEditor::Stored ProgramEditor::_stored() const {
+    const CandidateRow& row = *current_row_;
+    const std::string name = limited_text(name_var_.get(), MAX_PUBLIC_NAME_CHARACTERS);
+    const std::string color = trim(color_var_.get());
+    return {name.empty() ? limited_text(row.internal_name, MAX_PUBLIC_NAME_CHARACTERS) : name,
+            limited_text(description_text_.call({"get", "1.0", "end-1c"}).text(), MAX_DESCRIPTION_CHARACTERS),
+            color.empty() ? DEFAULT_PUBLIC_COLOR : color};
+}
+
 void ProgramEditor::apply_editor(bool refresh) {
     if (!current_row_ || life_.destroyed) return;
+    Stored stored = _stored();
     CandidateRow& row = *current_row_;
-    const std::string name = trim(name_var_.get());
-    row.set_public_name(name.empty() ? row.internal_name : name);
-    row.description = trim(description_text_.call({"get", "1.0", "end-1c"}).text());
-    const std::string color = trim(color_var_.get());
-    row.color = color.empty() ? DEFAULT_PUBLIC_COLOR : color;
+    row.set_public_name(std::move(stored.public_name));
+    row.description = std::move(stored.description);
+    row.color = std::move(stored.color);
     if (refresh) applied_();
+}
+
+SelectionRow ProgramEditor::as_applied(SelectionRow row) const {
+    if (!current_row_ || life_.destroyed || row.event_id != current_row_->event_id) return row;
+    Stored stored = _stored();
+    row.public_name = std::move(stored.public_name);
+    row.description = std::move(stored.description);
+    row.color = std::move(stored.color);
+    return row;
 }
 
 // A change of the name: the editor is stored once the name has rested for

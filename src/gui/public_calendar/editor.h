@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "gui/public_calendar/program_list.h"
@@ -37,7 +38,13 @@ public:
 
     // Stores the editor into the row it leaves, then shows `row`.
     void select_row(CandidateRow& row);
+    // Stores the editor into the current row: the name trimmed (the internal
+    // name when it is empty) and the description trimmed, each cut to its
+    // limit; the colour trimmed (the default when it is empty).
     void apply_editor(bool refresh = true);
+    // `row` with what apply_editor would store into it when it is the
+    // current row: the editor's pending, not yet applied, text included.
+    SelectionRow as_applied(SelectionRow row) const;
     void choose_editor_color();
     void _set_editor_state(bool enabled);
     void _cancel_delayed_apply();
@@ -53,6 +60,13 @@ public:
     const tk::StringVar& color_var() const { return color_var_; }
 
 private:
+    struct Stored {
+        std::string public_name;
+        std::string description;
+        std::string color;
+    };
+    // What apply_editor stores into the current row.
+    Stored _stored() const;
     void _editor_changed();
 
     TabLife& life_;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gui/theme_manager.h"
+#include "gui/tk/text_fit.h"
 #include "public/public_colors.h"
 #include "util/date_time.h"
 
@@ -18,15 +19,33 @@ constexpr const char* kPreviewBackground = "#111827";
 constexpr const char* kEmptyPreviewForeground = "#D1D5DB";
 constexpr const char* kEmptyPreviewText = "Select one or more programs\nto display the live preview.";
 constexpr const char* kEmptyPreviewName = "empty";
+constexpr const char* kMoreName = "more";
+// A card's description shows at most this much; the editor has all of it.
+constexpr std::size_t kMaxDescriptionLines = 8;
+constexpr std::size_t kMaxDescriptionLineCharacters = 300;
+// Room kept for the last line that counts the blocks left out.
+constexpr std::int64_t kMoreRoom = 200;
+
+// Space above and below each kind of preview widget.
+std::pair<int, int> preview_margins(PreviewSlot::Kind kind) {
+    switch (kind) {
+        case PreviewSlot::Empty: return {30, 30};
+        case PreviewSlot::Heading: return {12, 6};
+        case PreviewSlot::More: return {12, 12};
+        case PreviewSlot::Card: break;
+    }
+    return {4, 4};
+}
 
 // How each kind of preview widget is packed.
 tk::Options preview_packing(PreviewSlot::Kind kind) {
-    switch (kind) {
-        case PreviewSlot::Empty: return {{"-fill", "x"}, {"-padx", 20}, {"-pady", 30}};
-        case PreviewSlot::Heading: return {{"-fill", "x"}, {"-padx", 12}, {"-pady", pad(12, 6)}};
-        case PreviewSlot::Card: break;
-    }
-    return {{"-fill", "x"}, {"-padx", 12}, {"-pady", 4}};
+    const auto [above, below] = preview_margins(kind);
+    const tk::Obj pady = above == below ? tk::Obj(above) : pad(above, below);
+    return {{"-fill", "x"}, {"-padx", kind == PreviewSlot::Empty ? 20 : 12}, {"-pady", pady}};
+}
+
+std::string more_text(std::size_t left_out) {
+    return std::string(tk::ELLIPSIS) + "and " + std::to_string(left_out) + " more program" + (left_out == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -81,10 +100,25 @@ void LivePreview::_refresh_preview() {
     if (blocks.empty()) order.push_back({_preview_label(kEmptyPreviewName), PreviewSlot::Empty});
     std::array<std::vector<const PublicProgramBlock*>, 7> by_day;
     for (const PublicProgramBlock& block : blocks) by_day[static_cast<std::size_t>(block.start.weekday())].push_back(&block);
+    // Cards are placed while they fit into the preview's height; from the
+    // first that does not, the blocks are only counted.
+    std::int64_t height = 0;
+    std::size_t left_out = 0;
     for (int day = 0; day < 7; ++day) {
-        if (by_day[static_cast<std::size_t>(day)].empty()) continue;
-        order.push_back({_preview_label("day" + std::to_string(day)), PreviewSlot::Heading});
-        for (const PublicProgramBlock* block : by_day[static_cast<std::size_t>(day)]) {
+        const std::vector<const PublicProgramBlock*>& day_blocks = by_day[static_cast<std::size_t>(day)];
+        if (day_blocks.empty()) continue;
+        if (left_out > 0) {
+            left_out += day_blocks.size();
+            continue;
+        }
+        const std::string heading = _preview_label("day" + std::to_string(day));
+        const std::int64_t heading_height = _slot_height(heading, PreviewSlot::Heading);
+        bool heading_placed = false;
+        for (const PublicProgramBlock* block : day_blocks) {
+            if (left_out > 0) {
+                ++left_out;
+                continue;
+            }
             std::string key = block->event_id + '\x1f' + block->start.iso();
             while (kept.count(key)) key += '+';
             const auto found = preview_cards_.find(key);
@@ -94,9 +128,22 @@ void LivePreview::_refresh_preview() {
                 preview_cards_.erase(found);
                 _fill_preview_card(card, *block);
             }
-            order.push_back({card.frame.path(), PreviewSlot::Card});
+            const std::int64_t needed = card.height + (heading_placed ? 0 : heading_height);
+            if (height + needed > MAX_PREVIEW_HEIGHT - kMoreRoom) {
+                left_out = 1;
+            } else {
+                if (!heading_placed) order.push_back({heading, PreviewSlot::Heading});
+                heading_placed = true;
+                order.push_back({card.frame.path(), PreviewSlot::Card});
+                height += needed;
+            }
             kept.emplace(std::move(key), std::move(card));
         }
+    }
+    if (left_out > 0) {
+        const std::string more = _preview_label(kMoreName);
+        interp_.call({more, "configure", "-text", more_text(left_out)});
+        order.push_back({more, PreviewSlot::More});
     }
     std::vector<Obj> unused{"destroy"};
     for (const auto& [key, card] : preview_cards_) unused.emplace_back(card.frame.path());
@@ -105,13 +152,20 @@ void LivePreview::_refresh_preview() {
     _pack_preview(order);
 }
 
+// A label's requested height is known once it is configured, before it is
+// laid out.
+std::int64_t LivePreview::_slot_height(const std::string& path, PreviewSlot::Kind kind) const {
+    const auto [above, below] = preview_margins(kind);
+    return interp_.call({"winfo", "reqheight", path}).to_int() + above + below;
+}
+
 // The day heading or the empty-preview text of this name, created at its first use.
 std::string LivePreview::_preview_label(const std::string& name) {
     const tk::Widget label = child(frame_, name);
     if (interp_.call({"winfo", "exists", label.path()}).to_bool()) return label.path();
-    if (name == kEmptyPreviewName) {
+    if (name == kEmptyPreviewName || name == kMoreName) {
         make(label, "label",
-             {{"-text", kEmptyPreviewText},
+             {{"-text", name == kMoreName ? "" : kEmptyPreviewText},
               {"-background", kPreviewBackground},
               {"-foreground", kEmptyPreviewForeground},
               {"-font", ui_font(12)},
@@ -208,18 +262,33 @@ void LivePreview::_fill_preview_card(PreviewCard& card, const PublicProgramBlock
         options.insert(options.end(), look.begin(), look.end());
         make(label, "label", options).pack({{"-fill", "x"}, {"-padx", 10}, {"-pady", std::move(pady)}});
     };
+    const Obj name_font = ui_font(12, true);
     line("time", time, !fresh, {{"-font", ui_font(9)}, {"-anchor", "w"}}, pad(8, 2));
-    line("name", block.public_name, !fresh, {{"-font", ui_font(12, true)}, {"-anchor", "w"}}, pad(0, 2));
+    line("name", tk::fit_text(interp_, name_font, block.public_name, CARD_TEXT_WIDTH), !fresh,
+         {{"-font", name_font}, {"-anchor", "w"}}, pad(0, 2));
+    const std::string description_shown =
+        tk::first_lines(block.description, kMaxDescriptionLines, kMaxDescriptionLineCharacters);
+    // Border, lines with their margins, the card's own margins.
+    const auto card_height = [&] {
+        const auto line_height = [&](const char* name) {
+            return interp_.call({"winfo", "reqheight", child(frame, name).path()}).to_int();
+        };
+        const auto [above, below] = preview_margins(PreviewSlot::Card);
+        return 2 + line_height("time") + 10 + line_height("name") + 2 +
+               (card.shows_description ? line_height("description") + 8 : 6) + above + below;
+    };
 
     const tk::Widget description = child(frame, "description");
     const tk::Widget strip = child(frame, "strip");
     const bool described = !block.description.empty();
     if (described && card.shows_description) {
-        description.configure({{"-text", block.description}, {"-background", background}, {"-foreground", foreground}});
+        description.configure({{"-text", description_shown}, {"-background", background}, {"-foreground", foreground}});
+        card.height = card_height();
         return;
     }
     if (!described && card.shows_strip) {
         strip.configure({{"-background", background}});
+        card.height = card_height();
         return;
     }
     if (card.shows_description) description.destroy();
@@ -227,11 +296,13 @@ void LivePreview::_fill_preview_card(PreviewCard& card, const PublicProgramBlock
     card.shows_description = described;
     card.shows_strip = !described;
     if (described) {
-        line("description", block.description, false,
-             {{"-font", ui_font(9)}, {"-anchor", "w"}, {"-justify", "left"}, {"-wraplength", 500}}, pad(0, 8));
+        line("description", description_shown, false,
+             {{"-font", ui_font(9)}, {"-anchor", "w"}, {"-justify", "left"}, {"-wraplength", CARD_TEXT_WIDTH}},
+             pad(0, 8));
     } else {
         make(strip, "frame", {{"-height", 6}, {"-background", background}}).pack({{"-fill", "x"}});
     }
+    card.height = card_height();
 }
 
 }  // namespace tallomar

@@ -3,6 +3,7 @@
 // dark scrollable canvas; "Select one or more programs" when there are none.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,11 +24,13 @@ struct PreviewCard {
     // Which of the two last lines the card has.
     bool shows_description = false;
     bool shows_strip = false;
+    // The height the card takes in the preview, its margins included.
+    std::int64_t height = 0;
 };
 
 // A widget of the live preview in its place, and how it is packed.
 struct PreviewSlot {
-    enum Kind { Empty, Heading, Card };
+    enum Kind { Empty, Heading, Card, More };
     std::string path;
     Kind kind;
     bool operator==(const PreviewSlot&) const = default;
@@ -35,6 +38,14 @@ struct PreviewSlot {
 
 class LivePreview {
 public:
+    // The preview's cards and headings take at most this height, in pixels,
+    // below the window system's largest window (X11: 32,767); the blocks
+    // beyond it are counted on a last line, "…and N more programs".
+    static constexpr std::int64_t MAX_PREVIEW_HEIGHT = 30000;
+    // The widest line of a card: its name is shortened to it, its
+    // description wrapped at it.
+    static constexpr int CARD_TEXT_WIDTH = 500;
+
     // The preview in `pane`, made by build(), of the ticked rows of `list`
     // over `runtimes`; both outlive the preview.
     LivePreview(TabLife& life, const tk::Widget& pane, const ProgramList& list, const RunTimeList& runtimes,
@@ -55,6 +66,8 @@ public:
 
 private:
     std::string _preview_label(const std::string& name);
+    // The height a packed widget of the preview takes, margins included.
+    std::int64_t _slot_height(const std::string& path, PreviewSlot::Kind kind) const;
     void _pack_preview(const std::vector<PreviewSlot>& order);
 
     TabLife& life_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/tk/text_fit.h"
 #include "public/program_suggestions.h"
 #include "util/text.h"
 
@@ -16,10 +17,20 @@ using tk::Obj;
 // above and below each row.
 constexpr const char* kRowTag = "row";
 constexpr std::int64_t kRowSpace = 2;
+// The widest label of an event button, in pixels.  Every row is as wide as
+// the widest, and labels stand in the middle of their buttons, so a wider
+// label would push the others out of a list of the usual width.
+constexpr int kMaxRowLabelWidth = 400;
 
 std::string row_label(const CandidateRow& row) {
     if (row.group_name.empty()) return row.internal_name;
     return row.internal_name + "  [" + row.group_name + "]";
+}
+
+// The font of the themed buttons.
+tk::Obj button_font(tk::Interpreter& interp) {
+    const tk::Obj font = interp.call({"ttk::style", "lookup", "TButton", "-font"});
+    return font.text().empty() ? tk::Obj("TkDefaultFont") : font;
 }
 
 }  // namespace
@@ -29,10 +40,11 @@ void CandidateRow::set_public_name(std::string name) {
     search_text = unicode_lower(internal_name + " " + group_name + " " + public_name);
 }
 
-PublicCalendarEntry entry_of(const CandidateRow& row) {
-    return {row.event_id, row.public_name.empty() ? row.internal_name : row.public_name, row.description,
-            row.color.empty() ? DEFAULT_PUBLIC_COLOR : row.color, true};
+SelectionRow selection_row(const CandidateRow& row) {
+    return {row.event_id, row.internal_name, row.selected_var.get(), row.public_name, row.description, row.color};
 }
+
+PublicCalendarEntry entry_of(const CandidateRow& row) { return ticked_entry(selection_row(row)); }
 
 ProgramList::ProgramList(TabLife& life, const tk::Widget& toolbar, const tk::Widget& pane, Hooks hooks)
     : life_(life),
@@ -146,7 +158,8 @@ void ProgramList::_build_row_widgets(CandidateRow& row, std::size_t index) {
     const tk::Widget check = child(row.frame, "check");
     make(check, "ttk::checkbutton", {{"-variable", row.selected_var.name()}, {"-command", row_checked_command_}});
     make(row.button, "ttk::button",
-         {{"-text", row_label(row)}, {"-command", Obj::list({select_row_command_, static_cast<std::int64_t>(index)})}});
+         {{"-text", tk::fit_text(interp_, button_font(interp_), row_label(row), kMaxRowLabelWidth)},
+          {"-command", Obj::list({select_row_command_, static_cast<std::int64_t>(index)})}});
     interp_.call({"grid", "columnconfigure", row.frame.path(), 1, "-weight", 1});
     grid(check, {{"-row", 0}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}});
     grid(row.button, {{"-row", 0}, {"-column", 1}, {"-sticky", "ew"}});
@@ -250,6 +263,13 @@ std::size_t ProgramList::store_ticked(PublicCalendarConfig& config) const {
         ++count;
     }
     return count;
+}
+
+std::vector<SelectionRow> ProgramList::selection_rows() const {
+    std::vector<SelectionRow> rows;
+    rows.reserve(rows_.size());
+    for (const auto& row : rows_) rows.push_back(selection_row(*row));
+    return rows;
 }
 
 }  // namespace tallomar

@@ -53,8 +53,10 @@ struct CandidateRow {
     void set_public_name(std::string name);
 };
 
+// The row as a save sees it.
+SelectionRow selection_row(const CandidateRow& row);
 // The entry a ticked row stands for: its internal name for an empty public
-// name, the default colour for an empty one.
+// name, the default colour for an empty one (ticked_entry).
 PublicCalendarEntry entry_of(const CandidateRow& row);
 
 class ProgramList {
@@ -107,6 +109,8 @@ public:
     // Puts the entry of every ticked row into `config`, in row order; returns
     // how many there are.
     std::size_t store_ticked(PublicCalendarConfig& config) const;
+    // Every row as a save sees it, in row order.
+    std::vector<SelectionRow> selection_rows() const;
 
     const std::vector<std::unique_ptr<CandidateRow>>& rows() const { return rows_; }
     const tk::Widget& canvas() const { return canvas_; }

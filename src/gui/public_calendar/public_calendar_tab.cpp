@@ -25,6 +25,7 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
                                      std::string config_filename, Settings* settings,
                                      PublicTabSurroundings surroundings)
     : life_(parent.interpreter()),
+      warnings_(surroundings.website.warnings),
       runtimes_(std::move(runtimes)),
       config_(std::move(config_filename)),
       content_(child(parent, "content")),
@@ -36,7 +37,7 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
       dialogs_(dialogs_for(parent, surroundings.dialogs, own_dialogs_)),
       preview_(life_, child(panes_, "right"), list_, runtimes_, config_.filename),
       publish_(life_, toolbar_, list_, editor_, config_, settings, dialogs_, std::move(surroundings.website)) {
-    config_.load();
+    config_.load(*warnings_);
 
     make(content_, "ttk::frame").pack({{"-fill", "both"}, {"-expand", 1}});
     make(toolbar_, "ttk::frame").pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", 8}});
@@ -53,6 +54,7 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
                       list_.unbind_mousewheel();
                   }));
     _load_candidates(events);
+    publish_.mark_saved();
 }
 
 PublicCalendarTab::~PublicCalendarTab() { *life_.alive = false; }

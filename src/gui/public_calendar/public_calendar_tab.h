@@ -53,6 +53,12 @@ public:
     void show_scheduler_changed();
     // Shows the row in the editor (a click on its event button).
     void select_row(CandidateRow& row);
+    // Whether the rows or the editor hold changes that are not saved
+    // (PublishBar::has_unsaved_edits).
+    bool has_unsaved_edits() const { return publish_.has_unsaved_edits(); }
+    // Saves them as Save Settings does, without its message; false (the
+    // error shown) when the file could not be written.
+    bool save_before_closing() { return publish_.save_before_closing(); }
 
     ProgramList& program_list() { return list_; }
     ProgramEditor& editor() { return editor_; }
@@ -83,6 +89,7 @@ private:
     void _editor_applied();
 
     TabLife life_;
+    std::ostream* warnings_;
     const RunTimeList runtimes_;
     PublicCalendarConfig config_;
     tk::Widget content_;

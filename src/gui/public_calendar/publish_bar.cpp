@@ -1,5 +1,6 @@
 #include "gui/public_calendar/publish_bar.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -47,20 +48,43 @@ void PublishBar::save() {
     _save_configuration(true);
 }
 
+std::vector<SelectionRow> PublishBar::_rows_as_edited() const {
+    std::vector<SelectionRow> rows = list_.selection_rows();
+    for (SelectionRow& row : rows) row = editor_.as_applied(std::move(row));
+    return rows;
+}
+
 bool PublishBar::_save_configuration(bool show_message) {
-    config_.entries.clear();
-    const std::size_t count = list_.store_ticked(config_);
+    std::vector<SelectionRow> rows = _rows_as_edited();
+    PublicCalendarConfig next(config_.filename);
+    next.entries = merged_selection(config_.entries, rows);
+    const auto count = static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const SelectionRow& row) { return row.ticked; }));
     try {
-        config_.save();
+        next.save();
     } catch (const std::exception& error) {
         dialogs_.show_error("Public Calendar", std::string("Could not save configuration:\n\n") + error.what());
         return false;
     }
+    config_.entries = std::move(next.entries);
+    saved_rows_ = std::move(rows);
     if (show_message)
         dialogs_.show_info("Public Calendar", "Configuration saved.\n\nSelected programs: " + std::to_string(count) +
                                                   "\nFile: " + config_.filename);
     return true;
 }
+
+bool PublishBar::save_before_closing() {
+    editor_.apply_editor(false);
+    return _save_configuration(false);
+}
+
+bool PublishBar::has_unsaved_edits() const {
+    return merged_selection(config_.entries, _rows_as_edited()).values() !=
+           merged_selection(config_.entries, saved_rows_).values();
+}
+
+void PublishBar::mark_saved() { saved_rows_ = _rows_as_edited(); }
 
 std::string PublishBar::_export_directory() const { return platform_path(export_folder(*settings_)); }
 

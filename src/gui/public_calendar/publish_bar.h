@@ -1,5 +1,5 @@
 // The publish bar of the Public Calendar tab, at the toolbar's right: Save
-// Settings writes the ticked rows to the selection file, Choose Export Folder
+// Settings writes the rows to the selection file, Choose Export Folder
 // and Open Export Folder look after the folder the website goes to, and
 // Generate Website saves and then writes the website there; each says how it
 // went in a message box.
@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/public_calendar/editor.h"
 #include "gui/public_calendar/program_list.h"
@@ -33,17 +34,35 @@ public:
     void build();
 
     void save();
+    // Writes the selection the rows make (merged_selection: the ticked rows
+    // enabled, nothing else of the file lost); on failure shows the error and
+    // changes nothing.  True when the file was written.
     bool _save_configuration(bool show_message = true);
+    // Stores the editor and saves without a message; true when saved.
+    bool save_before_closing();
+    // True when a save now would write other entries than a save right after
+    // the last load or save: a tick, a public name, a description or a
+    // colour has changed since, the editor's text not yet applied included.
+    // Changes a save would not keep (an unticked row edited back to how it
+    // was) do not count.
+    bool has_unsaved_edits() const;
+    // The rows as they stand count as saved.
+    void mark_saved();
     std::string _export_directory() const;
     void choose_export_folder();
     void open_export_folder();
     void publish_website();
 
 private:
+    // The rows with the editor's pending text in the current row.
+    std::vector<SelectionRow> _rows_as_edited() const;
+
     TabLife& life_;
     const ProgramList& list_;
     ProgramEditor& editor_;
     PublicCalendarConfig& config_;
+    // The rows as they were at the last load or save.
+    std::vector<SelectionRow> saved_rows_;
     std::unique_ptr<Settings> own_settings_;
     Settings* settings_;
     tk::Dialogs& dialogs_;

@@ -1,5 +1,7 @@
 #include "gui/tk/dialogs.h"
 
+#include "gui/tk/text_fit.h"
+
 namespace tallomar::tk {
 namespace {
 
@@ -9,10 +11,20 @@ std::optional<std::string> chosen(const Obj& result) {
     return text;
 }
 
+// Tk draws its message boxes on X11 with the text wrapped to a fixed width:
+// this many lines of this many characters at most stay far below the window
+// system's largest window, and a long name keeps the lines after it in view.
+constexpr std::size_t kMaxMessageLines = 30;
+constexpr std::size_t kMaxMessageLineCharacters = 200;
+
+std::string shown_message(const std::string& message) {
+    return first_lines(message, kMaxMessageLines, kMaxMessageLineCharacters);
+}
+
 }  // namespace
 
 void TkDialogs::message_box(const char* icon, const std::string& title, const std::string& message) {
-    interp_->call({"tk_messageBox", "-type", "ok", "-icon", icon, "-title", title, "-message", message, "-parent",
+    interp_->call({"tk_messageBox", "-type", "ok", "-icon", icon, "-title", title, "-message", shown_message(message), "-parent",
                    parent_});
 }
 
@@ -20,6 +32,16 @@ void TkDialogs::show_info(const std::string& title, const std::string& message) 
 
 void TkDialogs::show_error(const std::string& title, const std::string& message) {
     message_box("error", title, message);
+}
+
+std::optional<std::string> TkDialogs::ask(const std::string& title, const std::string& message,
+                                          const std::vector<std::string>& buttons) {
+    const std::string prefix = parent_ == "." ? "" : parent_;
+    std::vector<Obj> words{"tk_dialog", prefix + ".__tallomar_question", title, shown_message(message), "questhead", 0};
+    words.insert(words.end(), buttons.begin(), buttons.end());
+    const std::int64_t pressed = interp_->call(words).to_int();
+    if (pressed < 0 || static_cast<std::size_t>(pressed) >= buttons.size()) return std::nullopt;
+    return buttons[static_cast<std::size_t>(pressed)];
 }
 
 // An empty initial value is left out, so the dialog starts from its own default.

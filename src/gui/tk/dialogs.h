@@ -22,6 +22,11 @@ public:
     // A message box with one OK button; returns when it is closed.
     virtual void show_info(const std::string& title, const std::string& message) = 0;
     virtual void show_error(const std::string& title, const std::string& message) = 0;
+    // A question answered by one of `buttons` (their labels, left to right,
+    // the first the default); the label of the button pressed, or nothing
+    // when the dialog went without an answer.
+    virtual std::optional<std::string> ask(const std::string& title, const std::string& message,
+                                           const std::vector<std::string>& buttons) = 0;
     // The chosen colour ("#RRGGBB" as Tk gives it), or nothing when cancelled.
     virtual std::optional<std::string> choose_color(const std::string& initial, const std::string& title) = 0;
     // The chosen folder, or nothing when cancelled.
@@ -31,13 +36,18 @@ public:
                                                    const std::vector<FileType>& types) = 0;
 };
 
-// Tk's standard dialogs, modal over the window `parent`.
+// Tk's standard dialogs, modal over the window `parent`.  A message longer
+// than a screen is shown cut, ending in "…".
 class TkDialogs : public Dialogs {
 public:
     explicit TkDialogs(Interpreter& interp, std::string parent = ".") : interp_(&interp), parent_(std::move(parent)) {}
 
     void show_info(const std::string& title, const std::string& message) override;
     void show_error(const std::string& title, const std::string& message) override;
+    // Tk's tk_dialog, which names its buttons as asked (a message box has
+    // fixed ones: Yes, No, Cancel).
+    std::optional<std::string> ask(const std::string& title, const std::string& message,
+                                   const std::vector<std::string>& buttons) override;
     std::optional<std::string> choose_color(const std::string& initial, const std::string& title) override;
     std::optional<std::string> choose_folder(const std::string& initial, const std::string& title) override;
     std::optional<std::string> choose_file(const std::string& initial, const std::string& title,

@@ -76,6 +76,12 @@ protected:
         return *tab_;
     }
 
+    // Takes the tab away, so that another can be opened in its place.
+    void close_tab() {
+        tab_.reset();
+        interp_.call({"destroy", ".tab.content"});
+    }
+
     // Morning (hourly on weekdays), Evening [Shows] (Monday 20:00-22:00), a
     // talk without hourly starts, and News [Info] every hour around the clock.
     PublicCalendarTab& open_station() {
@@ -151,8 +157,8 @@ protected:
             const std::string name = path.substr(path.rfind('.') + 1);
             if (name.rfind("day", 0) == 0) {
                 out.push_back("heading " + cget(path, "-text"));
-            } else if (name == "empty") {
-                out.push_back("empty " + cget(path, "-text"));
+            } else if (name == "empty" || name == "more") {
+                out.push_back(name + " " + cget(path, "-text"));
             } else {
                 const std::vector<std::string> lines = texts({"pack", "slaves", path});
                 const bool described = std::find(lines.begin(), lines.end(), path + ".description") != lines.end();

@@ -7,9 +7,12 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "gui/gui.h"
 #include "gui/public_calendar/public_tab_fixture.h"
 #include "source/database.h"
+#include "support/widget_extent.h"
 
 namespace tallomar::testing {
 namespace {
@@ -112,6 +115,69 @@ TEST_F(PublicTabTest, RowsInCandidateOrderWithGroupsAndFirstSuggestedRowInTheEdi
     EXPECT_EQ(row("Morning").public_name, "Morning");
     EXPECT_EQ(row("Morning").color, "#4EA3FF");  // no entry: the default colour
     EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(PublicTabTest, HostileTextsKeepEveryWidgetWithinTheWindowSystemsLimit) {
+    // A scheduler event named with 10,000 characters, a selection holding a
+    // public name of 3,000 and a description of 5,000 lines, and more
+    // programs than the preview has room for, all selected.
+    const std::string long_event(10000, 'E');
+    const std::string long_name = std::string(2999, 'P') + "Z";
+    std::string long_description;
+    for (int i = 0; i < 5000; ++i) long_description += "line\n";
+    EventList events{named_event("long", long_event, std::string(3000, 'G'))};
+    RunTimeList runtimes;
+    add_hourly(runtimes, events.front(), on(0, 6), 2);
+    nlohmann::json programs = nlohmann::json::array();
+    programs.push_back({{"event_id", "p0"}, {"public_name", long_name}, {"description", long_description}});
+    for (int i = 0; i < 600; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        events.push_back(named_event(id, "Program " + std::to_string(i)));
+        add_hourly(runtimes, events.back(), on(i % 7, i % 22), 2);
+        if (i > 0) programs.push_back({{"event_id", id}, {"public_name", "Program " + std::to_string(i)}});
+    }
+    dir_.write("public_calendar.json", nlohmann::json{{"programs", programs}}.dump());
+    PublicCalendarTab& tab = open(events, runtimes);
+    // The event, first of the suggested rows, is in the editor with the
+    // whole of its name (until it is stored as the public name, cut to 200
+    // characters).
+    ASSERT_EQ(tab.current_row(), &row(long_event));
+    EXPECT_TRUE(text({tab.editor_name_entry().path(), "get"}) == long_event);
+    choose_view("All Events");
+    interp_.update();
+
+    const testing::WidgetExtent extent = testing::largest_widget(interp_, ".");
+    EXPECT_LE(extent.width, testing::kLargestWindow) << extent.widest;
+    EXPECT_LE(extent.height, testing::kLargestWindow) << extent.tallest;
+
+    // The event's button shows the beginning of its name and "…".
+    const std::string shown = cget(row(long_event).button.path(), "-text");
+    EXPECT_TRUE(shown.ends_with("\u2026")) << shown.size();
+    EXPECT_TRUE(long_event.starts_with(shown.substr(0, shown.size() - 3)));
+    tab.editor().apply_editor();
+    EXPECT_TRUE(row(long_event).public_name == long_event.substr(0, 200));
+
+    // The public name was cut to 200 characters as the file was read, the
+    // card shows its beginning and "…", the editor all of the name kept.
+    EXPECT_EQ(row("Program 0").public_name, long_name.substr(0, 200));
+    EXPECT_NE(warnings_.str().find("entry \"p0\": public name cut to 200 characters, description cut to 2000 "
+                                   "characters"),
+              std::string::npos)
+        << warnings_.str();
+    click("Program 0");
+    EXPECT_TRUE(text({tab.editor_name_entry().path(), "get"}) == long_name.substr(0, 200));
+    EXPECT_TRUE(description_box() == long_description.substr(0, 2000 - 1));
+    const std::vector<std::string> cards = preview();
+    ASSERT_FALSE(cards.empty());
+    const auto card = std::find_if(cards.begin(), cards.end(), [](const std::string& line) {
+        return line.find("|PPP") != std::string::npos;
+    });
+    ASSERT_NE(card, cards.end());
+    EXPECT_NE(card->find("P\u2026|"), std::string::npos) << *card;
+    EXPECT_NE(card->find("line\nline\u2026"), std::string::npos) << *card;  // the description's first lines
+    // The programs beyond the preview's room are counted on its last line.
+    EXPECT_EQ(cards.back().rfind("more \u2026and ", 0), 0u) << cards.back();
+    EXPECT_TRUE(cards.back().ends_with(" more programs")) << cards.back();
 }
 
 TEST_F(PublicTabTest, ThemeColoursTheListAndTheDescriptionBox) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "gui/public_calendar/public_tab_fixture.h"
 #include "schedule/scheduler_controller.h"
@@ -19,7 +20,19 @@ namespace fs = std::filesystem;
 
 class PublishBarTest : public PublicTabFixture {};
 
-TEST_F(PublishBarTest, SavingWritesExactlyTheTickedRows) {
+// One program of the file as written: the keys in their order.
+std::string program(const char* id, const char* name, const char* description, const char* color, bool enabled) {
+    return std::string("    {\n      \"event_id\": \"") + id + "\",\n      \"public_name\": \"" + name +
+           "\",\n      \"description\": \"" + description + "\",\n      \"color\": \"" + color +
+           "\",\n      \"enabled\": " + (enabled ? "true" : "false") + "\n    }";
+}
+std::string programs_file(const std::vector<std::string>& programs) {
+    std::string text = "{\n  \"version\": 1,\n  \"programs\": [\n";
+    for (std::size_t i = 0; i < programs.size(); ++i) text += programs[i] + (i + 1 < programs.size() ? ",\n" : "\n");
+    return platform_line_ends(text + "  ]\n}");
+}
+
+TEST_F(PublishBarTest, SavingWritesTheTickedRowsAndKeepsEveryOtherEntry) {
     dir_.write("public_calendar.json", selection_file(R"(
         {"event_id": "e", "public_name": "Evening Live", "description": "Saved", "color": "#224466"},
         {"event_id": "t", "public_name": "Talk", "enabled": false},
@@ -34,25 +47,128 @@ TEST_F(PublishBarTest, SavingWritesExactlyTheTickedRows) {
     EXPECT_EQ(dialogs_.calls.back(), (tk::RecordingDialogs::Call{"info", "Public Calendar",
                                                                  "Configuration saved.\n\nSelected programs: 2\n"
                                                                  "File: public_calendar.json"}));
-    EXPECT_EQ(dir_.read("public_calendar.json"), platform_line_ends(R"({
-  "version": 1,
-  "programs": [
-    {
-      "event_id": "e",
-      "public_name": "Evening Live",
-      "description": "Saved",
-      "color": "#224466",
-      "enabled": true
-    },
-    {
-      "event_id": "m",
-      "public_name": "Morning",
-      "description": "Wake up",
-      "color": "#4EA3FF",
-      "enabled": true
+    // The ticked rows enabled, the disabled entry as it was, the entry of an
+    // event the scheduler file no longer has kept.
+    EXPECT_EQ(dir_.read("public_calendar.json"),
+              programs_file({program("e", "Evening Live", "Saved", "#224466", true),
+                             program("m", "Morning", "Wake up", "#4EA3FF", true),
+                             program("gone", "No longer scheduled", "", "#4EA3FF", true),
+                             program("t", "Talk", "", "#4EA3FF", false)}));
+}
+
+TEST_F(PublishBarTest, UntickingAndSavingKeepsTheDetailsOfTheProgram) {
+    // Both buttons save alike.
+    for (const char* button : {"save", "generate"}) {
+        SCOPED_TRACE(button);
+        dir_.write("public_calendar.json", selection_file(R"(
+            {"event_id": "e", "public_name": "Evening Live", "description": "Two hours of talk", "color": "#224466"},
+            {"event_id": "m", "public_name": "Wake Up", "description": "Mornings", "color": "#8C8C8C"})"));
+        open_station();
+        choose_view("Selected Programs");
+        tick("Evening");  // unticked for the season
+        press(button);
+        EXPECT_EQ(dir_.read("public_calendar.json"),
+                  programs_file({program("e", "Evening Live", "Two hours of talk", "#224466", false),
+                                 program("m", "Wake Up", "Mornings", "#8C8C8C", true)}));
+        // Ticked again at the next start, it comes back with its details.
+        close_tab();
+        open_station();
+        choose_view("All Events");
+        EXPECT_FALSE(row("Evening").selected_var.get());
+        EXPECT_EQ(row("Evening").public_name, "Evening Live");
+        tick("Evening");
+        press("save");
+        EXPECT_EQ(dir_.read("public_calendar.json"),
+                  programs_file({program("e", "Evening Live", "Two hours of talk", "#224466", true),
+                                 program("m", "Wake Up", "Mornings", "#8C8C8C", true)}));
+        close_tab();
     }
-  ]
-})"));
+}
+
+TEST_F(PublishBarTest, AWindowOnASchedulerFileLackingEventsKeepsTheirEntries) {
+    const std::string saved =
+        programs_file({program("e", "Evening Live", "Saved", "#224466", true), program("m", "Morning", "", "#4EA3FF", true),
+                       program("t", "Talk", "Off", "#4EA3FF", false)});
+    // An empty scheduler file, one without the selected events, one with one of them.
+    const std::vector<EventList> schedules = {
+        {}, {named_event("x", "Other")}, {named_event("m", "Morning")}};
+    for (const EventList& events : schedules) {
+        SCOPED_TRACE(events.size());
+        dir_.write("public_calendar.json", saved);
+        open(events, {});
+        press("save");
+        press("generate");
+        EXPECT_EQ(dir_.read("public_calendar.json"), saved);
+        close_tab();
+    }
+}
+
+TEST_F(PublishBarTest, UnsavedEditsAreTheChangesASaveWouldWrite) {
+    const auto type = [this](const tk::Widget& field, const char* text) { interp_.call({field.path(), "insert", "end", text}); };
+    struct Case {
+        const char* label;
+        std::function<void(PublicCalendarTab&)> edit;
+        bool unsaved;
+    };
+    const std::vector<Case> cases = {
+        {"nothing done", [](PublicCalendarTab&) {}, false},
+        {"another row shown in the editor", [&](PublicCalendarTab&) { click("Evening"); }, false},
+        {"a tick", [&](PublicCalendarTab&) { tick("Evening"); }, true},
+        {"a tick taken back", [&](PublicCalendarTab&) { tick("Evening"), tick("Evening"); }, false},
+        {"a name typed, not yet applied",
+         [&](PublicCalendarTab& tab) {
+             type(tab.editor_name_entry(), " Live");
+             EXPECT_TRUE(tab.preview_pending());
+         },
+         true},
+        {"a name typed and deleted again",
+         [&](PublicCalendarTab& tab) {
+             type(tab.editor_name_entry(), "!");
+             const std::int64_t end = interp_.call({tab.editor_name_entry().path(), "index", "end"}).to_int();
+             interp_.call({tab.editor_name_entry().path(), "delete", end - 1});
+         },
+         false},
+        {"a description typed, not yet applied", [&](PublicCalendarTab& tab) { type(tab.description_text(), "New"); },
+         true},
+        {"a description applied on an unticked row",
+         [&](PublicCalendarTab& tab) {
+             type(tab.description_text(), "New");
+             tab.editor().apply_editor();
+         },
+         true},
+        {"a colour chosen",
+         [&](PublicCalendarTab& tab) {
+             dialogs_.answers = {std::string("#123456")};
+             interp_.call({tab.editor_color_button().path(), "invoke"});
+         },
+         true},
+        {"a tick saved",
+         [&](PublicCalendarTab&) {
+             tick("Evening");
+             press("save");
+         },
+         false},
+        {"a tick whose save failed",
+         [&](PublicCalendarTab&) {
+             tick("Evening");
+             fs::create_directory(dir_.path() / "public_calendar.json");
+             press("save");
+             fs::remove(dir_.path() / "public_calendar.json");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PublicCalendarTab& tab = open_station();
+        EXPECT_FALSE(tab.has_unsaved_edits());
+        c.edit(tab);
+        EXPECT_EQ(tab.has_unsaved_edits(), c.unsaved);
+        // The delayed apply changes nothing of it.
+        ASSERT_TRUE(outlast_delay(interp_));
+        EXPECT_EQ(tab.has_unsaved_edits(), c.unsaved);
+        close_tab();
+        fs::remove(dir_.path() / "public_calendar.json");
+    }
 }
 
 TEST_F(PublishBarTest, SavingWithNothingTicked) {

@@ -62,6 +62,60 @@ TEST(TkDialogs, MessageBoxesShowTitleAndTextLiterally) {
     }
 }
 
+TEST(TkDialogs, AMessageLongerThanAScreenIsShownCut) {
+    Interpreter interp;
+    TkDialogs dialogs(interp);
+    const std::vector<std::string> messages = {"Event: " + std::string(100000, 'N'), std::string(5000, '\n') + "end"};
+    for (const std::string& message : messages) {
+        std::string shown;
+        std::int64_t height = 0;
+        with_dialog(
+            interp,
+            [&] {
+                shown = interp.call({".__tk__messagebox.msg", "cget", "-text"}).text();
+                height = interp.call({"winfo", "reqheight", ".__tk__messagebox"}).to_int();
+                interp.call({".__tk__messagebox.ok", "invoke"});
+            },
+            [&] {
+                dialogs.show_info("Event Details", message);
+                return 0;
+            });
+        EXPECT_TRUE(shown.ends_with("\u2026")) << shown.size();
+        EXPECT_TRUE(message.starts_with(shown.substr(0, shown.size() - 3)));
+        EXPECT_LE(height, 4000);
+    }
+}
+
+TEST(TkDialogs, QuestionNamesItsButtonsAndGivesThePressedOne) {
+    Interpreter interp;
+    TkDialogs dialogs(interp);
+    const std::vector<std::string> buttons = {"Save", "Don't Save", "Cancel"};
+    for (std::size_t pressed = 0; pressed < buttons.size(); ++pressed) {
+        std::string title, message;
+        std::vector<std::string> labels;
+        const std::optional<std::string> answer = with_dialog(
+            interp,
+            [&] {
+                const std::string dialog = ".__tallomar_question";
+                title = interp.call({"wm", "title", dialog}).text();
+                message = interp.call({dialog + ".msg", "cget", "-text"}).text();
+                for (std::size_t i = 0; i < buttons.size(); ++i)
+                    labels.push_back(interp.call({dialog + ".button" + std::to_string(i), "cget", "-text"}).text());
+                interp.call({dialog + ".button" + std::to_string(pressed), "invoke"});
+            },
+            [&] { return dialogs.ask("Public Calendar", "Save [changes] $now {?}", buttons); });
+        EXPECT_EQ(answer, std::optional<std::string>(buttons[pressed]));
+        EXPECT_EQ(title, "Public Calendar");
+        EXPECT_EQ(message, "Save [changes] $now {?}");
+        EXPECT_EQ(labels, buttons);
+    }
+    // Destroyed without an answer (the window torn down): nothing.
+    EXPECT_EQ(with_dialog(
+                  interp, [&] { interp.call({"destroy", ".__tallomar_question"}); },
+                  [&] { return dialogs.ask("Public Calendar", "Save?", buttons); }),
+              std::nullopt);
+}
+
 TEST(TkDialogs, ChoosersGiveTheChoiceOrNothing) {
     Interpreter interp;
     TkDialogs dialogs(interp);
@@ -106,14 +160,17 @@ TEST(TkDialogs, ChoosersGiveTheChoiceOrNothing) {
 
 TEST(RecordingDialogs, RecordsCallsAndAnswersFromItsQueue) {
     RecordingDialogs dialogs;
-    dialogs.answers = {std::string("#112233"), std::nullopt};
+    dialogs.answers = {std::string("Don't Save"), std::string("#112233"), std::nullopt};
     dialogs.show_info("Event Details", "Event: A");
     dialogs.show_error("Public Calendar", "bad");
+    EXPECT_EQ(dialogs.ask("Public Calendar", "Save?", {"Save", "Don't Save", "Cancel"}),
+              std::optional<std::string>("Don't Save"));
     EXPECT_EQ(dialogs.choose_color("#4EA3FF", "Color"), std::optional<std::string>("#112233"));
     EXPECT_EQ(dialogs.choose_folder("/tmp", "Folder"), std::nullopt);
     EXPECT_EQ(dialogs.choose_folder("/tmp", "Folder"), std::nullopt);  // queue empty: cancelled
     EXPECT_EQ(dialogs.calls, (std::vector<RecordingDialogs::Call>{{"info", "Event Details", "Event: A"},
                                                                  {"error", "Public Calendar", "bad"},
+                                                                 {"ask", "Public Calendar", "Save?"},
                                                                  {"color", "Color", "#4EA3FF"},
                                                                  {"folder", "Folder", "/tmp"},
                                                                  {"folder", "Folder", "/tmp"}}));
