@@ -19,7 +19,6 @@ using namespace file_io_detail;
 std::string read_file(std::string_view path) {
     FILE* file = _wfopen(to_path(path).c_str(), L"rb");
     if (!file) throw_system_error(path, errno);
-    staged.ticket = hold_temporary(staged.temporary);
     struct _stat64 info {};
     if (_fstat64(_fileno(file), &info) == 0 && (info.st_mode & _S_IFMT) != _S_IFREG) {
         std::fclose(file);
@@ -52,6 +51,7 @@ StagedFile stage_file(std::string_view path, std::string_view content, AtLink) {
         if (!file && errno != EEXIST) break;
     }
     if (!file) throw_system_error(path, errno);
+    staged.ticket = hold_temporary(staged.temporary);
     const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
     const int write_error = errno;
     const bool closed = std::fclose(file) == 0;

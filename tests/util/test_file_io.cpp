@@ -335,11 +335,15 @@ TEST(RemoveStaleTemporaries, RemovesOnlyOldCopiesNamedAsTheWriterNamesThem) {
         dir.write(c.name, "x");
         age(c.name, c.old);
     }
+#ifndef _WIN32  // Windows does not let a folder's time be set back
     fs::create_directory(dir.path() / "index.html.tmp-folder000000");
     age("index.html.tmp-folder000000", std::chrono::minutes(11));
+#endif
     remove_stale_temporaries(dir.file("index.html"), std::chrono::minutes(10));
     for (const auto& c : cases) EXPECT_EQ(fs::exists(dir.path() / c.name), !c.removed) << c.name;
+#ifndef _WIN32
     EXPECT_TRUE(fs::exists(dir.path() / "index.html.tmp-folder000000"));
+#endif
     remove_stale_temporaries(dir.file("missing/index.html"), std::chrono::minutes(10));  // no folder: nothing to do
 }
 
