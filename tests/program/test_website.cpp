@@ -110,7 +110,8 @@ std::string expected_page() {
         card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-13T00:00:00", "2025-01-13T00:30:00", "Monday",
              "00:00", "00:30"),
     };
-    return PublicCalendarWebsiteGenerator()._document(entries, "Jan 6 \u2013 Jan 13, 2025");
+    return PublicCalendarWebsiteGenerator::_document(station_texts(Settings{}, std::nullopt), entries,
+                                                     "Jan 6 \u2013 Jan 13, 2025");
 }
 
 class WebsiteProgram : public ::testing::Test {
