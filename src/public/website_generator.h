@@ -94,9 +94,10 @@ public:
     // `output_directory` when given and not empty, else the export folder of
     // the settings (export_folder; the folder created with its parents).
     // A time_zone that differs from the computer's zone in that week is
-    // reported on the warnings stream (time_zone_warning).  Opens the page when
-    // asked; a browser that cannot be started is not reported.  Returns the chosen folder joined with "index.html".  Nothing
-    // is written before every file has been read and all three texts built;
+    // reported on the warnings stream (time_zone_warning).  Opens the page
+    // when asked; a browser that cannot be started is not reported.  Returns
+    // the chosen folder joined with "index.html".  Nothing is written before
+    // every file has been read and all three texts built;
     // then the three are written together (write_files_atomic), the page last.
     // The desktop program's Generate Website and the stand-alone command both
     // publish through here.

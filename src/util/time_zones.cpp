@@ -41,7 +41,8 @@ std::optional<std::string> detect_host_time_zone() {
     icu::UnicodeString canonical;
     UErrorCode status = U_ZERO_ERROR;
     icu::TimeZone::getCanonicalID(id, canonical, status);
-    if (U_FAILURE(status) || canonical.isEmpty() || canonical == icu::UnicodeString(u"Etc/Unknown")) return std::nullopt;
+    if (U_FAILURE(status) || canonical.isEmpty() || canonical == icu::UnicodeString(u"Etc/Unknown"))
+        return std::nullopt;
     std::string name;
     canonical.toUTF8String(name);
     return name;

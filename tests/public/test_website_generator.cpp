@@ -333,8 +333,9 @@ TEST_F(Generate, TheStationOfTheSettingsReachesThePageAndBothFeeds) {
 
         const std::string page = dir.read("site/index.html");
         for (const std::string& part :
-             {"<title>" + c.name + " \u2013 Weekly Music Program</title>", "<h1>" + c.name + "</h1><p>" + c.tagline + "</p>",
-              "<div>All times shown in " + c.zone + "</div>", "const STATION_TIMEZONE = \"" + c.zone + "\";"})
+             {"<title>" + c.name + " \u2013 Weekly Music Program</title>",
+              "<h1>" + c.name + "</h1><p>" + c.tagline + "</p>", "<div>All times shown in " + c.zone + "</div>",
+              "const STATION_TIMEZONE = \"" + c.zone + "\";"})
             EXPECT_NE(page.find(part), std::string::npos) << part;
         const std::string calendar = dir.read("site/schedule.ics");
         for (const std::string& part :
@@ -357,7 +358,8 @@ TEST_F(Generate, TheStationOfTheSettingsReachesThePageAndBothFeeds) {
 // The week decides: a station on London's clock in a computer on UTC differs
 // only from the week that London changes to summer time.
 TEST_F(Generate, TheZoneWarningLooksAtEveryHourOfTheWeekPublished) {
-    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site", "time_zone": "Europe/London"})");
+    dir.write("settings.json",
+              R"({"admin_sdl": "Admin.sdl", "export_directory": "site", "time_zone": "Europe/London"})");
     host_zone = "Etc/UTC";
     const struct {
         DateTime now;

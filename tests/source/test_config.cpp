@@ -137,7 +137,8 @@ TEST_F(ConfigTest, TheStationsTextsAndTimeZoneAreKeptWhenGivenAndDefaultOtherwis
     } cases[] = {
         {R"({"admin_sdl": "a.sdl"})", "Radio Zelmora", "Your Station Around the Clock", "Europe/London",
          "admin_sdl;theme;export_directory;"},
-        {R"({"time_zone": "America/New_York", "station_name": "WXYZ 101.5", "station_tagline": "Hudson Valley", "admin_sdl": "a.sdl"})",
+        {R"({"time_zone": "America/New_York", "station_name": "WXYZ 101.5", "station_tagline": "Hudson Valley",
+             "admin_sdl": "a.sdl"})",
          "WXYZ 101.5", "Hudson Valley", "America/New_York",
          "time_zone;station_name;station_tagline;admin_sdl;theme;export_directory;"},
         // An empty tagline is one; an empty zone is the computer's.

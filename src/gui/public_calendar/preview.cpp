@@ -86,8 +86,8 @@ void LivePreview::build() {
 
 std::string LivePreview::_preview_title() const {
     const StationTexts station = station_();
-    return "Live Preview: " + station.name + (station.tagline.empty() ? "" : " \u2013 " + station.tagline) + " \u00b7 " +
-           station.timezone_name;
+    const std::string tagline = station.tagline.empty() ? "" : " \u2013 " + station.tagline;
+    return "Live Preview: " + station.name + tagline + " \u00b7 " + station.timezone_name;
 }
 
 PublicCalendarConfig LivePreview::_build_temporary_config() const {
