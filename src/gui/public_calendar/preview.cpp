@@ -63,8 +63,10 @@ LivePreview::LivePreview(TabLife& life, const tk::Widget& pane, const ProgramLis
       frame_(child(canvas_, "frame")) {}
 
 void LivePreview::build() {
-    const tk::Widget& preview = make(child(pane_, "preview"), "ttk::labelframe", {{"-text", _preview_title()}});
+    const tk::Widget& preview = make(child(pane_, "preview"), "ttk::labelframe", {{"-text", "Live Preview"}});
     preview.pack({{"-fill", "both"}, {"-expand", 1}, {"-padx", pad(8, 0)}});
+    make(child(preview, "station"), "ttk::label", {{"-text", _station_line()}, {"-anchor", "w"}})
+        .pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", pad(8, 0)}});
     const tk::Widget& inner = make(child(preview, "inner"), "ttk::frame");
     inner.pack({{"-fill", "both"}, {"-expand", 1}, {"-padx", 8}, {"-pady", 8}});
     build_scrolled_canvas(inner, canvas_, {{"-background", kPreviewBackground}});
@@ -84,10 +86,10 @@ void LivePreview::build() {
         {"%w"});
 }
 
-std::string LivePreview::_preview_title() const {
+std::string LivePreview::_station_line() const {
     const StationTexts station = station_();
     const std::string tagline = station.tagline.empty() ? "" : " \u2013 " + station.tagline;
-    return "Live Preview: " + station.name + tagline + " \u00b7 " + station.timezone_name;
+    return station.name + tagline + " \u00b7 All times shown in " + station.timezone_name;
 }
 
 PublicCalendarConfig LivePreview::_build_temporary_config() const {
@@ -101,7 +103,7 @@ PublicCalendarConfig LivePreview::_build_temporary_config() const {
 // it shows has changed, so a tick or an edit creates or touches only the
 // cards of that program.
 void LivePreview::_refresh_preview() {
-    child(pane_, "preview").configure({{"-text", _preview_title()}});
+    child(pane_, "preview.station").configure({{"-text", _station_line()}});
     const std::vector<PublicProgramBlock> blocks = engine_.detect(runtimes_, _build_temporary_config());
     std::vector<PreviewSlot> order;
     std::map<std::string, PreviewCard> kept;

@@ -50,7 +50,7 @@ public:
 
     // The preview in `pane`, made by build(), of the ticked rows of `list`
     // over `runtimes`; both outlive the preview.
-    // `station` names the station in the preview's title.
+    // `station` names the station above the cards.
     LivePreview(TabLife& life, const tk::Widget& pane, const ProgramList& list, const RunTimeList& runtimes,
                 std::string selection_file, std::function<StationTexts()> station);
     LivePreview(const LivePreview&) = delete;
@@ -63,9 +63,9 @@ public:
     PreviewCard _create_preview_card(const PublicProgramBlock& block);
     void _fill_preview_card(PreviewCard& card, const PublicProgramBlock& block);
 
-    // "Live Preview: {name} – {tagline} · {time zone}", the tagline and its
-    // dash left out when empty.
-    std::string _preview_title() const;
+    // The line above the cards: "{name} – {tagline} · All times shown in
+    // {time zone}", the tagline and its dash left out when empty.
+    std::string _station_line() const;
 
     const tk::Widget& canvas() const { return canvas_; }
     // The cards' frame on the canvas.

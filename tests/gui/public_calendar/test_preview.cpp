@@ -85,23 +85,23 @@ TEST_F(PreviewTest, PreviewDaysCardsAndTimeLines) {
     EXPECT_EQ(preview(), full);
 }
 
-// The preview's title names the station as the window's settings do, the
-// computer's zone while they set none.
-TEST_F(PreviewTest, TheTitleNamesTheStationAndItsTimeZoneFromTheSettings) {
+// The line above the cards names the station as the window's settings do,
+// the computer's zone while they set none.
+TEST_F(PreviewTest, TheStationLineNamesTheStationAndItsTimeZoneFromTheSettings) {
     const struct {
         std::optional<std::string> name, tagline, zone;
         std::optional<std::string> host;
         std::string title;
     } cases[] = {
         {{}, {}, {}, "Europe/Sofia",
-         "Live Preview: Radio Zelmora \u2013 Your Station Around the Clock \u00b7 Europe/Sofia"},
+         "Radio Zelmora \u2013 Your Station Around the Clock \u00b7 All times shown in Europe/Sofia"},
         {{}, {}, {}, "America/New_York",
-         "Live Preview: Radio Zelmora \u2013 Your Station Around the Clock \u00b7 America/New_York"},
+         "Radio Zelmora \u2013 Your Station Around the Clock \u00b7 All times shown in America/New_York"},
         {{}, {}, std::string(""), std::nullopt,
-         "Live Preview: Radio Zelmora \u2013 Your Station Around the Clock \u00b7 Europe/Sofia"},
+         "Radio Zelmora \u2013 Your Station Around the Clock \u00b7 All times shown in Europe/Sofia"},
         {"WKRP [Cincinnati] $x", "Turkeys {away}", "America/Chicago", "Europe/London",
-         "Live Preview: WKRP [Cincinnati] $x \u2013 Turkeys {away} \u00b7 America/Chicago"},
-        {"CKLN", "", "America/Toronto", "America/Toronto", "Live Preview: CKLN \u00b7 America/Toronto"},
+         "WKRP [Cincinnati] $x \u2013 Turkeys {away} \u00b7 All times shown in America/Chicago"},
+        {"CKLN", "", "America/Toronto", "America/Toronto", "CKLN \u00b7 All times shown in America/Toronto"},
     };
     for (const auto& c : cases) {
         settings_.station_name = c.name;
@@ -109,11 +109,12 @@ TEST_F(PreviewTest, TheTitleNamesTheStationAndItsTimeZoneFromTheSettings) {
         settings_.time_zone = c.zone;
         host_zone_ = c.host;
         open_station();
-        EXPECT_EQ(cget(".tab.content.panes.right.preview", "-text"), c.title);
+        EXPECT_EQ(cget(".tab.content.panes.right.preview", "-text"), "Live Preview");
+        EXPECT_EQ(cget(".tab.content.panes.right.preview.station", "-text"), c.title);
         // A change of the settings shows at the next refresh.
         settings_.station_name = "Other";
         tab_->preview()._refresh_preview();
-        EXPECT_TRUE(cget(".tab.content.panes.right.preview", "-text").starts_with("Live Preview: Other"));
+        EXPECT_TRUE(cget(".tab.content.panes.right.preview.station", "-text").starts_with("Other "));
         close_tab();
     }
 }
