@@ -118,8 +118,7 @@ void BM_WebsitePipeline(benchmark::State& state) {
     std::ostringstream sink;
     NoDesktop desktop;
     GeneratorSurroundings surroundings{system_clock(), &sink, &sink, &desktop};
-    const PublicCalendarWebsiteGenerator generator(DEFAULT_STATION_NAME, DEFAULT_STATION_TAGLINE, PUBLIC_CALENDAR_FILE,
-                                                   DEFAULT_STATION_TIMEZONE, surroundings);
+    const PublicCalendarWebsiteGenerator generator(PUBLIC_CALENDAR_FILE, surroundings);
     for (auto _ : state) {
         sink.str({});
         benchmark::DoNotOptimize(generator.generate(false));

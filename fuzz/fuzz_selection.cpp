@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::vector<PublicProgramBlock> blocks = PublicCalendarEngine().detect(demo_week(), selection);
-    const PublicCalendarWebsiteGenerator generator;
-    const std::string page = generator._document(PublicCalendarWebsiteGenerator::_program_entries(blocks),
-                                                 PublicCalendarWebsiteGenerator::_week_label(blocks));
+    const std::string page = PublicCalendarWebsiteGenerator::_document(
+        station_texts(Settings{}, std::nullopt), PublicCalendarWebsiteGenerator::_program_entries(blocks),
+        PublicCalendarWebsiteGenerator::_week_label(blocks));
     fuzz::check(count_ignoring_case(page, "</script") == 1, "the page does not hold exactly one </script");
     fuzz::check(page.find("<!--") == std::string::npos, "the page holds <!--");
 

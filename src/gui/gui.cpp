@@ -38,6 +38,14 @@ tk::Widget _create_notebook(const tk::Widget& root) {
     return notebook;
 }
 
+// Publishing as the window: its clock, streams and desktop, and the
+// computer's zone as the window found it.
+GeneratorSurroundings _website_surroundings(const WindowOptions& options, std::optional<std::string> host) {
+    GeneratorSurroundings website{options.clock, options.report, options.warnings, options.opener};
+    website.host_time_zone = [host] { return host; };
+    return website;
+}
+
 tk::Widget _add_tab(const tk::Widget& notebook, const char* name, const char* text) {
     tk::Widget tab = tk::Widget::create(notebook, "ttk::frame", name);
     notebook.call({"add", tab.path(), "-text", text});
@@ -54,6 +62,7 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       controller_(controller),
       runtimes_(std::move(runtimes)),
       settings_(settings),
+      host_time_zone_(options.host_time_zone ? options.host_time_zone() : std::nullopt),
       root_(interp_, "."),
       theme_var_(interp_, _initial_theme_id(settings)),
       current_theme_(&_open_root(root_, theme_var_.get())),
@@ -67,8 +76,7 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
                                 [this](const RunTime& rt) { show_event_details(*dialogs_, rt); })),
       tree_(create_treeview(events_tab_)),
       public_calendar_(public_tab_, controller.events, runtimes_, PUBLIC_CALENDAR_FILE, &settings,
-                       PublicTabSurroundings{dialogs_,
-                                             {options.clock, options.report, options.warnings, options.opener}}),
+                       PublicTabSurroundings{dialogs_, _website_surroundings(options, host_time_zone_)}),
       status_(create_statusbar(root_)),
       clock_(options.clock),
       menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),
@@ -259,7 +267,13 @@ void MainWindow::update_gui() {
     update_group_filter();
     refresh_tree();
     redraw_calendar();
-    refresh_statusbar(status_, runtimes_);
+    // A station time zone that labels the computer's times wrongly in this week.
+    const auto& engine = controller_.engine;
+    const std::optional<std::string> zone_warning =
+        engine.week_start && engine.week_end
+            ? time_zone_warning(settings_, host_time_zone_, *engine.week_start, *engine.week_end)
+            : std::nullopt;
+    refresh_statusbar(status_, runtimes_, zone_warning.value_or(""));
 }
 
 void MainWindow::refresh_gui() {

@@ -24,6 +24,7 @@
 #include "source/file_watch.h"
 #include "source/models.h"
 #include "util/desktop_open.h"
+#include "util/time_zones.h"
 
 namespace tallomar {
 
@@ -51,6 +52,9 @@ struct WindowOptions {
     // Why the window's events are none (the scheduler file holds no events),
     // said in the status bar as the window opens.
     std::optional<std::string> scheduler_file_problem{};
+    // The computer's time zone (the station's while the settings set none),
+    // asked once as the window opens.
+    HostTimeZone host_time_zone = detect_host_time_zone;
     // Runs once the window is open, before its event loop (show_events).
     std::function<void(MainWindow&)> opened{};
 };
@@ -111,6 +115,7 @@ private:
     SchedulerController& controller_;
     RunTimeList runtimes_;
     Settings& settings_;
+    const std::optional<std::string> host_time_zone_;
 
     tk::Widget root_;
     tk::StringVar theme_var_;

@@ -35,8 +35,8 @@ tk::Widget create_statusbar(const tk::Widget& window) {
     return status;
 }
 
-void refresh_statusbar(const tk::Widget& status, const RunTimeList& runtimes) {
-    status.configure({{"-text", _statusbar_text(runtimes)}});
+void refresh_statusbar(const tk::Widget& status, const RunTimeList& runtimes, const std::string& note) {
+    status.configure({{"-text", _statusbar_text(runtimes) + (note.empty() ? "" : "    |    " + note)}});
 }
 
 }  // namespace tallomar

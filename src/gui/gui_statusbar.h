@@ -10,6 +10,7 @@ namespace tallomar {
 tk::Widget create_statusbar(const tk::Widget& window);
 
 // "OK: {ok}    |    Conflicts: {conflicts}    |    Events: {events}    |    RunTimes: {runtimes}    |    Week: {first} - {last}"
-void refresh_statusbar(const tk::Widget& status, const RunTimeList& runtimes);
+// and, when a note is given, "    |    {note}".
+void refresh_statusbar(const tk::Widget& status, const RunTimeList& runtimes, const std::string& note = "");
 
 }  // namespace tallomar

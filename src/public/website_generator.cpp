@@ -92,24 +92,35 @@ std::string PublicCalendarWebsiteGenerator::_week_label(const std::vector<Public
            std::to_string(last_end->year());
 }
 
-PublicCalendarWebsiteGenerator::PublicCalendarWebsiteGenerator(std::string station_name, std::string station_tagline,
-                                                               std::string config_filename, std::string timezone_name,
-                                                               GeneratorSurroundings surroundings)
-    : station_name(std::move(station_name)),
-      station_tagline(std::move(station_tagline)),
-      config_filename(std::move(config_filename)),
-      timezone_name(std::move(timezone_name)),
-      surroundings_(std::move(surroundings)) {}
+StationTexts station_texts(const Settings& settings, const std::optional<std::string>& host_time_zone) {
+    return {settings.station_name_or_default(), settings.station_tagline_or_default(),
+            settings.station_time_zone(host_time_zone)};
+}
 
-std::string PublicCalendarWebsiteGenerator::_document(const std::vector<ProgramEntry>& programs,
-                                                      const std::string& week_label) const {
-    return build_page(station(), programs, week_label);
+std::optional<std::string> time_zone_warning(const Settings& settings, const std::optional<std::string>& host_time_zone,
+                                             const DateTime& from, const DateTime& to) {
+    if (!settings.sets_time_zone() || !host_time_zone || host_time_zone->empty()) return std::nullopt;
+    const std::string& zone = *settings.time_zone;
+    if (same_clock(zone, *host_time_zone, from, to)) return std::nullopt;
+    return "Warning: time_zone " + zone + " differs from this computer's time zone " + *host_time_zone +
+           "; the page labels the computer's times as " + zone;
+}
+
+PublicCalendarWebsiteGenerator::PublicCalendarWebsiteGenerator(std::string config_filename,
+                                                               GeneratorSurroundings surroundings)
+    : config_filename(std::move(config_filename)), surroundings_(std::move(surroundings)) {}
+
+std::string PublicCalendarWebsiteGenerator::_document(const StationTexts& station,
+                                                      const std::vector<ProgramEntry>& programs,
+                                                      const std::string& week_label) {
+    return build_page(station, programs, week_label);
 }
 
 std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
                                                      const std::optional<std::string>& output_directory,
                                                      PublishedWeek week) const {
-    PublicationSources sources{load_settings(), {}, {}, {}, PublicCalendarConfig(config_filename), output_directory};
+    PublicationSources sources{load_settings(), {}, {}, {}, PublicCalendarConfig(config_filename),
+                               output_directory, {}};
     SchedulerController controller(Database(sources.settings, *surroundings_.warnings).load_events(),
                                    surroundings_.clock, *surroundings_.report, *surroundings_.warnings);
     controller.engine.source_path = sources.settings.admin_sdl;
@@ -118,6 +129,10 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     sources.week_start = controller.engine.week_start.value();
     sources.week_end = controller.engine.week_end.value();
     sources.selection.load(*surroundings_.warnings);
+    sources.host_time_zone = surroundings_.host_time_zone ? surroundings_.host_time_zone() : std::nullopt;
+    if (const auto warning = time_zone_warning(sources.settings, sources.host_time_zone, sources.week_start,
+                                               sources.week_end))
+        *surroundings_.warnings << *warning << std::endl;
     const Publication publication = build(sources);
     create_folder(publication.folder);
     {
@@ -137,22 +152,24 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
         visible_blocks(PublicCalendarEngine().detect(sources.runtimes, sources.selection));
     const std::vector<ProgramEntry> entries = _program_entries(blocks);
     const std::string week_label = _week_label(blocks);
+    const StationTexts station = station_texts(sources.settings, sources.host_time_zone);
 
     Publication publication;
     publication.folder = export_folder(sources.settings, sources.output_directory);
     publication.page_file = file_in(publication.folder, WEBSITE_FILE);
     const std::string calendar_file = file_in(publication.folder, CALENDAR_FEED_FILE);
     const std::string programs_file = file_in(publication.folder, PROGRAMS_FEED_FILE);
-    const std::string calendar = build_calendar_feed(
-        {station_name, timezone_name, vtimezone_component(timezone_name, sources.week_start), surroundings_.utc_clock()},
-        blocks);
+    const std::string calendar = build_calendar_feed({station.name, station.timezone_name,
+                                                      vtimezone_component(station.timezone_name, sources.week_start),
+                                                      surroundings_.utc_clock()},
+                                                     blocks);
     const std::string programs = build_programs_feed(
-        {station_name, station_tagline, timezone_name, week_label, sources.week_start, sources.week_end}, entries,
-        programs_file);
+        {station.name, station.tagline, station.timezone_name, week_label, sources.week_start, sources.week_end},
+        entries, programs_file);
     // The calendar keeps CR LF line ends on every platform, as its format asks.
     publication.files = {{calendar_file, calendar},
                          {programs_file, platform_line_ends(programs)},
-                         {publication.page_file, platform_line_ends(_document(entries, week_label))}};
+                         {publication.page_file, platform_line_ends(_document(station, entries, week_label))}};
     return publication;
 }
 

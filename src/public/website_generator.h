@@ -18,12 +18,10 @@
 #include "util/errors.h"
 #include "util/file_io.h"
 #include "util/folder_lock.h"
+#include "util/time_zones.h"
 
 namespace tallomar {
 
-inline constexpr const char* DEFAULT_STATION_NAME = "Radio Zelmora";
-inline constexpr const char* DEFAULT_STATION_TAGLINE = "Your Station Around the Clock";
-inline constexpr const char* DEFAULT_STATION_TIMEZONE = "Europe/Sofia";
 inline constexpr const char* WEBSITE_FILE = "index.html";
 inline constexpr const char* NO_PROGRAMS_LABEL = "No programs selected";
 // Blocks of this many minutes or more (an event started around the clock) are
@@ -35,8 +33,9 @@ inline constexpr std::int64_t MAX_VISIBLE_BLOCK_MINUTES = 1080;
 enum class PublishedWeek { current, next };
 
 // What a run takes from its surroundings besides files: "now" (on the wall
-// clock, and in UTC for the calendar feed's stamps), the console streams of the
-// week computation, and the desktop that opens the page.
+// clock, and in UTC for the calendar feed's stamps), the computer's time zone,
+// the console streams of the week computation, and the desktop that opens the
+// page.
 struct GeneratorSurroundings {
     Clock clock = system_clock();
     std::ostream* report = standard_output();
@@ -45,11 +44,15 @@ struct GeneratorSurroundings {
     Clock utc_clock = system_utc_clock();
     // How long a run waits while another publishes into the same folder.
     std::chrono::milliseconds lock_patience = FOLDER_LOCK_PATIENCE;
+    // The zone whose local times the run times are: the station's unless the
+    // settings set one.
+    HostTimeZone host_time_zone = detect_host_time_zone;
 };
 
 // What one run has read and computed: the settings, the analysed run times of
 // the week published (Monday 00:00:00 to Sunday 23:59:59) and the saved
-// selection; and where it was asked to write (none: the export folder).
+// selection; where it was asked to write (none: the export folder); and the
+// computer's time zone when known.
 struct PublicationSources {
     Settings settings;
     RunTimeList runtimes;
@@ -57,7 +60,20 @@ struct PublicationSources {
     DateTime week_end;
     PublicCalendarConfig selection;
     std::optional<std::string> output_directory;
+    std::optional<std::string> host_time_zone;
 };
+
+// The station's name, tagline and time zone: the settings', or the defaults
+// and the computer's zone `host_time_zone` (FALLBACK_TIME_ZONE when unknown).
+StationTexts station_texts(const Settings& settings, const std::optional<std::string>& host_time_zone);
+
+// "Warning: time_zone {zone} differs from this computer's time zone {host};
+// the page labels the computer's times as {zone}" when the settings set a
+// time_zone whose UTC offset differs from the computer's zone at some instant
+// from `from` to `to` (wall clock); nothing otherwise, and nothing when the
+// computer's zone is unknown.
+std::optional<std::string> time_zone_warning(const Settings& settings, const std::optional<std::string>& host_time_zone,
+                                             const DateTime& from, const DateTime& to);
 
 // The files of one run, ready to be written together, the page last.
 struct Publication {
@@ -68,10 +84,8 @@ struct Publication {
 
 class PublicCalendarWebsiteGenerator {
 public:
-    explicit PublicCalendarWebsiteGenerator(std::string station_name = DEFAULT_STATION_NAME,
-                                            std::string station_tagline = DEFAULT_STATION_TAGLINE,
-                                            std::string config_filename = PUBLIC_CALENDAR_FILE,
-                                            std::string timezone_name = DEFAULT_STATION_TIMEZONE,
+    // The station's texts and time zone come from the settings each run reads.
+    explicit PublicCalendarWebsiteGenerator(std::string config_filename = PUBLIC_CALENDAR_FILE,
                                             GeneratorSurroundings surroundings = {});
 
     // Reads settings, scheduler file and selection, computes the week (the
@@ -79,9 +93,11 @@ public:
     // feeds schedule.ics and programs.json in the output folder:
     // `output_directory` when given and not empty, else the export folder of
     // the settings (export_folder; the folder created with its parents).
-    // Opens the page when asked; a browser that cannot be started is not
-    // reported.  Returns the chosen folder joined with "index.html".  Nothing
-    // is written before every file has been read and all three texts built;
+    // A time_zone that differs from the computer's zone in that week is
+    // reported on the warnings stream (time_zone_warning).  Opens the page
+    // when asked; a browser that cannot be started is not reported.  Returns
+    // the chosen folder joined with "index.html".  Nothing is written before
+    // every file has been read and all three texts built;
     // then the three are written together (write_files_atomic), the page last.
     // The desktop program's Generate Website and the stand-alone command both
     // publish through here.
@@ -93,7 +109,8 @@ public:
     Publication build(const PublicationSources& sources) const;
 
     // The complete page text, with "\n" line breaks.
-    std::string _document(const std::vector<ProgramEntry>& programs, const std::string& week_label) const;
+    static std::string _document(const StationTexts& station, const std::vector<ProgramEntry>& programs,
+                                 const std::string& week_label);
 
     // The entries of the visible blocks, in block order; a block that crosses
     // midnight gives one entry up to "24:00" and one from "00:00".
@@ -104,14 +121,9 @@ public:
     // Longer than 0 and shorter than 1080 minutes.
     static bool _is_visible(const PublicProgramBlock& block);
 
-    const std::string station_name;
-    const std::string station_tagline;
     const std::string config_filename;
-    const std::string timezone_name;
 
 private:
-    StationTexts station() const { return {station_name, station_tagline, timezone_name}; }
-
     GeneratorSurroundings surroundings_;
 };
 

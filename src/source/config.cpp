@@ -5,11 +5,13 @@
 #include "util/file_io.h"
 #include "util/json_reader.h"
 #include "util/text.h"
+#include "util/time_zones.h"
 
 namespace tallomar {
 namespace {
 
-constexpr const char* kKnownKeys[] = {"admin_sdl", "theme", "export_directory", "admin_sdl_encoding"};
+constexpr const char* kKnownKeys[] = {"admin_sdl",    "theme",           "export_directory", "admin_sdl_encoding",
+                                      "station_name", "station_tagline", "time_zone"};
 
 // A code page named in the settings must be one this build can read: a typing
 // error shows at once, not first when a file needs the code page.
@@ -27,6 +29,18 @@ void check_code_page(const std::string& name) {
     throw ConfigurationError("the value of \"admin_sdl_encoding\", " + quoted + ", " + problem);
 }
 
+// A time zone that the page's clock and the calendar feed could not use would
+// show every program hours off: refused at once.
+void check_time_zone(const std::string& name) {
+    if (!name.empty() && !is_known_time_zone(name))
+        throw ConfigurationError("time_zone: unknown time zone: " + one_line(name));
+}
+
+std::optional<std::string> optional_text(const nlohmann::ordered_json& document, const char* key) {
+    const auto it = document.find(key);
+    return it != document.end() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
+}
+
 std::string text_of(const nlohmann::ordered_json& document, const char* key, const char* fallback) {
     const auto it = document.find(key);
     return it != document.end() ? it->get<std::string>() : std::string(fallback);
@@ -40,8 +54,14 @@ nlohmann::ordered_json Settings::to_json() const {
     if (out.contains("admin_sdl") || !admin_sdl.empty()) out["admin_sdl"] = admin_sdl;
     out["theme"] = theme;
     out["export_directory"] = export_directory;
-    if (admin_sdl_encoding) out["admin_sdl_encoding"] = *admin_sdl_encoding;
-    else out.erase("admin_sdl_encoding");
+    const auto optional_key = [&out](const char* key, const std::optional<std::string>& value) {
+        if (value) out[key] = *value;
+        else out.erase(key);
+    };
+    optional_key("admin_sdl_encoding", admin_sdl_encoding);
+    optional_key("station_name", station_name);
+    optional_key("station_tagline", station_tagline);
+    optional_key("time_zone", time_zone);
     return out;
 }
 
@@ -81,9 +101,18 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
         settings.admin_sdl_encoding = document.at("admin_sdl_encoding").get<std::string>();
         check_code_page(*settings.admin_sdl_encoding);
     }
+    settings.station_name = optional_text(document, "station_name");
+    settings.station_tagline = optional_text(document, "station_tagline");
+    settings.time_zone = optional_text(document, "time_zone");
+    if (settings.time_zone) check_time_zone(*settings.time_zone);
     settings.document = std::move(document);
     settings.document = settings.to_json();
     return settings;
+}
+
+std::string Settings::station_time_zone(const std::optional<std::string>& host) const {
+    if (sets_time_zone()) return *time_zone;
+    return host && !host->empty() ? *host : FALLBACK_TIME_ZONE;
 }
 
 void save_settings(const Settings& settings, const std::string& path) {

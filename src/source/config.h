@@ -11,6 +11,9 @@ namespace tallomar {
 
 // The theme of a first start.
 inline constexpr const char* DEFAULT_THEME_ID = "radio_zelmora";
+// The station's texts while the settings name none.
+inline constexpr const char* DEFAULT_STATION_NAME = "Radio Zelmora";
+inline constexpr const char* DEFAULT_STATION_TAGLINE = "Your Station Around the Clock";
 
 // The settings the programs use, and every other key of the file kept as it
 // was: a save writes the file's keys in their order with the known ones set
@@ -25,17 +28,35 @@ struct Settings {
     // absent or "" for the system's or the default one.  Never added by a load
     // or a save.
     std::optional<std::string> admin_sdl_encoding;
+    // The station as the published page, its feeds and the preview name it;
+    // absent for the defaults above (a value given is used as it is, also an
+    // empty tagline).  Never added by a load or a save.
+    std::optional<std::string> station_name;
+    std::optional<std::string> station_tagline;
+    // The IANA name of the station's time zone; absent or "" for the
+    // computer's own.  Never added by a load or a save.
+    std::optional<std::string> time_zone;
 
     // The whole object as read, known keys included.
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
 
     // The settings of a JSON object whose known keys are strings (absent ones
-    // take their defaults) and whose admin_sdl_encoding, when not empty, names
-    // a code page that can be read; throws ConfigurationError otherwise.
+    // take their defaults), whose admin_sdl_encoding, when not empty, names a
+    // code page that can be read and whose time_zone, when not empty, is a
+    // zone ICU knows; throws ConfigurationError otherwise.
     static Settings from_json(nlohmann::ordered_json document);
     // The object a save writes.
     nlohmann::ordered_json to_json() const;
     bool operator==(const Settings& other) const { return to_json() == other.to_json(); }
+
+    // The station's name and tagline: the settings' or the defaults.
+    std::string station_name_or_default() const { return station_name.value_or(DEFAULT_STATION_NAME); }
+    std::string station_tagline_or_default() const { return station_tagline.value_or(DEFAULT_STATION_TAGLINE); }
+    // The station's time zone: time_zone when set, else the computer's zone
+    // `host`, else FALLBACK_TIME_ZONE.
+    std::string station_time_zone(const std::optional<std::string>& host) const;
+    // Whether time_zone names a zone of its own rather than the computer's.
+    bool sets_time_zone() const { return time_zone && !time_zone->empty(); }
 };
 
 // Resolved against the working directory.

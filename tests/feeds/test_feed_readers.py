@@ -7,8 +7,12 @@ its clock at the time given, so what it writes from the clock (DTSTAMP) is
 exactly that time, however slowly it runs.  schedule.ics is then read by
 Debian's Python icalendar and imported into a khal calendar of its own
 (temporary configuration and data folders, never the user's); programs.json is
-compared with the page's PROGRAMS.  Every reader is a hard requirement:
-nothing here is skipped.
+compared with the page's PROGRAMS.  The same fixture is published once more
+by a computer in New York, whose settings name no time zone, for the week
+that ends on its own spring-forward day (Sunday 9 March 2025, 02:00 EST
+becomes 03:00 EDT): the feeds then carry New York's zone, and khal on that
+computer lists the programs at the computer's local times.  Every reader is
+a hard requirement: nothing here is skipped.
 """
 
 import datetime
@@ -26,6 +30,7 @@ import icalendar
 
 PROGRAM = pathlib.Path(os.environ["TALLOMAR_BINARY_DIR"]) / "tallomar-website"
 SOFIA = zoneinfo.ZoneInfo("Europe/Sofia")
+NEW_YORK = zoneinfo.ZoneInfo("America/New_York")
 UTC = datetime.timezone.utc
 
 # Days run Sunday to Saturday, hours 0 to 23.
@@ -127,13 +132,14 @@ EXPECTED_BLOCKS = [
 ]
 
 
-def run_generator(work, when):
-    """Runs the program in `work` with its clock stopped at the Sofia time `when`; returns its output.
+def run_generator(work, when, zone="Europe/Sofia"):
+    """Runs the program in `work` on a computer in `zone` with its clock stopped at the local time `when`;
+    returns its output.
 
     The monotonic clock runs on, so nothing that waits for a while waits forever."""
     environment = dict(os.environ)
     environment.update(
-        TZ="Europe/Sofia",
+        TZ=zone,
         HOME=str(work / "home"),
         PATH=str(work / "bin") + os.pathsep + environment.get("PATH", "/usr/bin:/bin"),
     )
@@ -142,6 +148,8 @@ def run_generator(work, when):
     )
     if result.returncode != 0:
         raise AssertionError(f"tallomar-website failed ({result.returncode}): {result.stderr}")
+    if result.stderr:
+        raise AssertionError(f"tallomar-website warned: {result.stderr}")
     return result.stdout
 
 
@@ -173,6 +181,21 @@ def wall_clock(iso):
     return datetime.datetime.fromisoformat(iso)
 
 
+def station_folder(prefix):
+    """A new working folder with the fixture's files and a fake xdg-open; its TemporaryDirectory and path."""
+    temporary = tempfile.TemporaryDirectory(prefix=prefix)
+    work = pathlib.Path(temporary.name)
+    (work / "home").mkdir()
+    (work / "bin").mkdir()
+    opener = work / "bin" / "xdg-open"
+    opener.write_text("#!/bin/sh\nexit 0\n")
+    opener.chmod(0o755)
+    (work / "Admin.sdl").write_text(SCHEDULE, encoding="utf-8")
+    (work / "public_calendar.json").write_text(json.dumps(SELECTION, ensure_ascii=False), encoding="utf-8")
+    (work / "settings.json").write_text('{"admin_sdl": "Admin.sdl", "export_directory": "site"}')
+    return temporary, work
+
+
 class Published:
     """One publication of the fixture, made once for all tests."""
 
@@ -182,16 +205,7 @@ class Published:
     def make(cls):
         if cls.folder:
             return
-        cls.temporary = tempfile.TemporaryDirectory(prefix="tallomar-feeds-")
-        work = pathlib.Path(cls.temporary.name)
-        (work / "home").mkdir()
-        (work / "bin").mkdir()
-        opener = work / "bin" / "xdg-open"
-        opener.write_text("#!/bin/sh\nexit 0\n")
-        opener.chmod(0o755)
-        (work / "Admin.sdl").write_text(SCHEDULE, encoding="utf-8")
-        (work / "public_calendar.json").write_text(json.dumps(SELECTION, ensure_ascii=False), encoding="utf-8")
-        (work / "settings.json").write_text('{"admin_sdl": "Admin.sdl", "export_directory": "site"}')
+        cls.temporary, work = station_folder("tallomar-feeds-")
         cls.output = run_generator(work, "2027-03-24 12:00:00")
         site = work / "site"
         cls.ics = (site / "schedule.ics").read_bytes()
@@ -204,13 +218,32 @@ class Published:
         cls.folder = site
 
 
+class PublishedInNewYork:
+    """The fixture published on a computer in New York, its settings naming no zone."""
+
+    folder = None
+
+    @classmethod
+    def make(cls):
+        if cls.folder:
+            return
+        cls.temporary, work = station_folder("tallomar-feeds-ny-")
+        run_generator(work, "2025-03-05 12:00:00", "America/New_York")
+        cls.folder = work / "site"
+        cls.ics = (cls.folder / "schedule.ics").read_bytes()
+        cls.page = (cls.folder / "index.html").read_text(encoding="utf-8")
+        cls.programs = json.loads((cls.folder / "programs.json").read_text(encoding="utf-8"))
+
+
 def setUpModule():
     Published.make()
+    PublishedInNewYork.make()
 
 
 def tearDownModule():
-    if Published.folder:
-        Published.temporary.cleanup()
+    for published in (Published, PublishedInNewYork):
+        if published.folder:
+            published.temporary.cleanup()
 
 
 class PageAndJson(unittest.TestCase):
@@ -331,21 +364,21 @@ dateformat = %Y-%m-%d
 longdateformat = %Y-%m-%d
 datetimeformat = %Y-%m-%d %H:%M
 longdatetimeformat = %Y-%m-%d %H:%M
-local_timezone = Europe/Sofia
-default_timezone = Europe/Sofia
+local_timezone = {zone}
+default_timezone = {zone}
 """
 
 FIELD = "\x1f"
 RECORD = "\x1e"
 
 
-def khal_list(ics_path, first_day, last_day, line_format):
-    """Imports the file into a new khal calendar and lists the days."""
+def khal_list(ics_path, first_day, last_day, line_format, zone="Europe/Sofia"):
+    """Imports the file into a new khal calendar on a computer in `zone` and lists the days."""
     with tempfile.TemporaryDirectory(prefix="tallomar-khal-") as folder:
         folder = pathlib.Path(folder)
         (folder / "calendar").mkdir()
         config = folder / "config"
-        config.write_text(KHAL_CONFIG.format(path=folder / "calendar"))
+        config.write_text(KHAL_CONFIG.format(path=folder / "calendar", zone=zone))
         environment = dict(os.environ)
         environment.update(
             HOME=str(folder),
@@ -353,7 +386,7 @@ def khal_list(ics_path, first_day, last_day, line_format):
             XDG_DATA_HOME=str(folder / "data-home"),
             XDG_CACHE_HOME=str(folder / "cache-home"),
             LC_ALL="C.UTF-8",
-            TZ="Europe/Sofia",
+            TZ=zone,
         )
         khal = shutil.which("khal") or "/usr/bin/khal"
 
@@ -394,6 +427,74 @@ class IcsImportedIntoKhal(unittest.TestCase):
                        "Smooth; cool, and \\ slashed\nsecond line"), listed)
         self.assertIn(("2027-03-28 20:00", "2027-03-28 22:00", LONG_NAME, "One hour less tonight"), listed)
         self.assertIn(("2027-03-22 08:00", "2027-03-22 09:00", HOSTILE_NAME, HOSTILE_TEXT), listed)
+
+
+# The blocks of the New York publication: (event id, start, end), the
+# computer's wall clock.  Saturday 22:00 EST to Sunday 05:00 EDT is six hours.
+NEW_YORK_BLOCKS = [
+    ("hostile;id, x/y", "2025-03-03T08:00:00", "2025-03-03T09:00:00"),
+    ("plain", "2025-03-05T12:00:00", "2025-03-05T14:00:00"),
+    ("friday", "2025-03-07T23:00:00", "2025-03-08T00:00:00"),
+    ("night", "2025-03-08T22:00:00", "2025-03-09T05:00:00"),
+    ("spring", "2025-03-09T20:00:00", "2025-03-09T22:00:00"),
+    ("late", "2025-03-09T23:30:00", "2025-03-10T00:30:00"),
+]
+
+
+class StationInNewYork(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.calendar = icalendar.Calendar.from_ical(PublishedInNewYork.ics)
+        cls.events = cls.calendar.walk("VEVENT")
+        cls.blocks = page_blocks(page_programs(PublishedInNewYork.page))
+
+    def test_the_page_and_programs_json_name_the_computers_zone(self):
+        self.assertEqual([(b["event_id"], b["start"], b["end"]) for b in self.blocks], NEW_YORK_BLOCKS)
+        self.assertEqual(PublishedInNewYork.programs["timezone"], "America/New_York")
+        self.assertIn('const STATION_TIMEZONE = "America/New_York";', PublishedInNewYork.page)
+        self.assertIn("<div>All times shown in America/New_York</div>", PublishedInNewYork.page)
+
+    def test_icalendar_reads_new_yorks_zone_and_times(self):
+        zones = self.calendar.walk("VTIMEZONE")
+        self.assertEqual([str(zone["TZID"]) for zone in zones], ["America/New_York"])
+        self.assertEqual(str(self.calendar["X-WR-TIMEZONE"]), "America/New_York")
+        self.assertEqual(len(self.events), len(self.blocks))
+        zone = zones[0].to_tz()
+        for event, block in zip(self.events, self.blocks):
+            with self.subTest(block["event_id"]):
+                for name, key in (("DTSTART", "start"), ("DTEND", "end")):
+                    self.assertEqual(event[name].params["TZID"], "America/New_York")
+                    local = wall_clock(block[key])
+                    self.assertEqual(event[name].dt.replace(tzinfo=None), local)
+                    self.assertEqual(
+                        zone.localize(local).astimezone(UTC), local.replace(tzinfo=NEW_YORK).astimezone(UTC)
+                    )
+        night = self.events[3]
+        start = zone.localize(night["DTSTART"].dt.replace(tzinfo=None))
+        end = zone.localize(night["DTEND"].dt.replace(tzinfo=None))
+        self.assertEqual(start.astimezone(UTC), datetime.datetime(2025, 3, 9, 3, 0, tzinfo=UTC))
+        self.assertEqual(end - start, datetime.timedelta(hours=6))
+        spring = zone.localize(self.events[4]["DTSTART"].dt.replace(tzinfo=None))
+        self.assertEqual(spring.astimezone(UTC), datetime.datetime(2025, 3, 10, 0, 0, tzinfo=UTC))
+
+    def test_khal_in_new_york_lists_the_computers_local_times(self):
+        listing = khal_list(
+            PublishedInNewYork.folder / "schedule.ics",
+            "2025-03-03",
+            "2025-03-10",
+            FIELD.join(["{start}", "{end}", "{title}"]) + RECORD,
+            "America/New_York",
+        )
+        records = [record.lstrip("\n") for record in listing.split(RECORD)]
+        self.assertEqual(records[-1].strip(), "")
+        listed = [tuple(record.split(FIELD)) for record in records[:-1]]
+        expected = [
+            (wall_clock(start).strftime("%Y-%m-%d %H:%M"), wall_clock(end).strftime("%Y-%m-%d %H:%M"), title)
+            for (_, start, end), title in zip(NEW_YORK_BLOCKS, (b["title"] for b in self.blocks))
+        ]
+        self.assertEqual(sorted(listed), sorted(expected))
+        self.assertIn(("2025-03-08 22:00", "2025-03-09 05:00", "Нощен джаз 🎷"), listed)
+        self.assertIn(("2025-03-09 20:00", "2025-03-09 22:00", LONG_NAME), listed)
 
 
 if __name__ == "__main__":

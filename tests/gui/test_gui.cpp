@@ -306,6 +306,38 @@ TEST_F(WindowTest, NotebookTabsAndStatusBar) {
     EXPECT_EQ(status(), kThisWeek);
 }
 
+// A time_zone whose clock differs from the computer's in the week on show is
+// said at the status bar's end, for each week shown: London and UTC part on
+// 30 March 2025, when London changes to summer time.
+TEST_F(WindowTest, TheStatusBarWarnsOfATimeZoneThatIsNotTheComputers) {
+    const std::string warning = "    |    Warning: time_zone Europe/London differs from this computer's time zone "
+                                "Etc/UTC; the page labels the computer's times as Europe/London";
+    const struct {
+        std::optional<std::string> zone;
+        std::optional<std::string> host;
+        bool warned_this_week;  // of 19 March
+        bool warned_next_week;  // of 26 March
+    } cases[] = {
+        {"Europe/London", "Etc/UTC", false, true},
+        {"Europe/Sofia", "Europe/Sofia", false, false},
+        {std::nullopt, "Etc/UTC", false, false},
+        {"Europe/London", std::nullopt, false, false},
+    };
+    now_ = DateTime::of(2025, 3, 19, 12);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone.value_or("(none)") + " / " + c.host.value_or("(unknown)"));
+        settings_.time_zone = c.zone;
+        WindowOptions with_zone = options();
+        with_zone.host_time_zone = [host = c.host] { return host; };
+        open(station_events(), with_zone);
+        EXPECT_EQ(status().ends_with(warning), c.warned_this_week) << status();
+        window_->next_week();
+        EXPECT_EQ(status().ends_with(warning), c.warned_next_week) << status();
+        EXPECT_EQ(status().find("Warning") != std::string::npos, c.warned_next_week) << status();
+        window_.reset();
+    }
+}
+
 TEST_F(WindowTest, MenuBar) {
     open();
     EXPECT_EQ(text({".", "cget", "-menu"}), ".menubar");

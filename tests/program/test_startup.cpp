@@ -45,6 +45,8 @@ TEST(Startup, FailuresEndWithOneLineOnStderr) {
          "Configuration error: settings.json: invalid JSON at line 1, column 540: nested too deeply"},
         {"number out of range", R"({"admin_sdl": 1e999})",
          "Configuration error: settings.json: invalid JSON at line 1, column 19: number overflow parsing '1e999'"},
+        {"unknown time zone", R"({"admin_sdl": "Admin.sdl", "time_zone": "Europe/Sofiya"})",
+         "Configuration error: settings.json: time_zone: unknown time zone: Europe/Sofiya"},
         {"a FIFO", "{\"admin_sdl\": \"" + fifo + "\"}", "File error: " + fifo + ": not a regular file"},
         {"a NUL in the path", R"({"admin_sdl": "/srv/radio\u0000/../Admin.sdl"})",
          "File error: /srv/radio\\x00/../Admin.sdl: the path holds a NUL character"},

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "public/website_generator.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -110,7 +112,8 @@ std::string expected_page() {
         card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-13T00:00:00", "2025-01-13T00:30:00", "Monday",
              "00:00", "00:30"),
     };
-    return PublicCalendarWebsiteGenerator()._document(entries, "Jan 6 \u2013 Jan 13, 2025");
+    return PublicCalendarWebsiteGenerator::_document(station_texts(Settings{}, std::nullopt), entries,
+                                                     "Jan 6 \u2013 Jan 13, 2025");
 }
 
 class WebsiteProgram : public ::testing::Test {
@@ -139,7 +142,7 @@ protected:
         return testing::run_process(
             argv,
             {dir.path() / "work",
-             {{"TZ", "UTC"},
+             {{"TZ", tz},
               {"HOME", home()},
               {"PATH", (dir.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}}});
     }
@@ -152,7 +155,7 @@ protected:
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return std::make_unique<testing::ChildProcess>(
             argv, testing::ProcessOptions{dir.path() / "work",
-                                          {{"TZ", "UTC"}, {"HOME", home()}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}}});
+                                          {{"TZ", tz}, {"HOME", home()}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}}});
     }
 
     // The arguments xdg-open was started with (count first), once it has run.
@@ -168,6 +171,8 @@ protected:
     std::string url_of(const fs::path& file) const { return file_url(fs::canonical(file)); }
 
     TempDir dir;
+    // The computer's time zone: a station's in Sofia unless a test says otherwise.
+    std::string tz = "Europe/Sofia";
 };
 
 TEST_F(WebsiteProgram, WritesThePagePrintsItsPathAndOpensItsUrl) {
@@ -465,10 +470,56 @@ TEST_F(WebsiteProgram, AFailedWriteOnStandardOutputIsAFailure) {
         std::vector<std::string> argv = {"faketime", "2025-01-08 12:00:00", kProgram};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         const ProcessResult result = testing::run_process(
-            argv, {dir.path() / "work", {{"TZ", "UTC"}, {"HOME", home()}, {"PATH", path ? path : "/usr/bin:/bin"}},
+            argv, {dir.path() / "work", {{"TZ", tz}, {"HOME", home()}, {"PATH", path ? path : "/usr/bin:/bin"}},
                    "/dev/full"});
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.err, "Output error: standard output: No space left on device\n");
+    }
+}
+
+// The station's zone is the computer's unless the settings name one; the page's
+// clock and the calendar feed say the same zone.  A zone that differs from the
+// computer's in the week is warned of; one ICU does not know stops the run.
+TEST_F(WebsiteProgram, TheStationsTimeZoneIsTheComputersUnlessSet) {
+    struct Case {
+        std::string tz;
+        std::string station_keys;
+        int status;
+        std::string zone;  // on the page and in the feeds; "" when nothing is written
+        std::string err;
+    };
+    const std::string unknown = "Configuration error: settings.json: time_zone: unknown time zone: America/Nowhere\n";
+    const std::vector<Case> cases = {
+        {"America/New_York", "", 0, "America/New_York", ""},
+        {"Europe/London", "", 0, "Europe/London", ""},
+        {"Europe/London", R"(, "time_zone": "")", 0, "Europe/London", ""},
+        {"America/New_York", R"(, "time_zone": "America/New_York")", 0, "America/New_York", ""},
+        // The same clock under another name.
+        {"America/New_York", R"(, "time_zone": "US/Eastern")", 0, "US/Eastern", ""},
+        {"Europe/London", R"(, "time_zone": "Europe/Sofia")", 0, "Europe/Sofia",
+         "Warning: time_zone Europe/Sofia differs from this computer's time zone Europe/London; the page labels the "
+         "computer's times as Europe/Sofia\n"},
+        {"Europe/London", R"(, "time_zone": "America/Nowhere")", 1, "", unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tz + c.station_keys);
+        fs::remove_all(dir.path() / "work" / "site");
+        tz = c.tz;
+        settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site")" + c.station_keys + "}");
+        const ProcessResult result = run_with({"--no-open"});
+        EXPECT_EQ(result.exit_status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        if (c.zone.empty()) {
+            EXPECT_FALSE(fs::exists(dir.path() / "work" / "site"));
+            continue;
+        }
+        const std::string page = dir.read("work/site/index.html");
+        EXPECT_NE(page.find("const STATION_TIMEZONE = \"" + c.zone + "\";"), std::string::npos);
+        EXPECT_NE(page.find("<div>All times shown in " + c.zone + "</div>"), std::string::npos);
+        const std::string calendar = dir.read("work/site/schedule.ics");
+        EXPECT_NE(calendar.find("\r\nBEGIN:VTIMEZONE\r\nTZID:" + c.zone + "\r\n"), std::string::npos);
+        EXPECT_NE(calendar.find("\r\nDTSTART;TZID=" + c.zone + ":20250106T200000\r\n"), std::string::npos);
+        EXPECT_EQ(nlohmann::json::parse(dir.read("work/site/programs.json"))["timezone"], c.zone);
     }
 }
 

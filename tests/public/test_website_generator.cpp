@@ -168,6 +168,9 @@ constexpr const char* kSelection = R"({"version": 1, "programs": [
   {"event_id": "always", "public_name": "Rotation"}
 ]})";
 
+// The station of the fixture's settings on a computer in Sofia.
+const StationTexts kStation{"Radio Zelmora", "Tagline", "Europe/Sofia"};
+
 class Generate : public ::testing::Test {
 public:
     Generate() : cwd_(dir.path()) {
@@ -178,13 +181,18 @@ public:
 
     void write_settings(const std::string& export_directory, const std::string& admin_sdl = "Admin.sdl") {
         dir.write("settings.json", "{\"admin_sdl\": \"" + admin_sdl + "\", \"export_directory\": \"" +
-                                       export_directory + "\"}");
+                                       export_directory + "\", \"station_tagline\": \"Tagline\"}");
+    }
+
+    GeneratorSurroundings surroundings(DateTime now) {
+        GeneratorSurroundings around{[now] { return now; }, &report, &warnings, &opener,
+                                     [] { return DateTime::of(2025, 1, 8, 10, 0, 1); }};
+        around.host_time_zone = [this] { return host_zone; };
+        return around;
     }
 
     PublicCalendarWebsiteGenerator generator(DateTime now = DateTime::of(2025, 1, 8, 12)) {
-        return PublicCalendarWebsiteGenerator("Radio Zelmora", "Tagline", "public_calendar.json", "Europe/Sofia",
-                                              {[now] { return now; }, &report, &warnings, &opener,
-                                               [] { return DateTime::of(2025, 1, 8, 10, 0, 1); }});
+        return PublicCalendarWebsiteGenerator("public_calendar.json", surroundings(now));
     }
 
     std::string expected_page() {
@@ -194,7 +202,8 @@ public:
             {"night", "Нощен джаз </script>", "Cool & calm", "#224466", "2025-01-07T00:00:00",
              "2025-01-07T05:00:00", "Tuesday", "00:00", "05:00"},
         };
-        return platform_line_ends(generator()._document(entries, "Jan 6 \u2013 Jan 7, 2025"));
+        return platform_line_ends(
+            PublicCalendarWebsiteGenerator::_document(kStation, entries, "Jan 6 \u2013 Jan 7, 2025"));
     }
 
     TempDir dir;
@@ -202,6 +211,8 @@ public:
     std::ostringstream report;
     std::ostringstream warnings;
     RecordingOpener opener;
+    // The computer's time zone.
+    std::optional<std::string> host_zone = "Europe/Sofia";
 };
 
 TEST_F(Generate, WritesThePageOfTheCurrentWeekAndOpensItsFileUrl) {
@@ -219,7 +230,8 @@ TEST_F(Generate, BuildsTheFilesFromItsSourcesWithoutTouchingTheDisk) {
     SchedulerController controller(Database("Admin.sdl").load_events(), [] { return DateTime::of(2025, 1, 8, 12); },
                                    report, warnings);
     PublicationSources sources{load_settings(),   controller.refresh(),    DateTime::of(2025, 1, 6),
-                               DateTime::of(2025, 1, 12, 23, 59, 59), PublicCalendarConfig(), std::string("elsewhere")};
+                               DateTime::of(2025, 1, 12, 23, 59, 59), PublicCalendarConfig(), std::string("elsewhere"),
+                               std::nullopt};
     report.str("");
     sources.selection.set_entry({"night", "Nachtjazz"});
     const Publication publication = generator().build(sources);
@@ -278,6 +290,96 @@ TEST_F(Generate, WritesTheFeedsBesideThePage) {
         "week": {"label": "Jan 6 – Jan 7, 2025", "start": "2025-01-06", "end": "2025-01-12"}})"));
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries, page_programs(page));
+}
+
+// The station's name, tagline and time zone come from the settings of each
+// run, the zone from the computer while the settings name none, and all
+// three published files say the same.  A time_zone whose clock differs from
+// the computer's in the week is warned of.
+TEST_F(Generate, TheStationOfTheSettingsReachesThePageAndBothFeeds) {
+    const struct {
+        const char* station_keys;
+        std::optional<std::string> host;
+        std::string name;
+        std::string tagline;
+        std::string zone;
+        std::string uid_station;
+        bool warned;
+    } cases[] = {
+        {"{}", "America/New_York", "Radio Zelmora", "Your Station Around the Clock", "America/New_York",
+         "radio-zelmora", false},
+        {"{}", std::nullopt, "Radio Zelmora", "Your Station Around the Clock", "Europe/Sofia", "radio-zelmora", false},
+        {R"({"time_zone": ""})", "Europe/London", "Radio Zelmora", "Your Station Around the Clock", "Europe/London",
+         "radio-zelmora", false},
+        {R"({"station_name": "WKRP Cincinnati", "station_tagline": "Turkeys away", "time_zone": "America/New_York"})",
+         "America/New_York", "WKRP Cincinnati", "Turkeys away", "America/New_York", "wkrp-cincinnati", false},
+        // Another name of the computer's clock.
+        {R"({"time_zone": "Europe/Kyiv"})", "Europe/Helsinki", "Radio Zelmora", "Your Station Around the Clock",
+         "Europe/Kyiv", "radio-zelmora", false},
+        {R"({"station_name": "Radio Zelmora", "station_tagline": "", "time_zone": "America/New_York"})",
+         "Europe/London", "Radio Zelmora", "", "America/New_York", "radio-zelmora", true},
+        // The computer's zone unknown: nothing to compare with.
+        {R"({"time_zone": "America/New_York"})", std::nullopt, "Radio Zelmora", "Your Station Around the Clock",
+         "America/New_York", "radio-zelmora", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.station_keys);
+        nlohmann::ordered_json settings = {{"admin_sdl", "Admin.sdl"}, {"export_directory", "site"}};
+        settings.update(nlohmann::ordered_json::parse(c.station_keys));
+        dir.write("settings.json", settings.dump());
+        host_zone = c.host;
+        warnings.str("");
+        generator().generate(false);
+
+        const std::string page = dir.read("site/index.html");
+        for (const std::string& part :
+             {"<title>" + c.name + " \u2013 Weekly Music Program</title>",
+              "<h1>" + c.name + "</h1><p>" + c.tagline + "</p>", "<div>All times shown in " + c.zone + "</div>",
+              "const STATION_TIMEZONE = \"" + c.zone + "\";"})
+            EXPECT_NE(page.find(part), std::string::npos) << part;
+        const std::string calendar = dir.read("site/schedule.ics");
+        for (const std::string& part :
+             {"\r\nX-WR-CALNAME:" + c.name + "\r\n", "\r\nX-WR-TIMEZONE:" + c.zone + "\r\n",
+              "\r\nBEGIN:VTIMEZONE\r\nTZID:" + c.zone + "\r\n", "\r\nDTSTART;TZID=" + c.zone + ":20250106T220000\r\n",
+              "\r\nUID:night-20250106T220000@" + c.uid_station + ".tallomar\r\n"})
+            EXPECT_NE(calendar.find(part), std::string::npos) << part;
+        const auto programs = nlohmann::json::parse(dir.read("site/programs.json"));
+        EXPECT_EQ(programs["station"], c.name);
+        EXPECT_EQ(programs["tagline"], c.tagline);
+        EXPECT_EQ(programs["timezone"], c.zone);
+
+        const std::string warning = "Warning: time_zone " + c.zone + " differs from this computer's time zone " +
+                                    c.host.value_or("") + "; the page labels the computer's times as " + c.zone +
+                                    "\n";
+        EXPECT_EQ(warnings.str(), c.warned ? warning : "");
+    }
+}
+
+// The week decides: a station on London's clock in a computer on UTC differs
+// only from the week that London changes to summer time.
+TEST_F(Generate, TheZoneWarningLooksAtEveryHourOfTheWeekPublished) {
+    dir.write("settings.json",
+              R"({"admin_sdl": "Admin.sdl", "export_directory": "site", "time_zone": "Europe/London"})");
+    host_zone = "Etc/UTC";
+    const struct {
+        DateTime now;
+        bool warned;
+    } cases[] = {
+        {DateTime::of(2025, 3, 19, 12), false},
+        {DateTime::of(2025, 3, 26, 12), true},   // summer time from Sunday 30 March 01:00
+        {DateTime::of(2025, 3, 30, 23, 59), true},
+        {DateTime::of(2025, 10, 22, 12), true},  // back on Sunday 26 October
+        {DateTime::of(2025, 10, 29, 12), false},
+    };
+    for (const auto& c : cases) {
+        warnings.str("");
+        generator(c.now).generate(false);
+        EXPECT_EQ(warnings.str().find("Warning: time_zone Europe/London differs from this computer's time zone "
+                                      "Etc/UTC; the page labels the computer's times as Europe/London\n") !=
+                      std::string::npos,
+                  c.warned)
+            << c.now.iso() << ": " << warnings.str();
+    }
 }
 
 TEST_F(Generate, OutputFolderArgumentWinsAndIsCreatedWithItsParents) {
@@ -343,13 +445,15 @@ TEST_F(Generate, ALinkPlantedInTheExportFolderIsReplacedNotFollowed) {
 #endif
 
 TEST_F(Generate, WithoutAVisibleBlockThePageSaysNoProgramsSelected) {
+    const std::string empty_page =
+        platform_line_ends(PublicCalendarWebsiteGenerator::_document(kStation, {}, "No programs selected"));
     dir.write("public_calendar.json", R"({"programs": [{"event_id": "always", "public_name": "Rotation"}]})");
     generator().generate(false);
-    EXPECT_EQ(dir.read("site/index.html"), platform_line_ends(generator()._document({}, "No programs selected")));
+    EXPECT_EQ(dir.read("site/index.html"), empty_page);
     std::filesystem::remove(dir.path() / "public_calendar.json");
     dir.write("site/index.html", "old");
     generator().generate(false);
-    EXPECT_EQ(dir.read("site/index.html"), platform_line_ends(generator()._document({}, "No programs selected")));
+    EXPECT_EQ(dir.read("site/index.html"), empty_page);
 }
 
 TEST_F(Generate, FailuresLeaveTheEarlierPageAndOpenNothing) {
@@ -430,10 +534,9 @@ TEST_F(Generate, WaitsForAnotherPublicationInTheFolderThenGivesUpKeepingItsFiles
     generator().generate(false);
     const std::string page = dir.read("site/index.html");
     const FolderLock other(dir.file("site"));
-    PublicCalendarWebsiteGenerator impatient("Radio Zelmora", "Tagline", "public_calendar.json", "Europe/Sofia",
-                                             {[] { return DateTime::of(2025, 1, 15, 12); }, &report, &warnings,
-                                              &opener, [] { return DateTime::of(2025, 1, 15, 10); },
-                                              std::chrono::milliseconds(100)});
+    GeneratorSurroundings around = surroundings(DateTime::of(2025, 1, 15, 12));
+    around.lock_patience = std::chrono::milliseconds(100);
+    PublicCalendarWebsiteGenerator impatient("public_calendar.json", around);
     try {
         impatient.generate(false);
         ADD_FAILURE() << "no error";

@@ -20,7 +20,7 @@ ProgramEntry entry(std::string title, std::string description = "", std::string 
 std::string document(const std::vector<ProgramEntry>& programs, const std::string& label = "Jan 6 – Jan 12, 2025",
                      const std::string& name = "Radio Zelmora", const std::string& tagline = "Your Station",
                      const std::string& zone = "Europe/Sofia") {
-    return PublicCalendarWebsiteGenerator(name, tagline, "public_calendar.json", zone)._document(programs, label);
+    return PublicCalendarWebsiteGenerator::_document({name, tagline, zone}, programs, label);
 }
 
 // The text of the line that begins (after indentation) with `prefix`.

@@ -100,6 +100,13 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
          "settings.json: the value of \"admin_sdl_encoding\", \"windows-1215\", is not the name of a code page"},
         {"{\"admin_sdl_encoding\": \"\u0443tf-8\\n\"}",
          "settings.json: the value of \"admin_sdl_encoding\", \"\\u0443tf-8\\n\", is not the name of a code page"},
+        {"{\"station_name\": false}", "settings.json: the value of \"station_name\" is not a string"},
+        {"{\"station_tagline\": {}}", "settings.json: the value of \"station_tagline\" is not a string"},
+        {"{\"time_zone\": 2}", "settings.json: the value of \"time_zone\" is not a string"},
+        {"{\"time_zone\": \"Europe/Sofiya\"}", "settings.json: time_zone: unknown time zone: Europe/Sofiya"},
+        {"{\"time_zone\": \"EST5EDT \"}", "settings.json: time_zone: unknown time zone: EST5EDT "},
+        {"{\"time_zone\": \"GMT+02:00\"}", "settings.json: time_zone: unknown time zone: GMT+02:00"},
+        {"{\"time_zone\": \"Etc/Unknown\"}", "settings.json: time_zone: unknown time zone: Etc/Unknown"},
         {"{\"admin_sdl\": \"x\", \"extra\": " + nested_arrays(100000) + "}",
          "settings.json: invalid JSON at line 1, column 540: nested too deeply"},
         {"{\"admin_sdl\": 1e999}", "settings.json: invalid JSON at line 1, column 19: number overflow parsing '1e999'"},
@@ -115,6 +122,44 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
             EXPECT_EQ(std::string(error.what()), c.message);
         }
     }
+}
+
+// The station's name, tagline and time zone: read where the file has them,
+// kept by a save, never added; absent ones give the defaults and the
+// computer's zone.
+TEST_F(ConfigTest, TheStationsTextsAndTimeZoneAreKeptWhenGivenAndDefaultOtherwise) {
+    const struct {
+        std::string content;
+        std::string name;
+        std::string tagline;
+        std::string zone;  // on a computer in London
+        std::string keys;
+    } cases[] = {
+        {R"({"admin_sdl": "a.sdl"})", "Radio Zelmora", "Your Station Around the Clock", "Europe/London",
+         "admin_sdl;theme;export_directory;"},
+        {R"({"time_zone": "America/New_York", "station_name": "WXYZ 101.5", "station_tagline": "Hudson Valley",
+             "admin_sdl": "a.sdl"})",
+         "WXYZ 101.5", "Hudson Valley", "America/New_York",
+         "time_zone;station_name;station_tagline;admin_sdl;theme;export_directory;"},
+        // An empty tagline is one; an empty zone is the computer's.
+        {R"({"station_tagline": "", "time_zone": ""})", "Radio Zelmora", "", "Europe/London",
+         "station_tagline;time_zone;theme;export_directory;"},
+        {R"({"time_zone": "Asia/Kolkata"})", "Radio Zelmora", "Your Station Around the Clock", "Asia/Kolkata",
+         "time_zone;theme;export_directory;"},
+    };
+    for (const auto& c : cases) {
+        dir.write("settings.json", c.content);
+        const Settings settings = load_settings();
+        EXPECT_EQ(settings.station_name_or_default(), c.name) << c.content;
+        EXPECT_EQ(settings.station_tagline_or_default(), c.tagline) << c.content;
+        EXPECT_EQ(settings.station_time_zone("Europe/London"), c.zone) << c.content;
+        save_settings(settings);
+        EXPECT_EQ(keys(load_settings()), c.keys) << c.content;
+        EXPECT_EQ(load_settings(), settings) << c.content;
+    }
+    // A computer whose zone is not known: Sofia's.
+    EXPECT_EQ(Settings().station_time_zone(std::nullopt), "Europe/Sofia");
+    EXPECT_EQ(Settings().station_time_zone(""), "Europe/Sofia");
 }
 
 // The code page of a scheduler file that is not UTF-8: kept where the file

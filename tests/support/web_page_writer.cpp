@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
                                            text("start"), text("end"), text("day"), text("start_time"),
                                            text("end_time")});
         }
-        const std::string page = tallomar::PublicCalendarWebsiteGenerator()._document(entries, "Test week");
+        const std::string page = tallomar::PublicCalendarWebsiteGenerator::_document(
+            tallomar::station_texts(tallomar::Settings{}, std::nullopt), entries, "Test week");
         tallomar::write_file_atomic(argv[1], page);
         return 0;
     } catch (const std::exception& error) {

@@ -90,8 +90,10 @@ function scratchDir(prefix) {
   return dir;
 }
 
-// Runs the stand-alone generator on `selection`; returns the written page.
-function generatePage(selection) {
+// Runs the stand-alone generator on `selection` on a computer in the time
+// zone `zone` (its settings name none, so the page's station zone is that
+// one); returns the written page.
+function generatePage(selection, zone = 'Europe/Sofia') {
   const dir = scratchDir('tallomar-web-');
   fs.writeFileSync(path.join(dir, 'Admin.sdl'), SCHEDULE);
   fs.writeFileSync(path.join(dir, 'public_calendar.json'), JSON.stringify(selection));
@@ -101,7 +103,7 @@ function generatePage(selection) {
   fs.writeFileSync(path.join(dir, 'bin', 'xdg-open'), '#!/bin/sh\nexit 0\n', { mode: 0o755 });
   const result = spawnSync('faketime', ['2025-01-08 12:00:00', path.join(binaryDir, 'tallomar-website')], {
     cwd: dir,
-    env: { ...process.env, TZ: 'UTC', PATH: `${path.join(dir, 'bin')}:${process.env.PATH}` },
+    env: { ...process.env, TZ: zone, PATH: `${path.join(dir, 'bin')}:${process.env.PATH}` },
     encoding: 'utf8',
   });
   assert.equal(result.status, 0, result.stderr);
@@ -218,9 +220,11 @@ const sofia = (text) => new Date(`${text}+02:00`);
 
 let fullPage;
 let emptyPage;
+let newYorkPage;
 
 before(() => {
   fullPage = generatePage(SELECTION);
+  newYorkPage = generatePage(SELECTION, 'America/New_York');
   emptyPage = generatePage({ version: 1, programs: [] });
 });
 
@@ -326,6 +330,20 @@ describe('the public page', () => {
       assert.deepEqual(liveTitles(view), ['Monday 20:00 – 23:00', 'Monday 22:00 – 24:00']);
       assert.equal(view.box.title, 'Нощен джаз');
       assert.equal(view.box.time, '22:00 – 00:00');
+      assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Monday', '1620px']]);
+    } finally {
+      await close();
+    }
+  });
+
+  // Published on a computer in New York, the page keeps New York's clock:
+  // 22:30 there is 05:30 in Sofia, when nothing is on air.
+  test('follows the clock of the computer that published it', async () => {
+    const { page, close } = await openPage(newYorkPage, new Date('2025-01-06T22:30:00-05:00'));
+    try {
+      const view = await snapshot(page);
+      assert.deepEqual(liveTitles(view), ['Monday 20:00 – 23:00', 'Monday 22:00 – 24:00']);
+      assert.equal(view.box.title, 'Нощен джаз');
       assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Monday', '1620px']]);
     } finally {
       await close();

@@ -117,7 +117,9 @@ TEST_F(WebsiteExe, DemoGivesTheLinuxPageWithCrLfAndReplacesTheEarlierOneAtomical
     EXPECT_TRUE(dir.read("windows/export/programs.json") == crlf(dir.read("linux/export/programs.json")))
         << "programs.json differs beyond line ends";
     const std::string linux_calendar = dir.read("linux/export/schedule.ics");
-    ASSERT_NE(linux_calendar.find("\r\nBEGIN:VTIMEZONE\r\nTZID:Europe/Sofia\r\n"), std::string::npos);
+    // The computer's zone, under its IANA name on both (on Windows ICU maps
+    // Wine's zone for TZ=UTC, "UTC", to it).
+    ASSERT_NE(linux_calendar.find("\r\nBEGIN:VTIMEZONE\r\nTZID:Etc/UTC\r\n"), std::string::npos);
     EXPECT_TRUE(without_stamps(dir.read("windows/export/schedule.ics")) == without_stamps(linux_calendar))
         << "the calendars differ";
     EXPECT_EQ(folder_names(dir.path() / "windows" / "export"),

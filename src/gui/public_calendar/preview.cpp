@@ -51,12 +51,13 @@ std::string more_text(std::size_t left_out) {
 }  // namespace
 
 LivePreview::LivePreview(TabLife& life, const tk::Widget& pane, const ProgramList& list, const RunTimeList& runtimes,
-                         std::string selection_file)
+                         std::string selection_file, std::function<StationTexts()> station)
     : life_(life),
       interp_(life.interp),
       list_(list),
       runtimes_(runtimes),
       selection_file_(std::move(selection_file)),
+      station_(std::move(station)),
       pane_(pane),
       canvas_(child(pane, "preview.inner.canvas")),
       frame_(child(canvas_, "frame")) {}
@@ -64,6 +65,8 @@ LivePreview::LivePreview(TabLife& life, const tk::Widget& pane, const ProgramLis
 void LivePreview::build() {
     const tk::Widget& preview = make(child(pane_, "preview"), "ttk::labelframe", {{"-text", "Live Preview"}});
     preview.pack({{"-fill", "both"}, {"-expand", 1}, {"-padx", pad(8, 0)}});
+    make(child(preview, "station"), "ttk::label", {{"-text", _station_line()}, {"-anchor", "w"}})
+        .pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", pad(8, 0)}});
     const tk::Widget& inner = make(child(preview, "inner"), "ttk::frame");
     inner.pack({{"-fill", "both"}, {"-expand", 1}, {"-padx", 8}, {"-pady", 8}});
     build_scrolled_canvas(inner, canvas_, {{"-background", kPreviewBackground}});
@@ -83,6 +86,12 @@ void LivePreview::build() {
         {"%w"});
 }
 
+std::string LivePreview::_station_line() const {
+    const StationTexts station = station_();
+    const std::string tagline = station.tagline.empty() ? "" : " \u2013 " + station.tagline;
+    return station.name + tagline + " \u00b7 All times shown in " + station.timezone_name;
+}
+
 PublicCalendarConfig LivePreview::_build_temporary_config() const {
     PublicCalendarConfig temporary(selection_file_);
     list_.store_ticked(temporary);
@@ -94,6 +103,7 @@ PublicCalendarConfig LivePreview::_build_temporary_config() const {
 // it shows has changed, so a tick or an edit creates or touches only the
 // cards of that program.
 void LivePreview::_refresh_preview() {
+    child(pane_, "preview.station").configure({{"-text", _station_line()}});
     const std::vector<PublicProgramBlock> blocks = engine_.detect(runtimes_, _build_temporary_config());
     std::vector<PreviewSlot> order;
     std::map<std::string, PreviewCard> kept;

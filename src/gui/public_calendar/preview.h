@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "gui/tk/widget.h"
 #include "public/public_calendar_config.h"
 #include "public/public_calendar_engine.h"
+#include "public/website_page.h"
 #include "source/models.h"
 
 namespace tallomar {
@@ -48,8 +50,9 @@ public:
 
     // The preview in `pane`, made by build(), of the ticked rows of `list`
     // over `runtimes`; both outlive the preview.
+    // `station` names the station above the cards.
     LivePreview(TabLife& life, const tk::Widget& pane, const ProgramList& list, const RunTimeList& runtimes,
-                std::string selection_file);
+                std::string selection_file, std::function<StationTexts()> station);
     LivePreview(const LivePreview&) = delete;
     LivePreview& operator=(const LivePreview&) = delete;
 
@@ -59,6 +62,10 @@ public:
     PublicCalendarConfig _build_temporary_config() const;
     PreviewCard _create_preview_card(const PublicProgramBlock& block);
     void _fill_preview_card(PreviewCard& card, const PublicProgramBlock& block);
+
+    // The line above the cards: "{name} – {tagline} · All times shown in
+    // {time zone}", the tagline and its dash left out when empty.
+    std::string _station_line() const;
 
     const tk::Widget& canvas() const { return canvas_; }
     // The cards' frame on the canvas.
@@ -75,6 +82,7 @@ private:
     const ProgramList& list_;
     const RunTimeList& runtimes_;
     const std::string selection_file_;
+    const std::function<StationTexts()> station_;
     PublicCalendarEngine engine_;
     // Cards made so far, for their names.
     int preview_items_ = 0;

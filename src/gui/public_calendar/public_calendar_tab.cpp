@@ -26,6 +26,7 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
                                      PublicTabSurroundings surroundings)
     : life_(parent.interpreter()),
       warnings_(surroundings.website.warnings),
+      host_time_zone_(surroundings.website.host_time_zone ? surroundings.website.host_time_zone() : std::nullopt),
       runtimes_(std::move(runtimes)),
       config_(std::move(config_filename)),
       content_(child(parent, "content")),
@@ -35,7 +36,7 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
             {[this](CandidateRow& row) { select_row(row); }, [this] { preview_._refresh_preview(); }}),
       editor_(life_, child(panes_, "right"), [this] { _editor_applied(); }),
       dialogs_(dialogs_for(parent, surroundings.dialogs, own_dialogs_)),
-      preview_(life_, child(panes_, "right"), list_, runtimes_, config_.filename),
+      preview_(life_, child(panes_, "right"), list_, runtimes_, config_.filename, [this] { return station(); }),
       publish_(life_, toolbar_, list_, editor_, config_, settings, dialogs_, std::move(surroundings.website)) {
     config_.load(*warnings_);
 

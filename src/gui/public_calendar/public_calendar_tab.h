@@ -64,6 +64,8 @@ public:
     ProgramEditor& editor() { return editor_; }
     LivePreview& preview() { return preview_; }
     PublishBar& publish_bar() { return publish_; }
+    // The station as the window's settings name it.
+    StationTexts station() const { return station_texts(publish_.settings(), host_time_zone_); }
 
     const std::vector<std::unique_ptr<CandidateRow>>& rows() const { return list_.rows(); }
     CandidateRow* current_row() const { return editor_.current_row(); }
@@ -90,6 +92,8 @@ private:
 
     TabLife life_;
     std::ostream* warnings_;
+    // The computer's time zone, the station's while the settings set none.
+    const std::optional<std::string> host_time_zone_;
     const RunTimeList runtimes_;
     PublicCalendarConfig config_;
     tk::Widget content_;

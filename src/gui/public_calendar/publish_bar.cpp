@@ -118,8 +118,7 @@ void PublishBar::publish_website() {
     if (!_save_configuration(false)) return;
     std::string path;
     try {
-        const PublicCalendarWebsiteGenerator generator(DEFAULT_STATION_NAME, DEFAULT_STATION_TAGLINE, config_.filename,
-                                                       DEFAULT_STATION_TIMEZONE, website_);
+        const PublicCalendarWebsiteGenerator generator(config_.filename, website_);
         // The stand-alone command's run: settings, scheduler file and selection
         // read afresh; the folder chosen in this window (stored or not) is
         // resolved there like the setting.

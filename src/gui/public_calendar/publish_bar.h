@@ -52,6 +52,8 @@ public:
     void choose_export_folder();
     void open_export_folder();
     void publish_website();
+    // The settings the bar saves and publishes with.
+    const Settings& settings() const { return *settings_; }
 
 private:
     // The rows with the editor's pending text in the current row.

@@ -69,6 +69,7 @@ protected:
 
     PublicCalendarTab& open(EventList events, RunTimeList runtimes) {
         GeneratorSurroundings website{fixed_clock(kNow), &report_, &warnings_, &opener_};
+        website.host_time_zone = [zone = host_zone_] { return zone; };
         tab_ = std::make_unique<PublicCalendarTab>(tk::Widget(interp_, ".tab"), std::move(events), std::move(runtimes),
                                                    PUBLIC_CALENDAR_FILE, &settings_,
                                                    PublicTabSurroundings{&dialogs_, website});
@@ -181,6 +182,8 @@ protected:
     tk::Interpreter interp_{errors_};
     tk::RecordingDialogs dialogs_;
     RecordingOpener opener_;
+    // The computer's time zone.
+    std::optional<std::string> host_zone_ = "Europe/Sofia";
     Settings settings_;
     std::unique_ptr<PublicCalendarTab> tab_;
 };

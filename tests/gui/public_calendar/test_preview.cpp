@@ -85,6 +85,40 @@ TEST_F(PreviewTest, PreviewDaysCardsAndTimeLines) {
     EXPECT_EQ(preview(), full);
 }
 
+// The line above the cards names the station as the window's settings do,
+// the computer's zone while they set none.
+TEST_F(PreviewTest, TheStationLineNamesTheStationAndItsTimeZoneFromTheSettings) {
+    const struct {
+        std::optional<std::string> name, tagline, zone;
+        std::optional<std::string> host;
+        std::string title;
+    } cases[] = {
+        {{}, {}, {}, "Europe/Sofia",
+         "Radio Zelmora \u2013 Your Station Around the Clock \u00b7 All times shown in Europe/Sofia"},
+        {{}, {}, {}, "America/New_York",
+         "Radio Zelmora \u2013 Your Station Around the Clock \u00b7 All times shown in America/New_York"},
+        {{}, {}, std::string(""), std::nullopt,
+         "Radio Zelmora \u2013 Your Station Around the Clock \u00b7 All times shown in Europe/Sofia"},
+        {"WKRP [Cincinnati] $x", "Turkeys {away}", "America/Chicago", "Europe/London",
+         "WKRP [Cincinnati] $x \u2013 Turkeys {away} \u00b7 All times shown in America/Chicago"},
+        {"CKLN", "", "America/Toronto", "America/Toronto", "CKLN \u00b7 All times shown in America/Toronto"},
+    };
+    for (const auto& c : cases) {
+        settings_.station_name = c.name;
+        settings_.station_tagline = c.tagline;
+        settings_.time_zone = c.zone;
+        host_zone_ = c.host;
+        open_station();
+        EXPECT_EQ(cget(".tab.content.panes.right.preview", "-text"), "Live Preview");
+        EXPECT_EQ(cget(".tab.content.panes.right.preview.station", "-text"), c.title);
+        // A change of the settings shows at the next refresh.
+        settings_.station_name = "Other";
+        tab_->preview()._refresh_preview();
+        EXPECT_TRUE(cget(".tab.content.panes.right.preview.station", "-text").starts_with("Other "));
+        close_tab();
+    }
+}
+
 TEST_F(PreviewTest, EventStartedEveryHourAllWeekIsOneCardUnderMonday) {
     dir_.write("public_calendar.json", selection_file(R"({"event_id": "r", "public_name": "Rotation"})"));
     const EventPtr rotation = named_event("r", "Rotation");
