@@ -325,7 +325,7 @@ TEST(RemoveStaleTemporaries, RemovesOnlyOldCopiesNamedAsTheWriterNamesThem) {
         {"index.html.tmp-abcdefghij12", std::chrono::minutes(11), true},
         {"index.html.tmp-0123456789zz", std::chrono::minutes(600), true},
         {"index.html.tmp-abcdefghij13", std::chrono::minutes(9), false},   // maybe being written now
-        {"index.html.tmp-ABCDEFGHIJ12", std::chrono::minutes(11), false},  // not a name the writer makes
+        {"index.html.tmp-ABCDEFGHIJKL", std::chrono::minutes(11), false},  // not a name the writer makes
         {"index.html.tmp-abcdefghij1", std::chrono::minutes(11), false},
         {"index.html.tmp-abcdefghij123", std::chrono::minutes(11), false},
         {"index.htm.tmp-abcdefghij12", std::chrono::minutes(11), false},   // another file's
