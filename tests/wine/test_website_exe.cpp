@@ -35,6 +35,13 @@ std::vector<std::string> folder_names(const fs::path& folder) {
     return names;
 }
 
+// Settings that name the station's zone.  Wine does not report the zone of
+// TZ=UTC under a Windows name that ICU maps to Etc/UTC (ICU then guesses
+// Africa/Abidjan), so pages compared with the Linux program's name it.
+std::string with_utc_station(const std::string& settings) {
+    return "{\"time_zone\": \"Etc/UTC\", " + settings.substr(settings.find('{') + 1);
+}
+
 // A calendar without its DTSTAMP lines, which carry the moment of the run.
 std::string without_stamps(const std::string& calendar) {
     return std::regex_replace(calendar, std::regex("\r\nDTSTAMP:[0-9TZ]+"), "");
@@ -96,7 +103,7 @@ protected:
 TEST_F(WebsiteExe, DemoGivesTheLinuxPageWithCrLfAndReplacesTheEarlierOneAtomically) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"Admin.sdl", demo_file("Admin.sdl")},
-        {"settings.json", demo_file("settings.json")},
+        {"settings.json", with_utc_station(demo_file("settings.json"))},
         {"public_calendar.json", demo_file("public_calendar.json")},
         {"export/index.html", "the page of an earlier run"},
     };
@@ -153,10 +160,10 @@ TEST_F(WebsiteExe, WindowsPathsTildeAndCyrillicNamesGiveTheLinuxPage) {
     const std::string folder = "Публична страница";
     const Runs runs = run_both(
         {{"Admin.sdl", kSchedule},
-         {"settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "~/)" + folder + "\"}"},
+         {"settings.json", with_utc_station(R"({"admin_sdl": "Admin.sdl", "export_directory": "~/)" + folder + "\"}")},
          {"public_calendar.json", kSelection}},
-        {{"settings.json", R"({"admin_sdl": "C:\\)" + station + R"(\\Scheduler\\Admin.sdl", "export_directory": "~\\)" +
-                               folder + "\"}"},
+        {{"settings.json", with_utc_station(R"({"admin_sdl": "C:\\)" + station +
+                                            R"(\\Scheduler\\Admin.sdl", "export_directory": "~\\)" + folder + "\"}")},
          {"public_calendar.json", kSelection}});
     fs::remove_all(wine_drive_c() / station);
 
@@ -176,7 +183,7 @@ TEST_F(WebsiteExe, WindowsPathsTildeAndCyrillicNamesGiveTheLinuxPage) {
 TEST_F(WebsiteExe, OptionsWithNonAsciiValuesWorkAsOnLinux) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"Admin.sdl", kSchedule},
-        {"settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "export"})"},
+        {"settings.json", with_utc_station(R"({"admin_sdl": "Admin.sdl", "export_directory": "export"})")},
         {"public_calendar.json", kSelection}};
     const std::string folder = "Следваща седмица";
     const Runs runs = run_both(files, files, {"--no-open", "--output", folder, "--week", "next"});
@@ -198,7 +205,9 @@ TEST_F(WebsiteExe, OptionsWithNonAsciiValuesWorkAsOnLinux) {
 // Documents folder as the shell reports it: under Wine, the one in the profile.
 TEST_F(WebsiteExe, DefaultExportFolderIsBelowTheDocumentsFolder) {
     const std::vector<std::pair<std::string, std::string>> files = {
-        {"Admin.sdl", kSchedule}, {"settings.json", R"({"admin_sdl": "Admin.sdl"})"}, {"public_calendar.json", kSelection}};
+        {"Admin.sdl", kSchedule},
+        {"settings.json", with_utc_station(R"({"admin_sdl": "Admin.sdl"})")},
+        {"public_calendar.json", kSelection}};
     const Runs runs = run_both(files, files);
 
     ASSERT_EQ(runs.linux.exit_status, 0) << runs.linux.err;
