@@ -123,6 +123,15 @@ function writePage(entries) {
   return file;
 }
 
+// Waits until `condition()` holds, polling; fails after `ms`.
+async function eventually(condition, ms = 20_000) {
+  const deadline = Date.now() + ms;
+  while (!condition()) {
+    if (Date.now() > deadline) throw new Error(`not met within ${ms} ms: ${condition}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 // Opens the page in a fresh browser whose clock stands still at `at`.
 async function openPage(file, at, { timezoneId = 'Europe/Sofia' } = {}) {
   const context = await chromium.launchPersistentContext(scratchDir('tallomar-profile-'), {
@@ -481,7 +490,9 @@ describe('the public page', () => {
     }]);
     const { page, seen, close } = await openPage(file, sofia('2025-01-06T12:00:00'));
     try {
-      await page.waitForLoadState('networkidle');
+      // The policy's refusal is the event to wait for (waiting for an idle
+      // network timed out once on a busy machine).
+      await eventually(() => seen.blockedByPolicy.length > 0);
       const view = await snapshot(page);
       assert.equal(view.cards.length, 1);
       assert.deepEqual(seen.blockedByPolicy, [remote]);
