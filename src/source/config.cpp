@@ -97,10 +97,8 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.admin_sdl = text_of(document, "admin_sdl", "");
     settings.theme = text_of(document, "theme", DEFAULT_THEME_ID);
     settings.export_directory = text_of(document, "export_directory", "");
-    if (document.contains("admin_sdl_encoding")) {
-        settings.admin_sdl_encoding = document.at("admin_sdl_encoding").get<std::string>();
-        check_code_page(*settings.admin_sdl_encoding);
-    }
+    settings.admin_sdl_encoding = optional_text(document, "admin_sdl_encoding");
+    if (settings.admin_sdl_encoding) check_code_page(*settings.admin_sdl_encoding);
     settings.station_name = optional_text(document, "station_name");
     settings.station_tagline = optional_text(document, "station_tagline");
     settings.time_zone = optional_text(document, "time_zone");

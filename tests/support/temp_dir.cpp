@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -54,6 +55,10 @@ std::string TempDir::write(std::string_view name, std::string_view content) cons
 }
 
 std::string TempDir::read(std::string_view name) const { return read_bytes(path_ / name); }
+
+std::size_t entry_count(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
 
 std::string read_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -40,6 +40,9 @@ private:
 // The whole content of a file, or throws.
 std::string read_bytes(const std::filesystem::path& path);
 
+// How many files and folders the folder holds (not counting their contents).
+std::size_t entry_count(const std::filesystem::path& folder);
+
 }  // namespace tallomar::testing
 
 #ifndef _WIN32

@@ -16,10 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t entries(const fs::path& folder) {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
-}
-
 TEST(WriteFileAtomicOnWindows, ReplacesTheFileUnderAnyUnicodeName) {
     testing::TempDir dir;
     const std::string name = "Настройки \xF0\x9F\x93\xBB.json";
@@ -28,7 +24,7 @@ TEST(WriteFileAtomicOnWindows, ReplacesTheFileUnderAnyUnicodeName) {
     write_file_atomic(file, "second\r\n");
     EXPECT_EQ(read_file(file), "second\r\n");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / fs::path(L"Настройки \U0001F4FB.json")));
-    EXPECT_EQ(entries(dir.path()), 1u) << "temporary file left";
+    EXPECT_EQ(testing::entry_count(dir.path()), 1u) << "temporary file left";
 }
 
 // (A read-only file refuses replacement on Windows, not under Wine: untested.)
@@ -41,7 +37,7 @@ TEST(WriteFileAtomicOnWindows, AFileThatAnotherProgramHoldsKeepsItsContent) {
     EXPECT_THROW(write_file_atomic(file, "the new page"), FileError);
     CloseHandle(held);
     EXPECT_EQ(read_file(file), "the earlier page");
-    EXPECT_EQ(entries(dir.path()), 1u) << "temporary file left";
+    EXPECT_EQ(testing::entry_count(dir.path()), 1u) << "temporary file left";
 }
 
 TEST(WriteFileAtomicOnWindows, AFolderInTheWayIsAFileErrorNamingThePath) {
@@ -55,7 +51,7 @@ TEST(WriteFileAtomicOnWindows, AFolderInTheWayIsAFileErrorNamingThePath) {
         EXPECT_EQ(std::string(error.what()).rfind(file + ": ", 0), 0u) << error.what();
     }
     EXPECT_TRUE(fs::is_directory(dir.path() / "index.html"));
-    EXPECT_EQ(entries(dir.path()), 1u) << "temporary file left";
+    EXPECT_EQ(testing::entry_count(dir.path()), 1u) << "temporary file left";
 }
 
 TEST(WriteFilesAtomicOnWindows, AFolderAtALaterTargetReplacesNone) {
@@ -69,7 +65,7 @@ TEST(WriteFilesAtomicOnWindows, AFolderAtALaterTargetReplacesNone) {
         EXPECT_EQ(std::string(error.what()).rfind(dir.file("index.html") + ": ", 0), 0u) << error.what();
     }
     EXPECT_EQ(dir.read("schedule.ics"), "old ics");
-    EXPECT_EQ(entries(dir.path()), 2u) << "temporary file left";
+    EXPECT_EQ(testing::entry_count(dir.path()), 2u) << "temporary file left";
 }
 
 TEST(PathsOnWindows, TildeIsTheUserProfile) {

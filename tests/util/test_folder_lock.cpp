@@ -41,14 +41,19 @@ TEST(FolderLock, AWaitingHolderGetsTheLockWhenItIsGivenBack) {
     const std::string folder = dir.path().string();
     std::optional<FolderLock> first;
     first.emplace(folder);
+    std::atomic<bool> started = false;
     std::atomic<bool> waiting_done = false;
     std::string failure;
     std::thread second([&] {
+        started = true;
         failure = lock_failure(folder, 60s);
         waiting_done = true;
     });
-    std::this_thread::sleep_for(100ms);  // gives the second one time to start waiting
-    EXPECT_FALSE(waiting_done);
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         !started && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::yield();
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(waiting_done) << "got the lock while it was held";
     first.reset();
     second.join();
     EXPECT_EQ(failure, "");

@@ -18,10 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t files_in(const fs::path& folder) {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
-}
-
 TEST(TemporaryFiles, OnlyTheFilesHeldNowAreRemoved) {
     testing::TempDir dir;
     const fs::path held = dir.write("held.tmp-1", "x");
@@ -79,7 +75,7 @@ TEST(TemporaryFiles, AProgramStoppedWhileWritingLeavesNoTemporaryFile) {
         const int status = stopped_while_writing(dir.path(), signal_number, false);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the stop went on: " << signal_number;
         EXPECT_EQ(WTERMSIG(status), signal_number);
-        EXPECT_EQ(files_in(dir.path()), 0u) << "signal " << signal_number;
+        EXPECT_EQ(testing::entry_count(dir.path()), 0u) << "signal " << signal_number;
     }
 }
 
@@ -88,7 +84,7 @@ TEST(TemporaryFiles, ASignalTheProgramIgnoresStaysIgnored) {
     const int status = stopped_while_writing(dir.path(), SIGHUP, true);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(files_in(dir.path()), 3u);
+    EXPECT_EQ(testing::entry_count(dir.path()), 3u);
 }
 #endif
 
