@@ -145,6 +145,8 @@ private:
     void _set_commands();
     void _bind_events_list();
     void _bind_calendar();
+    // The week's counts, and the station zone's warning, in the status bar.
+    void _refresh_status();
     void _once_when_idle(tk::Timer& timer, void (MainWindow::*callback)());
     void _look_at_scheduler_file();
 };

@@ -123,6 +123,17 @@ std::string get_default_export_directory() {
     return path_text(documents / "Tallomar" / "Export");
 }
 
+std::string scheduler_file_folder(const std::string& configured) {
+    std::error_code error;
+    if (!configured.empty() && configured.find('\0') == std::string::npos) {
+        const std::filesystem::path folder = std::filesystem::absolute(to_path(configured), error).parent_path();
+        if (!error && std::filesystem::is_directory(folder, error)) return path_text(folder);
+    }
+    const std::optional<std::filesystem::path> radioboss = radioboss_data_folder();
+    if (radioboss && std::filesystem::is_directory(*radioboss, error)) return path_text(*radioboss);
+    return path_text(home_directory());
+}
+
 std::string export_folder(const Settings& settings, const std::optional<std::string>& chosen) {
     std::string folder = chosen && !chosen->empty() ? *chosen : settings.export_directory;
     if (folder.empty()) folder = get_default_export_directory();

@@ -88,4 +88,14 @@ std::string export_folder(const Settings& settings, const std::optional<std::str
 // default export folder is below the home folder's "Documents").
 std::optional<std::filesystem::path> documents_folder();
 
+// Where RadioBOSS keeps its data (and its Scheduler folder with Admin.sdl):
+// "djsoft.net" in the user's roaming application data on Windows; nothing
+// elsewhere.  Only a path: nothing is tested.
+std::optional<std::filesystem::path> radioboss_data_folder();
+
+// The folder the scheduler file's chooser starts in: the folder of the
+// configured file when it exists, else RadioBOSS's data folder when it
+// exists, else the home folder.
+std::string scheduler_file_folder(const std::string& configured);
+
 }  // namespace tallomar
