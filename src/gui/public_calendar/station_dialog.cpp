@@ -74,16 +74,23 @@ void StationDialog::open() {
         zone_var_.set(settings_.time_zone.value_or(""));
         _build_window();
     }
-    life_.interp.call({"wm", "deiconify", window_.path()});
-    life_.interp.call({"raise", window_.path()});
-    life_.interp.call({"focus", child(child(window_, "body"), "name").path()});
+    tk::Interpreter& interp = life_.interp;
+    interp.call({"wm", "deiconify", window_.path()});
+    interp.call({"raise", window_.path()});
+    // The name selected, ready to be typed over.
+    const tk::Widget name = child(child(window_, "body"), "name");
+    interp.call({"focus", name.path()});
+    name.call({"selection", "range", 0, "end"});
+    name.call({"icursor", "end"});
 }
 
 void StationDialog::_build_window() {
     tk::Interpreter& interp = life_.interp;
     make(window_, "toplevel");
+    interp.call({"wm", "withdraw", window_.path()});
     interp.call({"wm", "title", window_.path(), STATION_WINDOW_TITLE});
-    interp.call({"wm", "transient", window_.path(), interp.call({"winfo", "toplevel", toolbar_.path()})});
+    const tk::Obj main_window = interp.call({"winfo", "toplevel", toolbar_.path()});
+    interp.call({"wm", "transient", window_.path(), main_window});
     const tk::Widget& body = make(child(window_, "body"), "ttk::frame", {{"-padding", 12}});
     body.pack({{"-fill", "both"}, {"-expand", 1}});
     interp.call({"grid", "columnconfigure", body.path(), 1, "-weight", 1});
@@ -128,6 +135,8 @@ void StationDialog::_build_window() {
     interp.call({"wm", "protocol", window_.path(), "WM_DELETE_WINDOW", close_command});
     window_.bind("<Escape>", life_.guarded([this] { close(); }));
     window_.bind("<Return>", life_.guarded([this] { save(); }));
+    // Over the middle of the main window.
+    interp.call({"::tk::PlaceWindow", window_.path(), "widget", main_window});
 }
 
 void StationDialog::close() {
