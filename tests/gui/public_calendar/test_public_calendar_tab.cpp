@@ -42,6 +42,7 @@ TEST_F(PublicTabTest, Layout) {
         {"select_visible", "Select Visible", "left", "2"}, {"clear_visible", "Clear Visible", "left", "2"},
         {"generate", "Generate Website", "right", "2"}, {"open_folder", "Open Export Folder", "right", "2"},
         {"choose_folder", "Choose Export Folder", "right", "2"}, {"save", "Save Settings", "right", "2"},
+        {"station", "Station\u2026", "right", "2"},
     };
     std::vector<std::string> order;
     for (const Packed& w : toolbar_widgets) {
