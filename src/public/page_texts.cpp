@@ -56,6 +56,7 @@ PageTexts english() {
         {"live_now", "LIVE NOW"},
         {"days_label", "Days of the week"},
         {"add_to_calendar", "Add to your calendar"},
+        {"subscribe", "Subscribe"},
         {"subject_to_change", "Schedule subject to change."},
         {"no_programs_label", "No programs selected"},
         {"on_air", "On air now"},
@@ -85,6 +86,7 @@ PageTexts bulgarian() {
         {"live_now", "В ЕФИР"},
         {"days_label", "Дни от седмицата"},
         {"add_to_calendar", "Добавете в календара си"},
+        {"subscribe", "Абонирайте се"},
         {"subject_to_change", "Програмата може да бъде променяна."},
         {"no_programs_label", "Няма избрани предавания"},
         {"on_air", "В ефир сега"},
@@ -95,7 +97,7 @@ PageTexts bulgarian() {
     texts.script = {
         {"times_shown", "Всички часове са в часовата зона {zone}"},
         {"no_programs", "Все още няма избрани публични музикални предавания."},
-        {"stale", "Тази програма обхваща {week}. Възможно е по-нова още да не е публикувана."},
+        {"stale", "Тази програма обхваща {week}; възможно е по-нова още да не е публикувана."},
         {"my_time", "Покажи в моето време ({zone})"},
         {"station_time", "Покажи във времето на радиото ({zone})"},
     };

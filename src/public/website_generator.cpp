@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <ostream>
 #include <system_error>
 
 #include "public/calendar_feed.h"
@@ -33,10 +34,22 @@ std::string file_in(const std::string& folder, const char* name) {
     return path_text((to_path(folder) / name).make_preferred());
 }
 
-std::vector<PublicProgramBlock> visible_blocks(const std::vector<PublicProgramBlock>& blocks) {
+// The visible blocks that start before `week_end`.
+std::vector<PublicProgramBlock> visible_blocks(const std::vector<PublicProgramBlock>& blocks, const DateTime& week_end) {
     std::vector<PublicProgramBlock> visible;
-    std::copy_if(blocks.begin(), blocks.end(), std::back_inserter(visible), PublicCalendarWebsiteGenerator::_is_visible);
+    std::copy_if(blocks.begin(), blocks.end(), std::back_inserter(visible), [&](const PublicProgramBlock& block) {
+        return block.start < week_end && PublicCalendarWebsiteGenerator::_is_visible(block);
+    });
     return visible;
+}
+
+// The run times of the week followed by those of the Monday after it.
+RunTimeList with_following(const RunTimeList& runtimes, const RunTimeList& following, const DateTime& week_end) {
+    RunTimeList all = runtimes;
+    const DateTime day_after = week_end.add_days(1);
+    for (const RunTimePtr& runtime : following)
+        if (runtime && runtime->start >= week_end && runtime->start < day_after) all.push_back(runtime);
+    return all;
 }
 
 // Asks the desktop to show the page; whether it could is not reported.
@@ -121,6 +134,13 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     sources.runtimes = controller.refresh();
     sources.week_start = controller.engine.week_start.value();
     sources.week_end = controller.engine.week_end.value();
+    {
+        // Neither analysed nor reported: only where programs of Sunday night end.
+        std::ostream discard(nullptr);
+        ScheduleEngine following(surroundings_.clock, discard);
+        following.source_path = sources.settings.admin_sdl;
+        sources.following_runtimes = following.generate(controller.events, controller.week_offset + 1);
+    }
     sources.selection.load(*surroundings_.warnings);
     sources.host_time_zone = surroundings_.host_time_zone ? surroundings_.host_time_zone() : std::nullopt;
     if (const auto warning = time_zone_warning(sources.settings, sources.host_time_zone, sources.week_start,
@@ -140,10 +160,13 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
 }
 
 Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sources) const {
-    // The page and both feeds show the same blocks.
-    const std::vector<PublicProgramBlock> blocks =
-        visible_blocks(PublicCalendarEngine().detect(sources.runtimes, sources.selection));
+    // The page and both feeds show the same blocks: those that start in the
+    // week, a program of Sunday night with its end on Monday.
     const DateTime monday = sources.week_start.date();
+    const std::vector<PublicProgramBlock> blocks = visible_blocks(
+        PublicCalendarEngine().detect(with_following(sources.runtimes, sources.following_runtimes, monday.add_days(7)),
+                                      sources.selection),
+        monday.add_days(7));
     const std::vector<ProgramEntry> entries = _program_entries(blocks, monday.add_days(7));
     // The feeds keep their English texts whatever the page's language.
     const PageTexts& texts = page_texts(sources.settings.page_language_or_default());

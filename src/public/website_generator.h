@@ -53,8 +53,9 @@ struct GeneratorSurroundings {
 
 // What one run has read and computed: the settings, the analysed run times of
 // the week published (Monday 00:00:00 to Sunday 23:59:59) and the saved
-// selection; where it was asked to write (none: the export folder); and the
-// computer's time zone when known.
+// selection; where it was asked to write (none: the export folder); the
+// computer's time zone when known; and the run times of the Monday after the
+// week, which tell where a program running past Sunday midnight ends.
 struct PublicationSources {
     Settings settings;
     RunTimeList runtimes;
@@ -63,6 +64,7 @@ struct PublicationSources {
     PublicCalendarConfig selection;
     std::optional<std::string> output_directory;
     std::optional<std::string> host_time_zone;
+    RunTimeList following_runtimes = {};
 };
 
 // The station's name, tagline and time zone: the settings', or the defaults

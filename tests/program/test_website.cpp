@@ -107,13 +107,13 @@ std::string expected_page() {
              "24:00"),
         card("night", night, night_text, "#224466", "2025-01-07T00:00:00", "2025-01-07T05:00:00", "Tuesday",
              "00:00", "05:00"),
-        card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-12T23:30:00", "2025-01-13T00:00:00", "Sunday",
-             "23:30", "24:00"),
-        card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-13T00:00:00", "2025-01-13T00:30:00", "Monday",
-             "00:00", "00:30"),
+        // The week ends at Sunday midnight: the late program keeps its real end.
+        card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-12T23:30:00", "2025-01-13T00:30:00", "Sunday",
+             "23:30", "00:30"),
     };
     return PublicCalendarWebsiteGenerator::_document(station_texts(Settings{}, std::nullopt), entries,
-                                                     "Jan 6 \u2013 Jan 13, 2025");
+                                                     "Jan 6 \u2013 Jan 12, 2025",
+                                                     {DateTime::of(2025, 1, 6), "Jan 6 \u2013 Jan 12, 2025"});
 }
 
 class WebsiteProgram : public ::testing::Test {

@@ -404,9 +404,11 @@ document.getElementById("time-toggle").addEventListener("click", () => {
   updateLiveState();
   showToday();
 });
+// A page served from a web site also offers the feed to subscribe to.
 if (/^https?:$/.test(location.protocol)) {
-  const link = document.getElementById("calendar-link");
+  const link = document.getElementById("subscribe-link");
   link.href = new URL("schedule.ics", location.href).href.replace(/^https?:/, "webcal:");
+  link.hidden = false;
 }
 buildWeekView();
 updateLiveState();
