@@ -161,7 +161,7 @@ TEST(WebsitePage, MarkupIsExactlyTheFixedSkeleton) {
               "<div id=\"message\" class=\"message\" hidden></div>"
               "<nav id=\"day-nav\" class=\"day-nav\" aria-label=\"Days of the week\"></nav>"
               "<section id=\"week-view\" class=\"week-grid\" aria-label=\"Weekly music program\" tabindex=\"0\">"
-              "</section>"
+              "</section><div id=\"print-view\" class=\"print-view\"></div>"
               "<footer><div id=\"zone-note\">All times shown in Europe/Sofia</div>"
               "<div>Schedule subject to change.</div></footer>"
               "</main><script>SCRIPT</script></body></html>\n");
@@ -248,6 +248,8 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
          "outline-offset:-3px;"},
         {".day-nav",
          "display:none;"},
+        {".print-view",
+         "display:none;"},
         {".week-grid",
          "position:relative; display:grid; grid-template-columns:var(--time-width) repeat(7,minmax(0,1fr)); "
          "border:1px solid var(--border); border-radius:12px; background:var(--panel); box-shadow:0 22px 55px "
@@ -307,17 +309,17 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
          ".app{width:100%; padding:0} .topbar,.toolbar{padding:0 0 8px; border-color:#999} "
          ".brand-icon{border-color:#999; background:#fff} .brand p,footer,.eyebrow{color:#333} "
          ".week-label{border-color:#999; background:#fff} "
-         ".now-playing,.actions,.day-nav,.current-time-line,.program-progress,.message{display:none "
-         "!important} .week-grid{grid-template-columns:3.2em repeat(7,minmax(0,1fr)); overflow:visible; "
-         "max-height:none; border-color:#999; border-radius:0; background:#fff; box-shadow:none} "
-         ".corner,.day-heading,.time-column{position:static; border-color:#999; background:#fff; color:#111} "
-         ".time-label{padding:4px; border-color:#ccc; color:#111; font-size:.7rem} "
-         ".day-column{border-color:#999; background:repeating-linear-gradient(to bottom,transparent "
-         "0,transparent calc(var(--hour-height) - 1px),#ccc calc(var(--hour-height) - 1px),#ccc "
-         "var(--hour-height))} .program,.program.is-live{padding:4px 6px; border:1px solid #999; "
-         "border-left:6px solid var(--card-color,#4EA3FF); border-radius:3px; background:#fff !important; "
-         "color:#111 !important; box-shadow:none; outline:none} "
-         ".program-time,.program-title,.program-description{font-size:.66rem; opacity:1}"},
+         ".now-playing,.actions,.day-nav,.message,.week-grid{display:none !important} "
+         ".print-view{display:block} .print-sheet{display:grid; border:1px solid #999; break-inside:avoid} "
+         ".print-sheet + .print-sheet{break-before:page} .print-corner,.print-heading{padding:8px 4px; "
+         "border-right:1px solid #ccc; border-bottom:1px solid #999; color:#111; font-weight:800; "
+         "text-align:center} .print-hours,.print-day{position:relative; overflow:hidden; border-right:1px "
+         "solid #ccc} .print-hour{position:absolute; left:4px; color:#111; font-size:.7rem; font-weight:700} "
+         ".program,.program.is-live{padding:3px 6px; border:1px solid #999; border-left:6px solid "
+         "var(--card-color,#4EA3FF); border-radius:3px; background:#fff !important; color:#111 !important; "
+         "box-shadow:none; outline:none} .program-time,.program-title,.program-description{margin-top:1px; "
+         "font-size:.62rem; line-height:1.25; opacity:1} .app{display:flex; flex-direction:column} "
+         ".print-view{order:1} footer{padding:0 0 8px; text-align:left}"},
         // A shown box is a flex box; one carrying `hidden` is not displayed.
         {".now-playing[hidden]", "display:none;"},
         {"(after the last rule)", ""},
@@ -347,7 +349,7 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
                   "listenerClock(instant)", "listenerDiffers()", "readView()", "storeView(view)", "shownNow()",
                   "fill(text, values)", "dayAndMonth(w)", "weekLabel(first, last)", "viewColumns()", "stationCards()",
                   "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "placeSideBySide(cards)",
-                  "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)",
+                  "printedMinutes(c)", "printSpans(spans)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)",
                   "updateLiveState()", "updateCurrentTimeLine(now)", "showToday()"}));
 
     // After the declarations: the message when nothing is selected, the

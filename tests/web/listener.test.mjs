@@ -276,40 +276,58 @@ describe('the page for everyone', () => {
     }
   });
 
-  test('prints on light paper, the week across a landscape sheet, cards marked by their colour', async () => {
+  test('prints on light paper, the week across a landscape sheet, cards marked by their colour and never cut', async () => {
     for (const [sheet, viewport] of [['A4', A4_LANDSCAPE], ['Letter', LETTER_LANDSCAPE]]) {
       const { page, close } = await openPage(index(), sofia('2026-12-16T12:30:00'), { viewport });
       try {
         await page.emulateMedia({ media: 'print' });
         const printed = await page.evaluate(() => {
           const body = getComputedStyle(document.body);
-          const grid = document.getElementById('week-view');
-          const card = [...document.querySelectorAll('.program')].find((c) => c.textContent.includes('Night Jazz'));
+          const sheets = [...document.querySelectorAll('.print-sheet')];
+          const card = [...document.querySelectorAll('.print-view .program')].find((c) => c.textContent.includes('Night Jazz'));
           const cardStyle = getComputedStyle(card);
-          const hidden = (selector) => [...document.querySelectorAll(selector)].every((e) => !e.checkVisibility());
+          const visible = (selector) => [...document.querySelectorAll(selector)].some((e) => e.checkVisibility());
+          const cut = [...document.querySelectorAll('.print-day .program')].filter((c) => {
+            const box = c.getBoundingClientRect();
+            const day = c.parentElement.getBoundingClientRect();
+            return box.top < day.top - 0.5 || box.bottom > day.bottom + 0.5;
+          }).map((c) => c.textContent);
+          const scrolls = [...document.querySelectorAll('*')].filter((e) => {
+            const style = getComputedStyle(e);
+            return e.checkVisibility() && ['auto', 'scroll'].some((v) => [style.overflowX, style.overflowY].includes(v));
+          }).map((e) => e.className);
           return {
             background: [body.backgroundColor, body.backgroundImage],
             text: body.color,
             pageOverflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
-            gridOverflow: grid.scrollWidth - grid.clientWidth,
-            gridScrolls: getComputedStyle(grid).overflowX !== 'visible' || getComputedStyle(grid).overflowY !== 'visible',
+            sheetsOverflow: sheets.map((s) => s.scrollWidth - s.clientWidth),
+            scrolls,
+            // The first sheet shares its page with the header.
+            pagesFit: sheets.every((s, i) => s.getBoundingClientRect().height + (i === 0 ? s.getBoundingClientRect().top : 0) <= 718),
+            breaks: sheets.map((s) => getComputedStyle(s).breakBefore),
             card: [cardStyle.backgroundColor, cardStyle.color, cardStyle.borderLeftColor, parseFloat(cardStyle.borderLeftWidth) >= 4],
-            breakInside: cardStyle.breakInside,
-            hidden: hidden('.now-playing, .program-progress, .current-time-line, .day-nav, .actions'),
+            cut,
+            screenOnly: visible('.week-grid, .now-playing, .program-progress, .current-time-line, .day-nav, .actions'),
+            days: sheets.map((s) => s.querySelectorAll('.print-day').length),
           };
         });
         assert.deepEqual(printed, {
           background: ['rgb(255, 255, 255)', 'none'],
           text: 'rgb(17, 17, 17)',
           pageOverflow: 0,
-          gridOverflow: 0,
-          gridScrolls: false,
+          sheetsOverflow: printed.breaks.map(() => 0),
+          scrolls: [],
+          pagesFit: true,
+          breaks: ['auto', ...printed.breaks.slice(1).map(() => 'page')],
           card: ['rgb(255, 255, 255)', 'rgb(17, 17, 17)', 'rgb(31, 58, 147)', true],
-          breakInside: 'avoid',
-          hidden: true,
+          cut: [],
+          screenOnly: false,
+          days: printed.breaks.map(() => 7),
         }, sheet);
+        assert.ok(printed.breaks.length >= 2, 'the day over more than one page');
         const pdf = await page.pdf({ format: sheet, landscape: true, printBackground: true });
-        assert.ok(pdf.length > 1000);
+        // A page for each sheet.
+        assert.equal(pdf.toString('latin1').match(/\/Type\s*\/Page\b/g).length, printed.breaks.length, sheet);
         const file = shoot(`page-print-${sheet}.pdf`);
         if (file) fs.writeFileSync(file, pdf);
       } finally {

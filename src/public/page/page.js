@@ -4,6 +4,15 @@ const MINUTE = 60000;
 const DAY = 24 * 60 * MINUTE;
 const VIEW_KEY = "tallomar.timeView";
 const PHONE = "(max-width: 699px)";
+// On paper: pixels per hour, the smallest card, the height of a landscape A4
+// or Letter page inside its margins (a little less), and what the page's
+// header (with the footer's lines moved up under it) and the day headings
+// take of it.
+const PRINT_HOUR_HEIGHT = 48;
+const PRINT_MIN_CARD = 30;
+const PRINT_PAGE_HEIGHT = 705;
+const PRINT_HEADER_HEIGHT = 190;
+const PRINT_HEADINGS_HEIGHT = 40;
 
 // Date-times are wall-clock readings kept as milliseconds, as if the clock
 // were UTC's: the entries' date-times without zone, the station's clock and
@@ -278,6 +287,91 @@ function placeSideBySide(cards) {
   finish();
 }
 
+// The card's minutes of its day as drawn on paper: from its start to its
+// visible end, at least PRINT_MIN_CARD pixels.
+function printedMinutes(c) {
+  const from = minutesSinceMidnight(c.start);
+  const visibleEnd = Math.min(c.end, dayStart(c.start) + DAY);
+  const height = Math.max(PRINT_MIN_CARD, durationMinutes(c.start, visibleEnd) / 60 * PRINT_HOUR_HEIGHT - 3);
+  return { from, to: from + height / PRINT_HOUR_HEIGHT * 60 };
+}
+
+// The day cut into spans of minutes that each fit on a page: every span ends
+// at the latest minute that no card runs across, so no card is cut by a page
+// break (unless one runs longer than a page).  Hours after the last card
+// that would need a page of their own are left out.
+function printSpans(spans) {
+  const out = [];
+  const lastEnd = Math.max(0, ...spans.map(span => span.to));
+  let from = 0;
+  let room = PRINT_PAGE_HEIGHT - PRINT_HEADER_HEIGHT - PRINT_HEADINGS_HEIGHT;
+  while (from < 24 * 60) {
+    const limit = Math.min(24 * 60, from + Math.max(60, Math.floor(room / PRINT_HOUR_HEIGHT * 60)));
+    let to = limit;
+    if (limit < 24 * 60) {
+      const crossed = new Set();
+      for (const span of spans) {
+        for (let m = Math.max(from + 1, Math.floor(span.from) + 1); m < Math.min(limit + 1, Math.ceil(span.to)); m++) crossed.add(m);
+      }
+      for (to = limit; to > from && crossed.has(to); to--);
+      if (to === from) to = limit;
+    }
+    if (from > 0 && from >= lastEnd) break;
+    out.push([from, to]);
+    from = to;
+    room = PRINT_PAGE_HEIGHT - PRINT_HEADINGS_HEIGHT;
+  }
+  return out;
+}
+
+// The week for paper: one sheet of all the days per span of hours, each
+// with the day headings, a sheet a page.
+function buildPrintView(columns, cards) {
+  const view = document.getElementById("print-view");
+  view.replaceChildren();
+  const spans = printSpans(cards.map(printedMinutes));
+  for (const [from, to] of spans) {
+    const sheet = document.createElement("div");
+    sheet.className = "print-sheet";
+    sheet.style.gridTemplateColumns = "3.4em repeat(" + columns.length + ",minmax(0,1fr))";
+    sheet.appendChild(document.createElement("div")).className = "print-corner";
+    for (const column of columns) {
+      const heading = sheet.appendChild(document.createElement("div"));
+      heading.className = "print-heading";
+      heading.textContent = column.heading;
+    }
+    const height = (to - from) / 60 * PRINT_HOUR_HEIGHT;
+    const hours = sheet.appendChild(document.createElement("div"));
+    hours.className = "print-hours";
+    hours.style.height = height + "px";
+    // An hour too close to the end of the sheet to be read is left to the next one.
+    for (let hour = Math.ceil(from / 60); hour * 60 < to - 15; hour++) {
+      const label = hours.appendChild(document.createElement("div"));
+      label.className = "print-hour";
+      label.style.top = (hour * 60 - from) / 60 * PRINT_HOUR_HEIGHT + "px";
+      label.textContent = two(hour) + ":00";
+    }
+    for (const column of columns) {
+      const day = sheet.appendChild(document.createElement("div"));
+      day.className = "print-day";
+      day.style.height = height + "px";
+      const drawn = [];
+      for (const c of cards) {
+        if (c.column !== column.key) continue;
+        const span = printedMinutes(c);
+        if (span.to <= from || span.from >= to) continue;
+        const card = day.appendChild(createProgramCard(c));
+        card.style.top = (span.from - from) / 60 * PRINT_HOUR_HEIGHT + "px";
+        card.style.height = (span.to - span.from) / 60 * PRINT_HOUR_HEIGHT + "px";
+        card.querySelector(".program-progress").remove();
+        drawn.push(card);
+      }
+      placeSideBySide(drawn);
+    }
+    view.appendChild(sheet);
+  }
+}
+
 function buildWeekView() {
   const grid = document.getElementById("week-view");
   const nav = document.getElementById("day-nav");
@@ -313,6 +407,7 @@ function buildWeekView() {
     button.addEventListener("click", () => showColumn(column));
     nav.appendChild(button);
   }
+  buildPrintView(columns, cards);
   document.querySelector(".week-label").textContent = view === "station" || PROGRAMS.length === 0
     ? WEEK_LABEL_TEXT : weekLabel(columns[0].midnight, columns[columns.length - 1].midnight);
   document.getElementById("zone-note").textContent =
@@ -347,7 +442,7 @@ function updateLiveState() {
   notice.textContent = stale ? fill(TEXTS.stale, { week: WEEK.label }) : "";
   const now = shownNow();
   let active = null;
-  for (const card of document.querySelectorAll(".program")) {
+  for (const card of document.querySelectorAll("#week-view .program")) {
     const s = Number(card.dataset.start);
     const e = Number(card.dataset.end);
     const live = !stale && s <= now && now < e;
