@@ -251,7 +251,7 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
         {".print-view",
          "display:none;"},
         {".week-grid",
-         "position:relative; display:grid; grid-template-columns:var(--time-width) repeat(7,minmax(0,1fr)); "
+         "position:relative; display:grid; grid-template-columns:var(--time-width) repeat(var(--days,7),minmax(0,1fr)); "
          "border:1px solid var(--border); border-radius:12px; background:var(--panel); box-shadow:0 22px 55px "
          "rgb(0 0 0 / 24%);"},
         {".corner,.day-heading",
@@ -297,7 +297,7 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
          ".toolbar{align-items:stretch;flex-direction:column} .toolbar-side{justify-content:stretch} "
          ".now-playing{width:100%}"},
         {"@media(max-width:699px)",
-         ".week-grid{grid-template-columns:var(--time-width) repeat(7,minmax(165px,1fr)); "
+         ".week-grid{grid-template-columns:var(--time-width) repeat(var(--days,7),minmax(165px,1fr)); "
          "max-height:calc(100vh - 60px); max-height:calc(100dvh - 60px); overflow:auto; "
          "scroll-padding-left:var(--time-width);} .day-nav{position:sticky; top:0; z-index:10; display:flex; "
          "gap:6px; margin:0 -14px 8px; padding:8px 14px; overflow-x:auto; scrollbar-width:none; "

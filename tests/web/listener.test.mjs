@@ -386,12 +386,15 @@ describe("the listener's own time", () => {
     } finally {
       await opened.close();
     }
-    // Opened again: still the listener's time, until switched back.
-    opened = await openPage(index(), sofia('2026-12-16T13:00:00'), options);
+    // Opened again, on a phone: still the listener's time, eight days wide
+    // enough to read, until switched back.
+    opened = await openPage(index(), sofia('2026-12-16T13:00:00'), { ...options, viewport: PHONE });
     try {
       const { page } = opened;
       assert.equal(await text(page, '#time-toggle'), 'Show in station time (Europe/Sofia)');
-      assert.equal((await columns(page)).length, 8);
+      const days = await columns(page);
+      assert.equal(days.length, 8);
+      assert.ok(days.every((day) => day.right - day.left >= 165), days.map((day) => day.right - day.left).join());
       await page.locator('#time-toggle').click();
       await eventually(async () => (await text(page, '#time-toggle')) === 'Show in my time (America/New_York)');
       const drawn = await columns(page);

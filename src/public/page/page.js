@@ -378,8 +378,7 @@ function buildWeekView() {
   grid.replaceChildren();
   nav.replaceChildren();
   const columns = viewColumns();
-  grid.style.gridTemplateColumns = columns.length === DAYS.length
-    ? "" : "var(--time-width) repeat(" + columns.length + ",minmax(0,1fr))";
+  grid.style.setProperty("--days", String(columns.length));
   const corner = document.createElement("div");
   corner.className = "corner";
   grid.appendChild(corner);
