@@ -7,6 +7,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "util/errors.h"
+
 namespace tallomar {
 namespace {
 
@@ -26,28 +28,34 @@ std::string capitalised(icu::UnicodeString text) {
     return utf8(out);
 }
 
-// Day and month names of `locale` from ICU; English names for a locale ICU
-// has no data for.
+// Day and month names of `locale` from ICU's locale data; a ConfigurationError
+// when this build's ICU has none for it.
 void add_names(PageTexts& texts, const char* locale) {
+    const std::string missing =
+        std::string("page_language: this build has no day and month names for the language ") + locale;
     UErrorCode status = U_ZERO_ERROR;
     const icu::DateFormatSymbols symbols(icu::Locale(locale), status);
-    if (U_FAILURE(status)) throw std::runtime_error(std::string("no date names for the language ") + locale);
+    // Without the language's own data ICU falls back to its root names ("M01").
+    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING) throw ConfigurationError(missing);
     std::int32_t count = 0;
     // ICU counts weekdays from 1 (Sunday).
     const icu::UnicodeString* days =
         symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE);
-    if (count < 8) throw std::runtime_error(std::string("no day names for the language ") + locale);
+    if (count < 8) throw ConfigurationError(missing);
     for (int day = 0; day < 7; ++day) texts.day_names[day] = capitalised(days[day == 6 ? 1 : day + 2]);
     const icu::UnicodeString* months =
         symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
-    if (count < 12) throw std::runtime_error(std::string("no month names for the language ") + locale);
+    if (count < 12) throw ConfigurationError(missing);
     for (int month = 0; month < 12; ++month) texts.month_abbreviations[month] = utf8(months[month]);
 }
 
+// English names are the program's own (the same as ICU's), so an English
+// page needs no locale data.
 PageTexts english() {
     PageTexts texts;
     texts.language = "en";
-    add_names(texts, "en");
+    for (int day = 0; day < 7; ++day) texts.day_names[day] = english_day_name(day);
+    for (int month = 1; month <= 12; ++month) texts.month_abbreviations[month - 1] = english_month_abbreviation(month);
     texts.markup = {
         {"page_title", "Weekly Music Program"},
         {"eyebrow", "Public Calendar"},
@@ -125,8 +133,9 @@ std::string PageTexts::week_label(const DateTime& monday) const {
 
 const PageTexts& page_texts(const std::string& language) {
     static const PageTexts en = english();
+    if (language != "bg") return en;
     static const PageTexts bg = bulgarian();
-    return language == "bg" ? bg : en;
+    return bg;
 }
 
 }  // namespace tallomar

@@ -33,6 +33,8 @@ struct PageTexts {
 };
 
 // The texts of `language` (one of PAGE_LANGUAGES); English for any other.
+// Throws ConfigurationError when the language's day and month names are not
+// in this build's ICU data.
 const PageTexts& page_texts(const std::string& language);
 
 }  // namespace tallomar

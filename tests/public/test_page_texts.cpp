@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include <unicode/dtfmtsym.h>
+#include <unicode/locid.h>
+
 #include "source/config.h"
 
 namespace tallomar {
@@ -22,6 +25,19 @@ TEST(PageTexts, DayAndMonthNamesComeFromTheLanguagesLocaleData) {
                                                        "Петък",      "Събота",  "Неделя"};
     EXPECT_EQ(bg.day_names, bulgarian_days);
     for (int month = 1; month <= 12; ++month) EXPECT_EQ(en.month_abbreviations[month - 1], english_month_abbreviation(month));
+    // The program's own English names are ICU's.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DateFormatSymbols symbols(icu::Locale("en"), status);
+    ASSERT_FALSE(U_FAILURE(status));
+    std::int32_t count = 0;
+    const icu::UnicodeString* months =
+        symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
+    ASSERT_GE(count, 12);
+    for (int month = 0; month < 12; ++month) {
+        std::string name;
+        months[month].toUTF8String(name);
+        EXPECT_EQ(en.month_abbreviations[month], name);
+    }
     EXPECT_EQ(bg.month_abbreviations[0], "яну");
     EXPECT_EQ(bg.month_abbreviations[11], "дек");
 }
@@ -51,11 +67,15 @@ TEST(PageTexts, EveryLanguageHasEveryTextTranslated) {
         ASSERT_EQ(texts.script.size(), en.script.size()) << language;
         for (std::size_t i = 0; i < en.markup.size(); ++i) {
             EXPECT_EQ(texts.markup[i].first, en.markup[i].first) << language;
-            if (texts.language != "en") EXPECT_NE(texts.markup[i].second, en.markup[i].second) << en.markup[i].first;
+            if (texts.language != "en") {
+                EXPECT_NE(texts.markup[i].second, en.markup[i].second) << en.markup[i].first;
+            }
         }
         for (std::size_t i = 0; i < en.script.size(); ++i) {
             EXPECT_EQ(texts.script[i].first, en.script[i].first) << language;
-            if (texts.language != "en") EXPECT_NE(texts.script[i].second, en.script[i].second) << en.script[i].first;
+            if (texts.language != "en") {
+                EXPECT_NE(texts.script[i].second, en.script[i].second) << en.script[i].first;
+            }
         }
     }
     EXPECT_EQ(page_texts("en").text("no_programs_label"), "No programs selected");
