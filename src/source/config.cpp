@@ -11,7 +11,7 @@ namespace tallomar {
 namespace {
 
 constexpr const char* kKnownKeys[] = {"admin_sdl",    "theme",           "export_directory", "admin_sdl_encoding",
-                                      "station_name", "station_tagline", "time_zone"};
+                                      "station_name", "station_tagline", "time_zone",   "page_language"};
 
 // A code page named in the settings must be one this build can read: a typing
 // error shows at once, not first when a file needs the code page.
@@ -34,6 +34,13 @@ void check_code_page(const std::string& name) {
 void check_time_zone(const std::string& name) {
     if (!name.empty() && !is_known_time_zone(name))
         throw ConfigurationError("time_zone: unknown time zone: " + one_line(name));
+}
+
+// The page's fixed texts exist in these languages only.
+void check_page_language(const std::string& name) {
+    for (const char* known : PAGE_LANGUAGES)
+        if (name == known) return;
+    throw ConfigurationError("page_language: unknown language: " + one_line(name) + " (en or bg)");
 }
 
 std::optional<std::string> optional_text(const nlohmann::ordered_json& document, const char* key) {
@@ -62,6 +69,7 @@ nlohmann::ordered_json Settings::to_json() const {
     optional_key("station_name", station_name);
     optional_key("station_tagline", station_tagline);
     optional_key("time_zone", time_zone);
+    optional_key("page_language", page_language);
     return out;
 }
 
@@ -103,6 +111,8 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.station_tagline = optional_text(document, "station_tagline");
     settings.time_zone = optional_text(document, "time_zone");
     if (settings.time_zone) check_time_zone(*settings.time_zone);
+    settings.page_language = optional_text(document, "page_language");
+    if (settings.page_language) check_page_language(*settings.page_language);
     settings.document = std::move(document);
     settings.document = settings.to_json();
     return settings;

@@ -14,6 +14,8 @@ inline constexpr const char* DEFAULT_THEME_ID = "radio_zelmora";
 // The station's texts while the settings name none.
 inline constexpr const char* DEFAULT_STATION_NAME = "Radio Zelmora";
 inline constexpr const char* DEFAULT_STATION_TAGLINE = "Your Station Around the Clock";
+// The languages of the public page's fixed texts, the default first.
+inline constexpr const char* PAGE_LANGUAGES[] = {"en", "bg"};
 
 // The settings the programs use, and every other key of the file kept as it
 // was: a save writes the file's keys in their order with the known ones set
@@ -36,14 +38,17 @@ struct Settings {
     // The IANA name of the station's time zone; absent or "" for the
     // computer's own.  Never added by a load or a save.
     std::optional<std::string> time_zone;
+    // The language of the page's fixed texts: one of PAGE_LANGUAGES; absent
+    // for "en".  Never added by a load or a save.
+    std::optional<std::string> page_language;
 
     // The whole object as read, known keys included.
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
 
     // The settings of a JSON object whose known keys are strings (absent ones
     // take their defaults), whose admin_sdl_encoding, when not empty, names a
-    // code page that can be read and whose time_zone, when not empty, is a
-    // zone ICU knows; throws ConfigurationError otherwise.
+    // code page that can be read, whose time_zone, when not empty, is a
+    // zone ICU knows and whose page_language is one of PAGE_LANGUAGES; throws ConfigurationError otherwise.
     static Settings from_json(nlohmann::ordered_json document);
     // The object a save writes.
     nlohmann::ordered_json to_json() const;
@@ -57,6 +62,7 @@ struct Settings {
     std::string station_time_zone(const std::optional<std::string>& host) const;
     // Whether time_zone names a zone of its own rather than the computer's.
     bool sets_time_zone() const { return time_zone && !time_zone->empty(); }
+    std::string page_language_or_default() const { return page_language.value_or(PAGE_LANGUAGES[0]); }
 };
 
 // Resolved against the working directory.

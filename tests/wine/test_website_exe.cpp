@@ -123,6 +123,8 @@ TEST_F(WebsiteExe, DemoGivesTheLinuxPageWithCrLfAndReplacesTheEarlierOneAtomical
     const std::string windows_page = dir.read("windows/export/index.html");
     ASSERT_NE(linux_page.find("<!DOCTYPE html>"), std::string::npos);
     EXPECT_TRUE(windows_page == crlf(linux_page)) << "the pages differ beyond line ends";
+    EXPECT_TRUE(dir.read("windows/export/now.html") == crlf(dir.read("linux/export/now.html")))
+        << "now.html differs beyond line ends";
     // The feeds: programs.json in the platform's line ends, the calendar in
     // CR LF on both, the same but for the moment it was made.
     EXPECT_TRUE(dir.read("windows/export/programs.json") == crlf(dir.read("linux/export/programs.json")))
@@ -134,7 +136,7 @@ TEST_F(WebsiteExe, DemoGivesTheLinuxPageWithCrLfAndReplacesTheEarlierOneAtomical
     EXPECT_TRUE(without_stamps(dir.read("windows/export/schedule.ics")) == without_stamps(linux_calendar))
         << "the calendars differ";
     EXPECT_EQ(folder_names(dir.path() / "windows" / "export"),
-              (std::vector<std::string>{"index.html", "programs.json", "schedule.ics"}))
+              (std::vector<std::string>{"index.html", "now.html", "programs.json", "schedule.ics"}))
         << "a temporary file was left";
 }
 

@@ -253,7 +253,7 @@ TEST_F(DemoWindowTest, TickAProgramAndGenerateTheWebsite) {
     const fs::path page = dir_.path() / "export" / "index.html";
     ASSERT_TRUE(fs::exists(page)) << errors_.str();
     const std::string html = testing::read_bytes(page);
-    EXPECT_NE(html.find("<div class=\"week-label\">Jan 6 – Jan 13, 2025</div>"), std::string::npos);
+    EXPECT_NE(html.find("<div class=\"week-label\">Jan 6 – Jan 12, 2025</div>"), std::string::npos);
     EXPECT_NE(html.find("{\"event_id\": \"208\", \"title\": \"Afternoon Acoustic\", \"description\": \"\", "
                         "\"color\": \"#A04000\", \"start\": \"2025-01-11T10:05:00\", \"end\": \"2025-01-11T12:05:00\", "
                         "\"day\": \"Saturday\", \"start_time\": \"10:05\", \"end_time\": \"12:05\"}"),
