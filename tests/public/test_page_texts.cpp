@@ -25,7 +25,10 @@ TEST(PageTexts, DayAndMonthNamesComeFromTheLanguagesLocaleData) {
                                                        "Петък",      "Събота",  "Неделя"};
     EXPECT_EQ(bg.day_names, bulgarian_days);
     for (int month = 1; month <= 12; ++month) EXPECT_EQ(en.month_abbreviations[month - 1], english_month_abbreviation(month));
-    // The program's own English names are ICU's.
+#ifndef _WIN32
+    // The program's own English names are ICU's.  (The Windows build's ICU
+    // data carries the Bulgarian locale alone: it has no English names to
+    // compare with.)
     UErrorCode status = U_ZERO_ERROR;
     const icu::DateFormatSymbols symbols(icu::Locale("en"), status);
     ASSERT_FALSE(U_FAILURE(status));
@@ -38,6 +41,7 @@ TEST(PageTexts, DayAndMonthNamesComeFromTheLanguagesLocaleData) {
         months[month].toUTF8String(name);
         EXPECT_EQ(en.month_abbreviations[month], name);
     }
+#endif
     EXPECT_EQ(bg.month_abbreviations[0], "яну");
     EXPECT_EQ(bg.month_abbreviations[11], "дек");
 }
