@@ -11,7 +11,7 @@ namespace tallomar {
 namespace {
 
 constexpr const char* kKnownKeys[] = {"admin_sdl",    "theme",           "export_directory", "admin_sdl_encoding",
-                                      "station_name", "station_tagline", "time_zone"};
+                                      "station_name", "station_tagline", "time_zone",    "window_geometry"};
 
 // A code page named in the settings must be one this build can read: a typing
 // error shows at once, not first when a file needs the code page.
@@ -62,6 +62,7 @@ nlohmann::ordered_json Settings::to_json() const {
     optional_key("station_name", station_name);
     optional_key("station_tagline", station_tagline);
     optional_key("time_zone", time_zone);
+    optional_key("window_geometry", window_geometry);
     return out;
 }
 
@@ -103,6 +104,7 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.station_tagline = optional_text(document, "station_tagline");
     settings.time_zone = optional_text(document, "time_zone");
     if (settings.time_zone) check_time_zone(*settings.time_zone);
+    settings.window_geometry = optional_text(document, "window_geometry");
     settings.document = std::move(document);
     settings.document = settings.to_json();
     return settings;

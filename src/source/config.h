@@ -36,6 +36,10 @@ struct Settings {
     // The IANA name of the station's time zone; absent or "" for the
     // computer's own.  Never added by a load or a save.
     std::optional<std::string> time_zone;
+    // The main window's size and place as it was last closed ("1366x720+0+0");
+    // absent until the window is first closed.  Used only where it fits the
+    // screen.
+    std::optional<std::string> window_geometry;
 
     // The whole object as read, known keys included.
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
