@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -123,26 +124,32 @@ TEST_F(ProgramListTest, WheelScrollsTheListWhileItIsOnShow) {
         interp_.call({"event", "generate", path, "<MouseWheel>", "-delta", delta});
     };
     ASSERT_EQ(top(), 0.0);
+    // A unit is a tenth of the visible height: the toolkit moves the view by
+    // that many pixels, the sum cut to whole pixels.
+    const double tenth = 0.1 * static_cast<double>(interp_.call({"winfo", "height", canvas}).to_int());
+    const auto scrolled = [&](double from, int units) { return std::trunc(from + units * tenth); };
     wheel(canvas, -120);
-    const double unit = top();  // a tenth of the visible height, in whole pixels
+    const double unit = top();
     EXPECT_GT(unit, 0.0);
+    EXPECT_EQ(unit, scrolled(0, 1));
     wheel(tab.preview_canvas().path(), -240);  // anywhere in the window
-    EXPECT_NEAR(top(), 3 * unit, 1.5);
+    double expected = scrolled(unit, 2);
+    EXPECT_EQ(top(), expected);
     wheel(canvas, 119);  // less than a notch
     wheel(canvas, -60);
-    EXPECT_NEAR(top(), 3 * unit, 1.5);
+    EXPECT_EQ(top(), expected);
     wheel(canvas, 120);
-    EXPECT_NEAR(top(), 2 * unit, 1.5);
+    EXPECT_EQ(top(), expected = scrolled(expected, -1));
     interp_.call({"event", "generate", tab.description_text().path(), "<ButtonPress>", "-button", 4});
-    EXPECT_NEAR(top(), unit, 1.5);
+    EXPECT_EQ(top(), expected = scrolled(expected, -1));
     interp_.call({"event", "generate", canvas, "<ButtonPress>", "-button", 5});
-    EXPECT_NEAR(top(), 2 * unit, 1.5);
+    EXPECT_EQ(top(), expected = scrolled(expected, 1));
 
     interp_.call({"pack", "forget", ".tab"});  // another tab on show
     interp_.update();
     wheel(".", -120);
     interp_.call({"event", "generate", ".", "<ButtonPress>", "-button", 5});
-    EXPECT_NEAR(top(), 2 * unit, 1.5);
+    EXPECT_EQ(top(), expected);
     EXPECT_EQ(errors_.str(), "");
 }
 
