@@ -12,7 +12,10 @@ using tk::Obj;
 Obj padding(int horizontal, int vertical) { return Obj::list({horizontal, vertical}); }
 
 void configure_styles(const tk::Style& style, const Theme& t) {
-    style.configure(".", {{"-background", t.background}, {"-foreground", t.text}, {"-font", ui_font(10)}});
+    // The focus ring of buttons, check boxes and tabs in the text colour: the
+    // widget the keys go to shows in every theme.
+    style.configure(".", {{"-background", t.background}, {"-foreground", t.text}, {"-font", ui_font(10)},
+                          {"-focuscolor", t.text}});
     style.configure("TFrame", {{"-background", t.background}});
     style.configure("Surface.TFrame", {{"-background", t.surface}});
     style.configure("TLabel", {{"-background", t.background}, {"-foreground", t.text}});
@@ -33,6 +36,9 @@ void configure_styles(const tk::Style& style, const Theme& t) {
                                {"-foreground", t.text},
                                {"-bordercolor", t.border},
                                {"-insertcolor", t.text}});
+    // A field with the keyboard focus has an accent border.
+    style.map("TEntry", "-bordercolor", {{"focus", t.accent}});
+    style.map("TEntry", "-lightcolor", {{"focus", t.accent}});
 
     style.configure("TCombobox", {{"-fieldbackground", t.input},
                                   {"-background", t.surface_alt},
@@ -43,8 +49,14 @@ void configure_styles(const tk::Style& style, const Theme& t) {
     style.map("TCombobox", "-foreground", {{"readonly", t.text}});
     style.map("TCombobox", "-selectbackground", {{"readonly", t.selection}});
     style.map("TCombobox", "-selectforeground", {{"readonly", t.text}});
+    style.map("TCombobox", "-bordercolor", {{"focus", t.accent}});
+    style.map("TCombobox", "-lightcolor", {{"focus", t.accent}});
 
-    style.configure("TCheckbutton", {{"-background", t.background}, {"-foreground", t.text}});
+    style.configure("TCheckbutton", {{"-background", t.background},
+                                     {"-foreground", t.text},
+                                     {"-indicatorbackground", t.input},
+                                     {"-indicatorforeground", t.text},
+                                     {"-bordercolor", t.border}});
     style.map("TCheckbutton", "-background", {{"active", t.background}});
     style.map("TCheckbutton", "-foreground", {{"active", t.text}});
 
@@ -71,7 +83,10 @@ void configure_styles(const tk::Style& style, const Theme& t) {
     style.configure("TScrollbar", {{"-background", t.surface_alt},
                                    {"-troughcolor", t.background},
                                    {"-bordercolor", t.border},
-                                   {"-arrowcolor", t.text}});
+                                   {"-arrowcolor", t.text},
+                                   {"-lightcolor", t.surface_alt},
+                                   {"-darkcolor", t.surface_alt}});
+    style.map("TScrollbar", "-background", {{"active", t.accent}});
     style.configure("Status.TLabel", {{"-background", t.surface}, {"-foreground", t.muted}, {"-bordercolor", t.border}});
 }
 
@@ -81,6 +96,11 @@ void add_menu_options(tk::Interpreter& interp, const Theme& t) {
     interp.option_add("*Menu.activeBackground", t.accent);
     interp.option_add("*Menu.activeForeground", t.accent_text);
     interp.option_add("*Menu.selectColor", t.accent);
+    // The lists that drop down from combo boxes (Group, View).
+    interp.option_add("*TCombobox*Listbox.background", t.input);
+    interp.option_add("*TCombobox*Listbox.foreground", t.text);
+    interp.option_add("*TCombobox*Listbox.selectBackground", t.selection);
+    interp.option_add("*TCombobox*Listbox.selectForeground", t.text);
 }
 
 }  // namespace
