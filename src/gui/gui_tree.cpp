@@ -185,6 +185,15 @@ void populate_tree(TreeView& view, const RunTimeList& runtimes, std::string_view
     }
 }
 
+RunTimeList filtered_runtimes(const RunTimeList& runtimes, std::string_view group, bool only_conflicts,
+                              std::string_view search) {
+    SearchMatcher matcher(search);
+    RunTimeList shown;
+    for (const RunTimePtr& rt : runtimes)
+        if (_passes(*rt, group, only_conflicts, matcher)) shown.push_back(rt);
+    return shown;
+}
+
 void sort_column(TreeView& view, std::string_view column, bool reverse) {
     const RowOrder order = _row_order(column);
     std::vector<Row> rows;
