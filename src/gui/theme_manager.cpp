@@ -30,6 +30,8 @@ void configure_styles(const tk::Style& style, const Theme& t) {
     style.map("TButton", "-foreground", {{"active", t.accent_text}, {"pressed", t.accent_text}});
 
     style.configure("Accent.TButton", {{"-background", t.accent}, {"-foreground", t.accent_text}});
+    // The program list's row that is in the editor.
+    style.configure("Current.TButton", {{"-background", t.selection}, {"-foreground", t.text}, {"-bordercolor", t.accent}});
     style.map("Accent.TButton", "-background", {{"active", t.accent_hover}, {"pressed", t.accent}});
 
     style.configure("TEntry", {{"-fieldbackground", t.input},

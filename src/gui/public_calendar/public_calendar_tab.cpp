@@ -116,6 +116,9 @@ void PublicCalendarTab::apply_theme(const Theme& theme) {
 
 void PublicCalendarTab::show_scheduler_changed() { list_.show_scheduler_changed(); }
 
-void PublicCalendarTab::select_row(CandidateRow& row) { editor_.select_row(row); }
+void PublicCalendarTab::select_row(CandidateRow& row) {
+    editor_.select_row(row);
+    list_.mark_current(&row);
+}
 
 }  // namespace tallomar

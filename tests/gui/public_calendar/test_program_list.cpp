@@ -10,6 +10,7 @@
 #include <set>
 
 #include "gui/public_calendar/public_tab_fixture.h"
+#include "support/wait_until.h"
 
 namespace tallomar::testing {
 namespace {
@@ -171,6 +172,49 @@ TEST_F(ProgramListTest, LongListScrollsToItsLastRow) {
     EXPECT_GE(row_top, canvas_top);
     EXPECT_LE(row_top + interp_.call({"winfo", "height", last}).to_int(), canvas_bottom);
     EXPECT_EQ(text({"winfo", "ismapped", tab.rows().front()->frame.path()}), "0");
+}
+
+// Thousands of rows: only the rows in and around the view get widgets, and
+// scrolling brings the others their widgets as they come into view.
+TEST_F(ProgramListTest, OnlyTheRowsInViewGetWidgets) {
+    EventList events;
+    for (int i = 0; i < 3000; ++i) events.push_back(named_event(std::to_string(10000 + i), "Event " + std::to_string(10000 + i)));
+    PublicCalendarTab& tab = open(events, {});
+    choose_view("All Events");
+    interp_.update();
+    const std::string canvas = tab.canvas().path();
+    const auto built = [&] { return interp_.call({"winfo", "children", canvas}).elements().size(); };
+    EXPECT_GT(built(), 5u);
+    EXPECT_LT(built(), 150u);
+    // The scroll region holds every row on show.
+    const std::vector<tk::Obj> region = interp_.call({canvas, "cget", "-scrollregion"}).elements();
+    const long pitch = interp_.call({"winfo", "reqheight", tab.rows().front()->frame.path()}).to_int() + 4;
+    EXPECT_EQ(region.at(3).to_int(), 3000 * pitch);
+    interp_.call({canvas, "yview", "moveto", 0.5});
+    const std::string middle = tab.rows()[1500]->frame.path();
+    ASSERT_TRUE(wait_until(interp_, "the middle rows on screen",
+                           [&] { return text({"winfo", "exists", middle}) == "1" && text({"winfo", "ismapped", middle}) == "1"; }));
+    EXPECT_LT(built(), 300u);
+    EXPECT_EQ(text({"winfo", "exists", tab.rows()[2900]->frame.path()}), "0");
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// The row in the editor keeps a mark of its own in the list.
+TEST_F(ProgramListTest, TheRowInTheEditorIsMarked) {
+    PublicCalendarTab& tab = open_station();
+    choose_view("All Events");
+    interp_.update();
+    const auto marked = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : tab.rows())
+            if (r->built && text({r->button.path(), "cget", "-style"}) == "Current.TButton") out.push_back(r->internal_name);
+        return out;
+    };
+    ASSERT_NE(tab.current_row(), nullptr);
+    EXPECT_EQ(marked(), std::vector<std::string>{tab.current_row()->internal_name});
+    interp_.call({row("News").button.path(), "invoke"});
+    EXPECT_EQ(tab.current_row(), &row("News"));
+    EXPECT_EQ(marked(), std::vector<std::string>{"News"});
 }
 
 TEST_F(ProgramListTest, TclSyntaxInNamesIsShownLiterally) {
