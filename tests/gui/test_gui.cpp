@@ -1195,7 +1195,8 @@ TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
     EXPECT_NE(next_week, status());
     EXPECT_EQ(text({".filter.search", "get"}), "show");
     EXPECT_EQ(text({".filter.group", "get"}), "Shows");
-    EXPECT_EQ(names(), (Names{"Morning Show", "Quiz Show", "Late Show"}));
+    // The rows keep the order of the heading click.
+    EXPECT_EQ(names(), (Names{"Late Show", "Morning Show", "Quiz Show"}));
     EXPECT_EQ(view_top(), top);
     // The Event heading's next click still sorts descending.
     interp().call(interp().call({kTree, "heading", "Event", "-command"}).elements());
@@ -1205,7 +1206,7 @@ TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
     interp().update();
     // One byte longer, so that systems whose look is time and size alone see it too.
     save_by_rename(kMondaySix + kTuesdaySeven + sdl_event(3, "Quiz Show", "0100000", "000000100000000000000000") + "\n");
-    ASSERT_TRUE(list_shows({"Morning Show", "Quiz Show"}));
+    ASSERT_TRUE(list_shows({"Quiz Show", "Morning Show"}));
     EXPECT_EQ(text({"set", var_of(".filter.conflicts", "-variable")}), "1");
 }
 
