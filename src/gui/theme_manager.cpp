@@ -92,6 +92,38 @@ void configure_styles(const tk::Style& style, const Theme& t) {
     style.configure("Status.TLabel", {{"-background", t.surface}, {"-foreground", t.muted}, {"-bordercolor", t.border}});
 }
 
+// Check boxes draw a tick: their indicator is one of two images, an empty
+// box and a box with a tick, drawn in the theme's colours (made once, drawn
+// again at each theme).
+constexpr const char* kCheckOff = "tallomar_check_off";
+constexpr const char* kCheckOn = "tallomar_check_on";
+constexpr int kCheckSize = 14;
+
+void draw_check_box(tk::Interpreter& interp, const char* image, const Theme& t, bool ticked) {
+    if (interp.call({"image", "names"}).text().find(image) == std::string::npos)
+        interp.call({"image", "create", "photo", image, "-width", kCheckSize, "-height", kCheckSize});
+    interp.call({image, "put", t.border, "-to", 0, 0, kCheckSize, kCheckSize});
+    interp.call({image, "put", t.input, "-to", 1, 1, kCheckSize - 1, kCheckSize - 1});
+    if (!ticked) return;
+    // Two strokes two pixels thick: down to the right, then up to the right.
+    for (int i = 0; i < 3; ++i) interp.call({image, "put", t.text, "-to", 3 + i, 6 + i, 5 + i, 8 + i});
+    for (int i = 0; i < 6; ++i) interp.call({image, "put", t.text, "-to", 5 + i, 8 - i, 7 + i, 10 - i});
+}
+
+void use_tick_indicator(tk::Interpreter& interp, const Theme& t) {
+    draw_check_box(interp, kCheckOff, t, false);
+    draw_check_box(interp, kCheckOn, t, true);
+    const tk::Obj names = interp.call({"ttk::style", "element", "names"});
+    if (names.text().find("Tick.indicator") == std::string::npos)
+        interp.call({"ttk::style", "element", "create", "Tick.indicator", "image", Obj::list({kCheckOff, "selected", kCheckOn}),
+                     "-padding", Obj::list({0, 0, 6, 0}), "-sticky", "w"});
+    interp.call({"ttk::style", "layout", "TCheckbutton",
+                 Obj::list({"Checkbutton.padding", "-sticky", "nswe", "-children",
+                            Obj::list({"Tick.indicator", "-side", "left", "-sticky", "", "Checkbutton.focus", "-side",
+                                       "left", "-sticky", "w", "-children",
+                                       Obj::list({"Checkbutton.label", "-sticky", "nswe"})})})});
+}
+
 void add_menu_options(tk::Interpreter& interp, const Theme& t) {
     interp.option_add("*Menu.background", t.surface);
     interp.option_add("*Menu.foreground", t.text);
@@ -144,6 +176,7 @@ const Theme& apply_theme(const tk::Widget& root, std::string_view theme_id) {
     }
     root.configure({{"-background", theme.background}});
     configure_styles(style, theme);
+    use_tick_indicator(interp, theme);
     add_menu_options(interp, theme);
     try {
         const std::string menubar = root.cget("-menu").text();
