@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -52,6 +53,12 @@ bool root_has(const std::string& display_name, const char* property) {
     return present;
 }
 
+// Whether the process has ended (it is not reaped: its owner waits for it).
+bool has_ended(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
 bool can_open(const std::string& display_name) {
     Display* display = XOpenDisplay(display_name.c_str());
     if (display) XCloseDisplay(display);
@@ -69,11 +76,23 @@ ScreenServer::ScreenServer(int width, int height, bool window_manager) {
     if (!poll_until([&] { return can_open(display_); }, std::chrono::seconds(30)))
         throw std::runtime_error("Xvfb did not start on " + display_);
     if (!window_manager) return;
-    window_manager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                                     ProcessOptions{{}, {{"DISPLAY", display_}}});
-    // The work area is what the program asks for; openbox sets it once it runs.
-    if (!poll_until([&] { return root_has(display_, "_NET_WORKAREA"); }, std::chrono::seconds(30)))
-        throw std::runtime_error("openbox did not start on " + display_);
+    // openbox now and then ends at once, without a word, when it starts right
+    // after the server: it is started again then, three times at most.
+    std::string why;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        window_manager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                                         ProcessOptions{{}, {{"DISPLAY", display_}}});
+        const pid_t pid = window_manager_->pid();
+        // The work area is what the program asks for; openbox sets it once it runs.
+        if (poll_until([&] { return root_has(display_, "_NET_WORKAREA") || has_ended(pid); }, std::chrono::seconds(30)) &&
+            !has_ended(pid))
+            return;
+        ::kill(pid, SIGTERM);
+        const ProcessResult result = window_manager_->wait(std::chrono::seconds(5));
+        window_manager_.reset();
+        why = "exit status " + std::to_string(result.exit_status) + ": " + result.err;
+    }
+    throw std::runtime_error("openbox did not start on " + display_ + " (" + why + ")");
 }
 
 // Asked to end, so that each cleans up after itself (the server its lock
