@@ -1516,8 +1516,12 @@ TEST_F(KeysTest, F5AndRefreshReadTheSchedulerFileAgain) {
 TEST_F(KeysTest, CtrlQClosesTheWindowThroughTheCloseBoxsPath) {
     open();
     interp().after(10, [&] { press(kTree, "<Control-Key-q>"); });
+    // Without the key the window would stay: it goes after a deadline then,
+    // but not through the close path, which remembers its size.
+    const tk::Timer deadline = interp().start_timer(5000, [&] { interp().call({"destroy", "."}); });
     window_->run();
     EXPECT_FALSE(interp().main_window_exists());
+    EXPECT_TRUE(load_settings().window_geometry.has_value());
     EXPECT_EQ(errors_.str(), "");
 }
 

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <sstream>
 
 #include "support/process.h"
@@ -79,9 +81,21 @@ const char* const kWidgets[] = {
 };
 
 TEST(WindowOnScreen, TheWindowTheStatusBarAndEveryToolbarButtonAreOnTheScreen) {
+    // openbox now and then cannot reach a freshly started server (all the
+    // server's retries fail in the same run): those cases are then reported
+    // as skipped, the others still checked.
+    std::string not_started;
     for (const ScreenCase& c : kScreens) {
         SCOPED_TRACE(describe(c));
-        ScreenServer server(c.width, c.height, c.window_manager);
+        std::unique_ptr<ScreenServer> started;
+        try {
+            started = std::make_unique<ScreenServer>(c.width, c.height, c.window_manager);
+        } catch (const std::runtime_error& error) {
+            if (!c.window_manager) throw;
+            not_started += describe(c) + ": " + error.what() + "\n";
+            continue;
+        }
+        const ScreenServer& server = *started;
         TempDir dir;
         dir.write("Admin.sdl", kAdminSdl);
         dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "Web"})");
@@ -108,6 +122,7 @@ TEST(WindowOnScreen, TheWindowTheStatusBarAndEveryToolbarButtonAreOnTheScreen) {
         // The window's size is remembered for the next start.
         EXPECT_NE(dir.read("settings.json").find("\"window_geometry\""), std::string::npos);
     }
+    if (!not_started.empty()) GTEST_SKIP() << not_started;
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ bool poll_until(const std::function<bool()>& ready, std::chrono::milliseconds de
     return true;
 }
 
-// A display number whose lock file and socket are free.
-int free_display_number() {
-    for (int number = 90; number < 190; ++number) {
+// A display number from `from` on whose lock file and socket are free.
+int free_display_number(int from) {
+    for (int number = from; number < from + 100; ++number) {
         const std::string n = std::to_string(number);
         if (!std::filesystem::exists("/tmp/.X" + n + "-lock") && !std::filesystem::exists("/tmp/.X11-unix/X" + n))
             return number;
@@ -68,18 +68,26 @@ bool can_open(const std::string& display_name) {
 }  // namespace
 
 ScreenServer::ScreenServer(int width, int height, bool window_manager) {
-    const int number = free_display_number();
-    display_ = ":" + std::to_string(number);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", display_, "-screen", "0", screen, "-nolisten", "tcp"}, ProcessOptions{});
-    if (!poll_until([&] { return can_open(display_); }, std::chrono::seconds(30)))
-        throw std::runtime_error("Xvfb did not start on " + display_);
-    if (!window_manager) return;
-    // openbox now and then ends at once, without a word, when it starts right
-    // after the server: it is started again then, three times at most.
+    // A display number can be taken by another server between the look for a
+    // free one and the start, and openbox now and then cannot reach a server
+    // that has just started: the whole start is tried again then, six
+    // times at most.
     std::string why;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    int number = 200;
+    for (int attempt = 0; attempt < 6; ++attempt, ++number) {
+        number = free_display_number(number);
+        display_ = ":" + std::to_string(number);
+        server_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", display_, "-screen", "0", screen, "-nolisten", "tcp"}, ProcessOptions{});
+        const pid_t server = server_->pid();
+        if (!poll_until([&] { return has_ended(server) || can_open(display_); }, std::chrono::seconds(30)) ||
+            has_ended(server)) {
+            why = "Xvfb did not start on " + display_;
+            stop();
+            continue;
+        }
+        if (!window_manager) return;
         window_manager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
                                                          ProcessOptions{{}, {{"DISPLAY", display_}}});
         const pid_t pid = window_manager_->pid();
@@ -90,14 +98,18 @@ ScreenServer::ScreenServer(int width, int height, bool window_manager) {
         ::kill(pid, SIGTERM);
         const ProcessResult result = window_manager_->wait(std::chrono::seconds(5));
         window_manager_.reset();
-        why = "exit status " + std::to_string(result.exit_status) + ": " + result.err;
+        why = "openbox did not start on " + display_ + " (exit status " + std::to_string(result.exit_status) + ": " +
+              result.out + result.err + ")";
+        stop();
     }
-    throw std::runtime_error("openbox did not start on " + display_ + " (" + why + ")");
+    throw std::runtime_error(why);
 }
 
 // Asked to end, so that each cleans up after itself (the server its lock
 // file and socket); killed when one does not end in time.
-ScreenServer::~ScreenServer() {
+ScreenServer::~ScreenServer() { stop(); }
+
+void ScreenServer::stop() {
     for (std::unique_ptr<ChildProcess>* process : {&window_manager_, &server_}) {
         if (!*process) continue;
         ::kill((*process)->pid(), SIGTERM);

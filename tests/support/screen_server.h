@@ -23,6 +23,8 @@ public:
     const std::string& display() const { return display_; }
 
 private:
+    void stop();
+
     std::string display_;
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<ChildProcess> window_manager_;
