@@ -1,6 +1,7 @@
 #include "app/scheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 
 #include "source/config.h"
@@ -15,32 +16,113 @@ namespace tallomar {
 namespace {
 constexpr const char* kRule = "=============================================";
 
-// Asks for the scheduler file when none is configured and a window can be
-// shown; a choice is stored in settings.json.  Without a display, or when the
-// user cancels, the settings stay as they are.
-void _ask_for_scheduler_file(Settings& settings, const WindowOptions& options) {
-    if (!settings.admin_sdl.empty()) return;
-    std::optional<std::string> chosen;
-    const std::string home = expand_user("~");
-    if (options.dialogs) {
-        chosen = choose_scheduler_file(*options.dialogs, home);
-    } else {
-        std::unique_ptr<tk::Interpreter> interp;
-        try {
-            interp = std::make_unique<tk::Interpreter>(*options.error_stream);
-        } catch (const ToolkitError&) {
-            return;  // no display: the start ends as without a chooser
+// Set when the user quits from the box of an unreadable scheduler file.
+std::atomic<bool> error_was_shown{false};
+
+// The dialogs of the start, before the window opens: the window's options'
+// when given, else Tk's over a hidden main window of their own, made when
+// first needed; none without a display.
+class StartDialogs {
+public:
+    explicit StartDialogs(const WindowOptions& options) : options_(options) {}
+
+    tk::Dialogs* get() {
+        if (options_.dialogs) return options_.dialogs;
+        if (!tk_dialogs_ && !no_display_) {
+            try {
+                interp_ = std::make_unique<tk::Interpreter>(*options_.error_stream);
+            } catch (const ToolkitError&) {
+                no_display_ = true;
+                return nullptr;
+            }
+            interp_->call({"wm", "withdraw", "."});
+            tk_dialogs_ = std::make_unique<tk::TkDialogs>(*interp_);
         }
-        interp->call({"wm", "withdraw", "."});
-        tk::TkDialogs dialogs(*interp);
-        chosen = choose_scheduler_file(dialogs, home);
+        return tk_dialogs_.get();
     }
-    if (!chosen) return;
-    settings.admin_sdl = *chosen;
+    // Ends the hidden main window before the real one opens.
+    void close() {
+        tk_dialogs_.reset();
+        interp_.reset();
+    }
+
+private:
+    const WindowOptions& options_;
+    std::unique_ptr<tk::Interpreter> interp_;
+    std::unique_ptr<tk::TkDialogs> tk_dialogs_;
+    bool no_display_ = false;
+};
+
+// Stores the chosen scheduler file in settings.json.
+void _store_scheduler_file(Settings& settings, const std::string& chosen) {
+    settings.admin_sdl = chosen;
     save_settings(settings);
 }
 
+// Asks for the scheduler file when none is configured and a window can be
+// shown, after saying what is needed; a choice is stored in settings.json.
+// Without a display, or when the user cancels, the settings stay as they are.
+void _ask_for_scheduler_file(Settings& settings, StartDialogs& start_dialogs) {
+    if (!settings.admin_sdl.empty()) return;
+    tk::Dialogs* dialogs = start_dialogs.get();
+    if (!dialogs) return;
+    dialogs->show_info(START_TITLE, FIRST_START_MESSAGE);
+    const std::optional<std::string> chosen = choose_scheduler_file(*dialogs, scheduler_file_folder(""));
+    if (chosen) _store_scheduler_file(settings, *chosen);
+}
+
+// Errors of reading the scheduler file itself: it is missing, the system
+// refuses it, or its content is no text this program reads.
+bool _is_read_error(const Error& error) {
+    return dynamic_cast<const FileNotFoundError*>(&error) || dynamic_cast<const FileError*>(&error) ||
+           dynamic_cast<const SchedulerFileError*>(&error);
+}
+
+// The configured scheduler file could not be read: with a display, says why
+// and offers another file until one is chosen (true, stored in settings.json)
+// or the user quits (false); a cancelled chooser asks again.
+bool _offer_another_file(Settings& settings, StartDialogs& start_dialogs, const Error& error) {
+    tk::Dialogs* dialogs = start_dialogs.get();
+    if (!dialogs) return false;
+    const std::string message = UNREADABLE_SCHEDULER_FILE + describe_error(error);
+    for (;;) {
+        const std::optional<std::string> answer = dialogs->ask(START_TITLE, message, {CHOOSE_ANOTHER_FILE, QUIT});
+        if (answer != CHOOSE_ANOTHER_FILE) {
+            error_was_shown = true;
+            return false;
+        }
+        const std::optional<std::string> chosen =
+            choose_scheduler_file(*dialogs, scheduler_file_folder(settings.admin_sdl));
+        if (chosen) {
+            _store_scheduler_file(settings, *chosen);
+            return true;
+        }
+    }
+}
+
+// The scheduler file's events, noting in the window's options how the file
+// was as it was read (changes from then on are the window's to notice).  A
+// file without events gives none and the reason (a report ends on it).  A
+// file that cannot be read ends the start, unless a window can be shown:
+// then another file may be chosen instead.
+EventList _load_events(Settings& settings, WindowOptions& options, bool report_only, StartDialogs& start_dialogs) {
+    for (;;) {
+        try {
+            options.scheduler_file_as_read = file_signature(settings.admin_sdl);
+            return Database(settings, *options.warnings).load_events();
+        } catch (const NoEventsError& error) {
+            if (report_only) throw;
+            options.scheduler_file_problem = describe_error(error);
+            return {};
+        } catch (const Error& error) {
+            if (report_only || !_is_read_error(error) || !_offer_another_file(settings, start_dialogs, error)) throw;
+        }
+    }
+}
+
 }  // namespace
+
+bool start_error_was_shown() { return error_was_shown; }
 
 int main() { return start(WindowOptions{}); }
 
@@ -54,20 +136,12 @@ int start(const WindowOptions& options, const ProgramOptions& program) {
     std::cout << kRule << "\n Tallomar v" << VERSION << "\n" << kRule << std::endl;
     try {
         Settings settings = load_settings();
+        StartDialogs start_dialogs(options);
         // A report runs unattended: it asks nothing and needs no display.
-        if (!program.report_only) _ask_for_scheduler_file(settings, options);
-        // Changes from here on are the window's to notice.
+        if (!program.report_only) _ask_for_scheduler_file(settings, start_dialogs);
         WindowOptions window_options = options;
-        window_options.scheduler_file_as_read = file_signature(settings.admin_sdl);
-        EventList events;
-        try {
-            events = Database(settings, *options.warnings).load_events();
-        } catch (const NoEventsError& error) {
-            // A report ends on it; the window opens on the empty week and
-            // says why, and shows the file's events once it has some.
-            if (program.report_only) throw;
-            window_options.scheduler_file_problem = describe_error(error);
-        }
+        EventList events = _load_events(settings, window_options, program.report_only, start_dialogs);
+        start_dialogs.close();
         std::cout << "Events loaded: " << events.size() << std::endl;
 
         SchedulerController controller(std::move(events), options.clock);

@@ -84,7 +84,7 @@ void use_utf8_console() {
     std::atexit(restore_code_page);
 }
 
-int run_windowed(int (*program)(), const wchar_t* title) {
+int run_windowed(int (*program)(), const wchar_t* title, bool (*already_shown)()) {
     const bool has_out = leads_somewhere(STD_OUTPUT_HANDLE);
     bool has_err = leads_somewhere(STD_ERROR_HANDLE);
     if ((!has_out || !has_err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
@@ -102,7 +102,7 @@ int run_windowed(int (*program)(), const wchar_t* title) {
     const int status = program();
     std::cerr.rdbuf(original);
     const std::string message = trimmed(captured.text());
-    if (status != 0 && !message.empty())
+    if (status != 0 && !message.empty() && !(already_shown && already_shown()))
         MessageBoxW(nullptr, wide(message).c_str(), title, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return status;
 }

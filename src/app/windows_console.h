@@ -21,7 +21,9 @@ void use_utf8_console();
 // user can see it: standard output and error that lead nowhere are connected
 // to the console of the parent process, when it has one; when standard error
 // still leads nowhere and `program` fails, what it wrote there is shown in an
-// error message box titled `title`.  Returns the program's exit status.
-int run_windowed(int (*program)(), const wchar_t* title);
+// error message box titled `title`, unless `already_shown` says the user has
+// seen the error in a box of the program's own.  Returns the program's exit
+// status.
+int run_windowed(int (*program)(), const wchar_t* title, bool (*already_shown)() = nullptr);
 
 }  // namespace tallomar::windows

@@ -11,5 +11,5 @@ int main() {
             tallomar::StandardOutput output;
             return output.exit_status(tallomar::main(tallomar::windows::utf8_arguments()));
         },
-        L"Tallomar");
+        L"Tallomar", tallomar::start_error_was_shown);
 }

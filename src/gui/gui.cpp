@@ -82,7 +82,8 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
                                 [this](const RunTime& rt) { show_event_details(*dialogs_, rt); })),
       tree_(create_treeview(events_tab_)),
       public_calendar_(public_tab_, controller.events, runtimes_, PUBLIC_CALENDAR_FILE, &settings,
-                       PublicTabSurroundings{dialogs_, _website_surroundings(options, host_time_zone_)}),
+                       PublicTabSurroundings{dialogs_, _website_surroundings(options, host_time_zone_),
+                                             [this] { _refresh_status(); }}),
       status_(create_statusbar(root_)),
       clock_(options.clock),
       menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),
@@ -282,10 +283,8 @@ bool MainWindow::_read_scheduler_file() {
 }
 
 void MainWindow::choose_scheduler_file() {
-    const std::string& current = settings_.admin_sdl;
-    const std::string folder =
-        current.empty() ? expand_user("~") : path_text(std::filesystem::absolute(to_path(current)).parent_path());
-    const std::optional<std::string> chosen = tallomar::choose_scheduler_file(*dialogs_, folder);
+    const std::optional<std::string> chosen =
+        tallomar::choose_scheduler_file(*dialogs_, scheduler_file_folder(settings_.admin_sdl));
     if (!chosen) return;
     Settings updated = settings_;
     updated.admin_sdl = *chosen;
@@ -451,6 +450,10 @@ void MainWindow::update_gui() {
     update_group_filter();
     refresh_tree();
     redraw_calendar();
+    _refresh_status();
+}
+
+void MainWindow::_refresh_status() {
     // A station time zone that labels the computer's times wrongly in this week.
     const auto& engine = controller_.engine;
     const std::optional<std::string> zone_warning =

@@ -160,6 +160,8 @@ private:
     void _bind_calendar();
     void _bind_keys();
     void _focus_search();
+    // The week's counts, and the station zone's warning, in the status bar.
+    void _refresh_status();
     void _once_when_idle(tk::Timer& timer, void (MainWindow::*callback)());
     void _look_at_scheduler_file();
     // Reads the scheduler file and shows the same week of its events; false,

@@ -11,7 +11,8 @@ namespace tallomar {
 namespace {
 
 constexpr const char* kKnownKeys[] = {"admin_sdl",    "theme",           "export_directory", "admin_sdl_encoding",
-                                      "station_name", "station_tagline", "time_zone",    "window_geometry"};
+                                      "station_name", "station_tagline", "time_zone",        "page_language",
+                                      "window_geometry"};
 
 // A code page named in the settings must be one this build can read: a typing
 // error shows at once, not first when a file needs the code page.
@@ -34,6 +35,13 @@ void check_code_page(const std::string& name) {
 void check_time_zone(const std::string& name) {
     if (!name.empty() && !is_known_time_zone(name))
         throw ConfigurationError("time_zone: unknown time zone: " + one_line(name));
+}
+
+// The page's fixed texts exist in these languages only.
+void check_page_language(const std::string& name) {
+    for (const char* known : PAGE_LANGUAGES)
+        if (name == known) return;
+    throw ConfigurationError("page_language: unknown language: " + one_line(name) + " (en or bg)");
 }
 
 std::optional<std::string> optional_text(const nlohmann::ordered_json& document, const char* key) {
@@ -63,6 +71,7 @@ nlohmann::ordered_json Settings::to_json() const {
     optional_key("station_tagline", station_tagline);
     optional_key("time_zone", time_zone);
     optional_key("window_geometry", window_geometry);
+    optional_key("page_language", page_language);
     return out;
 }
 
@@ -105,6 +114,8 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.time_zone = optional_text(document, "time_zone");
     if (settings.time_zone) check_time_zone(*settings.time_zone);
     settings.window_geometry = optional_text(document, "window_geometry");
+    settings.page_language = optional_text(document, "page_language");
+    if (settings.page_language) check_page_language(*settings.page_language);
     settings.document = std::move(document);
     settings.document = settings.to_json();
     return settings;
@@ -123,6 +134,17 @@ void save_settings(const Settings& settings, const std::string& path) {
 std::string get_default_export_directory() {
     const std::filesystem::path documents = documents_folder().value_or(home_directory() / "Documents");
     return path_text(documents / "Tallomar" / "Export");
+}
+
+std::string scheduler_file_folder(const std::string& configured) {
+    std::error_code error;
+    if (!configured.empty() && configured.find('\0') == std::string::npos) {
+        const std::filesystem::path folder = std::filesystem::absolute(to_path(configured), error).parent_path();
+        if (!error && std::filesystem::is_directory(folder, error)) return path_text(folder);
+    }
+    const std::optional<std::filesystem::path> radioboss = radioboss_data_folder();
+    if (radioboss && std::filesystem::is_directory(*radioboss, error)) return path_text(*radioboss);
+    return path_text(home_directory());
 }
 
 std::string export_folder(const Settings& settings, const std::optional<std::string>& chosen) {

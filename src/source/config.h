@@ -14,6 +14,8 @@ inline constexpr const char* DEFAULT_THEME_ID = "radio_zelmora";
 // The station's texts while the settings name none.
 inline constexpr const char* DEFAULT_STATION_NAME = "Radio Zelmora";
 inline constexpr const char* DEFAULT_STATION_TAGLINE = "Your Station Around the Clock";
+// The languages of the public page's fixed texts, the default first.
+inline constexpr const char* PAGE_LANGUAGES[] = {"en", "bg"};
 
 // The settings the programs use, and every other key of the file kept as it
 // was: a save writes the file's keys in their order with the known ones set
@@ -40,14 +42,17 @@ struct Settings {
     // absent until the window is first closed.  Used only where it fits the
     // screen.
     std::optional<std::string> window_geometry;
+    // The language of the page's fixed texts: one of PAGE_LANGUAGES; absent
+    // for "en".  Never added by a load or a save.
+    std::optional<std::string> page_language;
 
     // The whole object as read, known keys included.
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
 
     // The settings of a JSON object whose known keys are strings (absent ones
     // take their defaults), whose admin_sdl_encoding, when not empty, names a
-    // code page that can be read and whose time_zone, when not empty, is a
-    // zone ICU knows; throws ConfigurationError otherwise.
+    // code page that can be read, whose time_zone, when not empty, is a
+    // zone ICU knows and whose page_language is one of PAGE_LANGUAGES; throws ConfigurationError otherwise.
     static Settings from_json(nlohmann::ordered_json document);
     // The object a save writes.
     nlohmann::ordered_json to_json() const;
@@ -61,6 +66,7 @@ struct Settings {
     std::string station_time_zone(const std::optional<std::string>& host) const;
     // Whether time_zone names a zone of its own rather than the computer's.
     bool sets_time_zone() const { return time_zone && !time_zone->empty(); }
+    std::string page_language_or_default() const { return page_language.value_or(PAGE_LANGUAGES[0]); }
 };
 
 // Resolved against the working directory.
@@ -91,5 +97,15 @@ std::string export_folder(const Settings& settings, const std::optional<std::str
 // The user's Documents folder as the system reports it, or nothing (then the
 // default export folder is below the home folder's "Documents").
 std::optional<std::filesystem::path> documents_folder();
+
+// Where RadioBOSS keeps its data (and its Scheduler folder with Admin.sdl):
+// "djsoft.net" in the user's roaming application data on Windows; nothing
+// elsewhere.  Only a path: nothing is tested.
+std::optional<std::filesystem::path> radioboss_data_folder();
+
+// The folder the scheduler file's chooser starts in: the folder of the
+// configured file when it exists, else RadioBOSS's data folder when it
+// exists, else the home folder.
+std::string scheduler_file_folder(const std::string& configured);
 
 }  // namespace tallomar

@@ -1,8 +1,10 @@
 #include "util/time_zones.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <unicode/basictz.h>
+#include <unicode/strenum.h>
 #include <unicode/timezone.h>
 #include <unicode/tztrans.h>
 #include <unicode/unistr.h>
@@ -56,6 +58,22 @@ bool is_known_time_zone(const std::string& zone_name) {
     UErrorCode status = U_ZERO_ERROR;
     icu::TimeZone::getCanonicalID(icu::UnicodeString::fromUTF8(zone_name), canonical, system, status);
     return U_SUCCESS(status) && system && canonical != icu::UnicodeString(u"Etc/Unknown");
+}
+
+std::vector<std::string> canonical_time_zones() {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::StringEnumeration> ids(
+        icu::TimeZone::createTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL, nullptr, nullptr, status));
+    std::vector<std::string> names;
+    if (U_FAILURE(status) || !ids) return names;
+    while (const icu::UnicodeString* id = ids->snext(status)) {
+        if (U_FAILURE(status)) break;
+        std::string name;
+        id->toUTF8String(name);
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool same_clock(const std::string& zone, const std::string& other, const DateTime& from, const DateTime& to) {

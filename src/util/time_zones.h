@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "util/date_time.h"
 
@@ -24,6 +25,10 @@ using HostTimeZone = std::function<std::optional<std::string>()>;
 
 // Whether ICU knows `zone_name` as the name of a time zone.
 bool is_known_time_zone(const std::string& zone_name);
+
+// ICU's canonical zone names ("Africa/Abidjan" … "Pacific/Wallis", with the
+// "Etc/" ones), sorted: one name per zone, no aliases.
+std::vector<std::string> canonical_time_zones();
 
 // Whether the known zones `zone` and `other` have the same UTC offset at every
 // instant whose wall-clock time in `other` lies from `from` to `to`: checked

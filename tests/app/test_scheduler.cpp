@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <iostream>
 #include <sstream>
 
@@ -67,9 +68,11 @@ TEST_F(FirstStart, AChosenFileIsStoredAndTheWindowOpensOnIt) {
     dialogs_.answers = {chosen};
     const CapturedStreams streams;
     EXPECT_EQ(start_program(), 0);
-    ASSERT_FALSE(dialogs_.calls.empty());
-    EXPECT_EQ(dialogs_.calls[0], (tk::RecordingDialogs::Call{"file", "Choose the scheduler file (Admin.sdl)",
-                                                             expand_user("~")}));
+    // What is needed is said first; the chooser starts in the home folder
+    // (RadioBOSS's data folder is one on Windows only).
+    EXPECT_EQ(dialogs_.calls, (std::vector<tk::RecordingDialogs::Call>{
+                                  {"info", "Tallomar", FIRST_START_MESSAGE},
+                                  {"file", "Choose the scheduler file (Admin.sdl)", expand_user("~")}}));
     const Settings settings = load_settings();
     EXPECT_EQ(settings.admin_sdl, chosen);
     EXPECT_EQ(settings.theme, "coastal_light");
@@ -91,7 +94,7 @@ TEST_F(FirstStart, CancellingEndsAsWithoutAChooser) {
             EXPECT_EQ(dir_.read("settings.json"), settings);
         }
     }
-    EXPECT_EQ(dialogs_.calls.size(), 2u);
+    EXPECT_EQ(dialogs_.calls.size(), 4u);  // the message and the chooser, twice
     EXPECT_TRUE(status_.empty());
 }
 
@@ -123,6 +126,75 @@ TEST_F(FirstStart, AFileWithoutEventsOpensTheWindowOnTheEmptyWeekAndSaysWhy) {
     EXPECT_EQ(start_program({.report_only = true}), 1);
     EXPECT_EQ(streams.err(), "Scheduler file error: Admin.sdl: the file holds no events\n");
     EXPECT_EQ(note_, "");
+}
+
+// A configured scheduler file that cannot be read is said in a box offering
+// another file: one chosen is stored and read as at a first start; Quit, or
+// closing the box, ends on the one-line error with the settings unchanged.
+TEST_F(FirstStart, AnUnreadableFileIsSaidInABoxThatOffersAnother) {
+    using Call = tk::RecordingDialogs::Call;
+    const std::string home = expand_user("~");
+    const std::string station = path_text(dir_.path() / "station");
+    const std::string good = dir_.write("station/Admin.sdl", kSdl);
+    const std::string utf32 = dir_.write("station/Utf32.sdl", std::string("\xFF\xFE\0\0[\0\0\0", 8));
+    const Call chooser_at_home{"file", SCHEDULER_FILE_TITLE, home};
+    const Call chooser_at_station{"file", SCHEDULER_FILE_TITLE, station};
+    const std::string read_error = std::string("Admin.sdl could not be read: ");
+    const Call missing_box{"ask", "Tallomar", read_error + "File not found: moved/Admin.sdl"};
+    const Call utf32_box{"ask", "Tallomar",
+                         read_error + "Scheduler file error: " + utf32 +
+                             ": the file is UTF-32 text, which is not read; save it as UTF-8 or as UTF-16 with a byte-order mark"};
+    struct Case {
+        const char* name;
+        std::deque<std::optional<std::string>> answers;
+        int status;
+        std::string stored;  // admin_sdl afterwards
+        std::vector<Call> calls;
+    };
+    const std::vector<Case> cases = {
+        {"another file", {CHOOSE_ANOTHER_FILE, good}, 0, good, {missing_box, chooser_at_home}},
+        {"quit", {QUIT}, 1, "moved/Admin.sdl", {missing_box}},
+        {"box closed", {std::nullopt}, 1, "moved/Admin.sdl", {missing_box}},
+        {"chooser cancelled, then quit", {CHOOSE_ANOTHER_FILE, std::nullopt, QUIT}, 1, "moved/Admin.sdl",
+         {missing_box, chooser_at_home, missing_box}},
+        // The file chosen cannot be read either: the box says so, and the
+        // chooser starts in that file's folder.
+        {"another unreadable file, then a good one",
+         {CHOOSE_ANOTHER_FILE, utf32, CHOOSE_ANOTHER_FILE, good}, 0, good,
+         {missing_box, chooser_at_home, utf32_box, chooser_at_station}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir_.write("settings.json", R"({"admin_sdl": "moved/Admin.sdl", "theme": "coastal_light"})");
+        dialogs_.calls.clear();
+        dialogs_.asked_buttons.clear();
+        dialogs_.answers = c.answers;
+        status_.clear();
+        const CapturedStreams streams;
+        EXPECT_EQ(start_program(), c.status);
+        EXPECT_EQ(dialogs_.calls, c.calls);
+        for (const auto& buttons : dialogs_.asked_buttons)
+            EXPECT_EQ(buttons, (std::vector<std::string>{"Choose Another File\u2026", "Quit"}));
+        const Settings settings = load_settings();
+        EXPECT_EQ(settings.admin_sdl, c.stored);
+        EXPECT_EQ(settings.theme, "coastal_light");
+        if (c.status == 0) {
+            EXPECT_EQ(status_.substr(0, 25), "OK: 5    |    Conflicts: ");
+            EXPECT_EQ(streams.err(), "");
+        } else {
+            EXPECT_TRUE(status_.empty());
+            EXPECT_EQ(streams.err(), "File not found: moved/Admin.sdl\n");
+        }
+    }
+
+    // A report asks nothing: it ends on the error.
+    dir_.write("settings.json", R"({"admin_sdl": "moved/Admin.sdl"})");
+    dialogs_.calls.clear();
+    dialogs_.answers = {CHOOSE_ANOTHER_FILE, good};
+    const CapturedStreams streams;
+    EXPECT_EQ(start_program({.report_only = true}), 1);
+    EXPECT_EQ(streams.err(), "File not found: moved/Admin.sdl\n");
+    EXPECT_TRUE(dialogs_.calls.empty());
 }
 
 // A report (--report) asks for nothing and opens no window; its status tells

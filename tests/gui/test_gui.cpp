@@ -397,6 +397,24 @@ TEST_F(WindowTest, TheStatusBarWarnsOfATimeZoneThatIsNotTheComputers) {
     }
 }
 
+// The station's zone saved from the Public Calendar tab is warned of at once.
+TEST_F(WindowTest, AZoneSavedInTheStationWindowIsWarnedOfAtOnce) {
+    now_ = DateTime::of(2025, 3, 26, 12);
+    settings_.time_zone.reset();
+    WindowOptions with_zone = options();
+    with_zone.host_time_zone = [] { return std::optional<std::string>("Etc/UTC"); };
+    open(station_events(), with_zone);
+    EXPECT_EQ(status().find("Warning"), std::string::npos) << status();
+    StationDialog& station = window_->public_calendar().station_dialog();
+    station.open();
+    station.zone_var().set("Europe/London");
+    ASSERT_TRUE(station.save());
+    EXPECT_TRUE(status().ends_with("    |    Warning: time_zone Europe/London differs from this computer's time zone "
+                                   "Etc/UTC; the page labels the computer's times as Europe/London"))
+        << status();
+    EXPECT_EQ(load_settings().time_zone, "Europe/London");
+}
+
 TEST_F(WindowTest, MenuBar) {
     open();
     EXPECT_EQ(text({".", "cget", "-menu"}), ".menubar");

@@ -107,13 +107,13 @@ std::string expected_page() {
              "24:00"),
         card("night", night, night_text, "#224466", "2025-01-07T00:00:00", "2025-01-07T05:00:00", "Tuesday",
              "00:00", "05:00"),
-        card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-12T23:30:00", "2025-01-13T00:00:00", "Sunday",
-             "23:30", "24:00"),
-        card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-13T00:00:00", "2025-01-13T00:30:00", "Monday",
-             "00:00", "00:30"),
+        // The week ends at Sunday midnight: the late program keeps its real end.
+        card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-12T23:30:00", "2025-01-13T00:30:00", "Sunday",
+             "23:30", "00:30"),
     };
     return PublicCalendarWebsiteGenerator::_document(station_texts(Settings{}, std::nullopt), entries,
-                                                     "Jan 6 \u2013 Jan 13, 2025");
+                                                     "Jan 6 \u2013 Jan 12, 2025",
+                                                     {DateTime::of(2025, 1, 6), "Jan 6 \u2013 Jan 12, 2025"});
 }
 
 class WebsiteProgram : public ::testing::Test {
@@ -197,7 +197,7 @@ TEST_F(WebsiteProgram, AlwaysCoversTheWeekOfTodayAndReplacesTheEarlierPage) {
     ASSERT_EQ(run().exit_status, 0);
     ASSERT_EQ(run("2025-01-16 23:59:00").exit_status, 0);
     const std::string page = dir.read("work/site/index.html");
-    EXPECT_NE(page.find("<div class=\"week-label\">Jan 13 \u2013 Jan 20, 2025</div>"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"week-label\">Jan 13 \u2013 Jan 19, 2025</div>"), std::string::npos);
     EXPECT_NE(page.find("\"start\": \"2025-01-19T23:30:00\""), std::string::npos);
     EXPECT_EQ(page.find("2025-01-06"), std::string::npos);
 }
@@ -239,8 +239,8 @@ TEST_F(WebsiteProgram, OptionsChooseFolderWeekAndBrowser) {
         std::string label;    // the page's week label
         bool opened;
     };
-    const std::string week_of_6th = "Jan 6 \u2013 Jan 13, 2025";
-    const std::string week_of_13th = "Jan 13 \u2013 Jan 20, 2025";
+    const std::string week_of_6th = "Jan 6 \u2013 Jan 12, 2025";
+    const std::string week_of_13th = "Jan 13 \u2013 Jan 19, 2025";
     const std::string hint = "Run \"tallomar-website --help\" for the options.\n";
     const std::vector<Case> cases = {
         {{}, 0, report(2) + "Generated: site/index.html\n", "", "site", week_of_6th, true},
@@ -515,7 +515,7 @@ TEST_F(WebsiteProgram, TheStationsTimeZoneIsTheComputersUnlessSet) {
         }
         const std::string page = dir.read("work/site/index.html");
         EXPECT_NE(page.find("const STATION_TIMEZONE = \"" + c.zone + "\";"), std::string::npos);
-        EXPECT_NE(page.find("<div>All times shown in " + c.zone + "</div>"), std::string::npos);
+        EXPECT_NE(page.find("<div id=\"zone-note\">All times shown in " + c.zone + "</div>"), std::string::npos);
         const std::string calendar = dir.read("work/site/schedule.ics");
         EXPECT_NE(calendar.find("\r\nBEGIN:VTIMEZONE\r\nTZID:" + c.zone + "\r\n"), std::string::npos);
         EXPECT_NE(calendar.find("\r\nDTSTART;TZID=" + c.zone + ":20250106T200000\r\n"), std::string::npos);

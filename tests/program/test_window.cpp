@@ -86,6 +86,10 @@ TEST(ProgramWindow, WithoutASchedulerFileTheChooserOpensAndClosingItEndsAsBefore
     const std::string settings = R"({"admin_sdl": "", "theme": "coastal_light"})";
     dir.write("settings.json", settings);
     ChildProcess program({TALLOMAR_BINARY_DIR "/tallomar"}, {dir.path(), {}});
+    // What is needed is said first.
+    const auto message = display.wait_for_mapped_window("Tallomar", 30s);
+    ASSERT_TRUE(message) << "no message appeared";
+    display.close_window(*message);
     const auto chooser = display.wait_for_mapped_window("Choose the scheduler file (Admin.sdl)", 30s);
     ASSERT_TRUE(chooser) << "no chooser appeared";
     EXPECT_FALSE(display.find_mapped_window("Tallomar 4.5.0"));
@@ -96,6 +100,27 @@ TEST(ProgramWindow, WithoutASchedulerFileTheChooserOpensAndClosingItEndsAsBefore
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out, std::string(kRule) + "\n Tallomar v4.5.0\n" + kRule + "\n");
     EXPECT_EQ(result.err, "Configuration error: No Admin.sdl path configured.\n");
+    EXPECT_EQ(dir.read("settings.json"), settings);
+}
+
+// A configured scheduler file that has gone is said in a box; closing it ends
+// as Quit does, on the one-line error, with nothing changed.
+TEST(ProgramWindow, AMissingSchedulerFileIsSaidInABoxAndClosingItEndsOnTheError) {
+    X11Display display;
+    TempDir dir;
+    const std::string settings = R"({"admin_sdl": "moved/Admin.sdl"})";
+    dir.write("settings.json", settings);
+    ChildProcess program({TALLOMAR_BINARY_DIR "/tallomar"}, {dir.path(), {}});
+    const auto box = display.wait_for_mapped_window("Tallomar", 30s);
+    ASSERT_TRUE(box) << "no box appeared";
+    EXPECT_FALSE(display.find_mapped_window("Tallomar 4.5.0"));
+    display.close_window(*box);
+    const ProcessResult result = program.wait(30s);
+
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, std::string(kRule) + "\n Tallomar v4.5.0\n" + kRule + "\n");
+    EXPECT_EQ(result.err, "File not found: moved/Admin.sdl\n");
     EXPECT_EQ(dir.read("settings.json"), settings);
 }
 

@@ -108,6 +108,10 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
         {"{\"time_zone\": \"EST5EDT \"}", "settings.json: time_zone: unknown time zone: EST5EDT "},
         {"{\"time_zone\": \"GMT+02:00\"}", "settings.json: time_zone: unknown time zone: GMT+02:00"},
         {"{\"time_zone\": \"Etc/Unknown\"}", "settings.json: time_zone: unknown time zone: Etc/Unknown"},
+        {"{\"page_language\": 1}", "settings.json: the value of \"page_language\" is not a string"},
+        {"{\"page_language\": \"de\"}", "settings.json: page_language: unknown language: de (en or bg)"},
+        {"{\"page_language\": \"\"}", "settings.json: page_language: unknown language:  (en or bg)"},
+        {"{\"page_language\": \"BG\"}", "settings.json: page_language: unknown language: BG (en or bg)"},
         {"{\"admin_sdl\": \"x\", \"extra\": " + nested_arrays(100000) + "}",
          "settings.json: invalid JSON at line 1, column 540: nested too deeply"},
         {"{\"admin_sdl\": 1e999}", "settings.json: invalid JSON at line 1, column 19: number overflow parsing '1e999'"},
@@ -176,6 +180,28 @@ TEST_F(ConfigTest, TheWindowGeometryIsKeptWhenGiven) {
     EXPECT_EQ(settings.window_geometry, std::nullopt);
     save_settings(settings);
     EXPECT_EQ(keys(load_settings()), "admin_sdl;theme;export_directory;");
+}
+
+// The page's language: read where the file has it, kept by a save, never
+// added; "en" without it.
+TEST_F(ConfigTest, ThePageLanguageIsKeptWhenGivenAndEnglishOtherwise) {
+    const struct {
+        std::string content;
+        std::string language;
+        std::string keys;
+    } cases[] = {
+        {R"({"admin_sdl": "a.sdl"})", "en", "admin_sdl;theme;export_directory;"},
+        {R"({"page_language": "bg", "admin_sdl": "a.sdl"})", "bg", "page_language;admin_sdl;theme;export_directory;"},
+        {R"({"page_language": "en"})", "en", "page_language;theme;export_directory;"},
+    };
+    for (const auto& c : cases) {
+        dir.write("settings.json", c.content);
+        const Settings settings = load_settings();
+        EXPECT_EQ(settings.page_language_or_default(), c.language) << c.content;
+        save_settings(settings);
+        EXPECT_EQ(keys(load_settings()), c.keys) << c.content;
+        EXPECT_EQ(load_settings(), settings) << c.content;
+    }
 }
 
 // The code page of a scheduler file that is not UTF-8: kept where the file

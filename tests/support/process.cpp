@@ -16,7 +16,8 @@ extern char** environ;
 namespace tallomar::testing {
 namespace {
 
-std::vector<std::string> merged_environment(const std::vector<std::pair<std::string, std::string>>& extra) {
+std::vector<std::string> merged_environment(const std::vector<std::pair<std::string, std::string>>& extra,
+                                            const std::vector<std::string>& unset) {
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text(*entry);
@@ -24,6 +25,7 @@ std::vector<std::string> merged_environment(const std::vector<std::pair<std::str
         if (eq != std::string::npos) variables[text.substr(0, eq)] = text.substr(eq + 1);
     }
     for (const auto& [key, value] : extra) variables[key] = value;
+    for (const std::string& key : unset) variables.erase(key);
     std::vector<std::string> out;
     for (const auto& [key, value] : variables) out.push_back(key + "=" + value);
     return out;
@@ -80,7 +82,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
     posix_spawnattr_setpgroup(&attributes, 0);
 
     std::vector<std::string> args = argv;
-    std::vector<std::string> env = merged_environment(options.environment);
+    std::vector<std::string> env = merged_environment(options.environment, options.unset_environment);
     auto arg_pointers = pointers(args);
     auto env_pointers = pointers(env);
     const std::string program = find_program(argv.at(0), env);

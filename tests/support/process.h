@@ -26,6 +26,8 @@ struct ProcessOptions {
     // A file the program writes its standard output to instead of the pipe
     // (its output is then not collected): /dev/full for a disk that is full.
     std::string stdout_file = {};
+    // Variables taken out of the environment the program gets.
+    std::vector<std::string> unset_environment = {};
 };
 
 // A program started in its own process group, stdin from /dev/null, its

@@ -11,8 +11,9 @@ void RecordingDialogs::show_error(const std::string& title, const std::string& m
 }
 
 std::optional<std::string> RecordingDialogs::ask(const std::string& title, const std::string& message,
-                                                 const std::vector<std::string>&) {
+                                                 const std::vector<std::string>& buttons) {
     calls.push_back({"ask", title, message});
+    asked_buttons.push_back(buttons);
     return next_answer();
 }
 

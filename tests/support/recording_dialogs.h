@@ -34,6 +34,8 @@ public:
                                            const std::vector<FileType>& types) override;
 
     std::vector<Call> calls;
+    // The buttons of each question, in the order asked.
+    std::vector<std::vector<std::string>> asked_buttons;
     std::deque<std::optional<std::string>> answers;
 
 private:

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tallomar {
 namespace {
@@ -22,6 +24,21 @@ TEST(TimeZones, KnownNamesAreTheDatabasesZones) {
         {"Etc/Unknown", false},         {"GMT+05:00", false},       {"Europe/Sofia ", false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_known_time_zone(c.name), c.known) << c.name;
+}
+
+// The list a station's zone is chosen from: every zone once, by its
+// canonical name, each one a known zone.
+TEST(TimeZones, CanonicalNamesListEachZoneOnce) {
+    const std::vector<std::string> names = canonical_time_zones();
+    ASSERT_GT(names.size(), 300u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+    for (const char* listed : {"Europe/Sofia", "America/New_York", "Australia/Lord_Howe", "Etc/GMT"})
+        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), listed)) << listed;
+    // Aliases are not listed apart from their zone.
+    for (const char* alias : {"US/Eastern", "Europe/Belfast", "Mars/Olympus_Mons"})
+        EXPECT_FALSE(std::binary_search(names.begin(), names.end(), alias)) << alias;
+    for (const std::string& name : names) EXPECT_TRUE(is_known_time_zone(name)) << name;
 }
 
 TEST(TimeZones, SameClockComparesTheOffsetsOfTheWholeSpan) {

@@ -8,13 +8,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "util/folder_lock.h"
+#include "util/time_zones.h"
 #include "wine/wine.h"
 
 namespace tallomar::testing {
@@ -119,6 +123,8 @@ TEST_F(WebsiteExe, DemoGivesTheLinuxPageWithCrLfAndReplacesTheEarlierOneAtomical
     const std::string windows_page = dir.read("windows/export/index.html");
     ASSERT_NE(linux_page.find("<!DOCTYPE html>"), std::string::npos);
     EXPECT_TRUE(windows_page == crlf(linux_page)) << "the pages differ beyond line ends";
+    EXPECT_TRUE(dir.read("windows/export/now.html") == crlf(dir.read("linux/export/now.html")))
+        << "now.html differs beyond line ends";
     // The feeds: programs.json in the platform's line ends, the calendar in
     // CR LF on both, the same but for the moment it was made.
     EXPECT_TRUE(dir.read("windows/export/programs.json") == crlf(dir.read("linux/export/programs.json")))
@@ -130,7 +136,7 @@ TEST_F(WebsiteExe, DemoGivesTheLinuxPageWithCrLfAndReplacesTheEarlierOneAtomical
     EXPECT_TRUE(without_stamps(dir.read("windows/export/schedule.ics")) == without_stamps(linux_calendar))
         << "the calendars differ";
     EXPECT_EQ(folder_names(dir.path() / "windows" / "export"),
-              (std::vector<std::string>{"index.html", "programs.json", "schedule.ics"}))
+              (std::vector<std::string>{"index.html", "now.html", "programs.json", "schedule.ics"}))
         << "a temporary file was left";
 }
 
@@ -217,6 +223,32 @@ TEST_F(WebsiteExe, DefaultExportFolderIsBelowTheDocumentsFolder) {
     EXPECT_EQ(runs.windows.out, crlf(with_windows_path(runs.linux.out, linux_file, windows_file)));
     EXPECT_TRUE(read_bytes(linux_path(windows_file)) == crlf(read_bytes(linux_file)));
     fs::remove_all(linux_path(wine_user_profile() + "\\Documents\\Tallomar"));
+}
+
+// Without TZ the zone is Windows' own setting, which Wine takes from the
+// computer's: the page and the feeds name it by its IANA name, one that keeps
+// the computer's clock.
+TEST_F(WebsiteExe, WithoutTzThePageNamesWindowsZoneByItsIanaName) {
+    dir.write("windows/Admin.sdl", kSchedule);
+    dir.write("windows/public_calendar.json", kSelection);
+    dir.write("windows/settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "export"})");
+    ProcessOptions options{dir.path() / "windows", environment()};
+    options.unset_environment = {"TZ"};
+    const ProcessResult result = run_under_wine({(windows_build_dir() / "tallomar-website.exe").string()}, options);
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    const nlohmann::json programs = nlohmann::json::parse(dir.read("windows/export/programs.json"));
+    const std::string zone = programs.at("timezone").get<std::string>();
+    std::cout << "Wine's zone without TZ: " << zone << "\n";
+    EXPECT_TRUE(is_known_time_zone(zone)) << zone;
+    EXPECT_NE(zone.find('/'), std::string::npos) << zone;
+    const std::optional<std::string> host = detect_host_time_zone();
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(same_clock(zone, *host, DateTime::of(2026, 1, 1), DateTime::of(2026, 12, 31)))
+        << zone << " and " << *host;
+    EXPECT_NE(dir.read("windows/export/index.html").find("\"" + zone + "\""), std::string::npos);
+    EXPECT_NE(dir.read("windows/export/schedule.ics").find("\r\nTZID:" + zone + "\r\n"), std::string::npos);
 }
 
 // One-line errors on standard error; a folder in the place of the page stays

@@ -2,9 +2,9 @@
 // a folder with a non-ASCII name: the window opens on the demo (a screenshot
 // of it is kept in build/windows/), its report and the settings written back
 // are the Linux program's but for CR LF line ends; start-up errors go to the
-// streams the program was given, or without any to a message box.  (A
-// missing scheduler file is the start-up error here: with no file configured
-// at all, the program first asks for one.)
+// streams the program was given, or without any to a message box (a settings
+// error is the start-up error here); a missing scheduler file is said in the
+// box that offers another, and only there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,34 +117,37 @@ TEST(WindowExe, OptionsGiveTheLinuxOutputAndStatus) {
     }
 }
 
+// Wine's "start" runs the program as from the desktop, without standard
+// streams, in the folder `work` ("start" picks a folder of its own unless told).
+std::vector<std::string> start_from_desktop(const fs::path& work) {
+    std::string folder = "Z:" + work.string();
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    return wine_command({"start", "/wait", "/d", folder, "/unix", (windows_build_dir() / "tallomar.exe").string()});
+}
+
 constexpr const char* kMissingSettings = R"({"admin_sdl": "C:\\radio\\Admin.sdl"})";
+constexpr const char* kBadSettings = R"({"admin_sdl": "C:\\radio\\Admin.sdl", "time_zone": "Mars/Base"})";
 
 TEST(WindowExe, StartUpErrorGoesToTheStreamsItWasGiven) {
     X11Display& display = x11();
     TempDir dir;
-    dir.write("work/settings.json", kMissingSettings);
+    dir.write("work/settings.json", kBadSettings);
     const ProcessResult result =
         run_under_wine({(windows_build_dir() / "tallomar.exe").string()}, {dir.path() / "work", {}});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out, crlf("=============================================\n Tallomar v4.5.0\n"
                                "=============================================\n"));
-    EXPECT_EQ(result.err, "File not found: C:\\radio\\Admin.sdl\r\n");
+    EXPECT_EQ(result.err, "Configuration error: settings.json: time_zone: unknown time zone: Mars/Base\r\n");
     EXPECT_FALSE(display.find_mapped_window("Tallomar")) << "a message box although the error was printed";
 }
-
 
 // Started as from the desktop (no standard streams: Wine's "start" gives it
 // none), the start-up error appears in a message box and nowhere else.
 TEST(WindowExe, StartUpErrorWithoutStreamsIsShownInAMessageBox) {
     X11Display& display = x11();
     TempDir dir;
-    dir.write("work/settings.json", kMissingSettings);
-    // "start" runs the program in a folder of its own choosing unless told.
-    std::string work = "Z:" + (dir.path() / "work").string();
-    std::replace(work.begin(), work.end(), '/', '\\');
-    ChildProcess program(
-        wine_command({"start", "/wait", "/d", work, "/unix", (windows_build_dir() / "tallomar.exe").string()}),
-        {dir.path() / "work", wine_environment()});
+    dir.write("work/settings.json", kBadSettings);
+    ChildProcess program(start_from_desktop(dir.path() / "work"), {dir.path() / "work", wine_environment()});
     const auto box = display.wait_for_mapped_window("Tallomar", 60s);
     ASSERT_TRUE(box) << "no message box appeared";
     std::this_thread::sleep_for(1s);
@@ -154,7 +157,32 @@ TEST(WindowExe, StartUpErrorWithoutStreamsIsShownInAMessageBox) {
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(dir.read("work/settings.json"), kMissingSettings);
+    EXPECT_EQ(dir.read("work/settings.json"), kBadSettings);
+}
+
+// A scheduler file that has moved is said in the window's own box, with the
+// streams and without: closing it (as Quit) ends the program, the error on
+// the streams when there are any and in no second box.
+TEST(WindowExe, AMissingSchedulerFileIsSaidInOneBoxWithOrWithoutStreams) {
+    X11Display& display = x11();
+    for (const bool from_desktop : {false, true}) {
+        SCOPED_TRACE(from_desktop ? "from the desktop" : "from a prompt");
+        TempDir dir;
+        dir.write("work/settings.json", kMissingSettings);
+        const fs::path work = dir.path() / "work";
+        ChildProcess program(from_desktop ? start_from_desktop(work)
+                                          : wine_command({(windows_build_dir() / "tallomar.exe").string()}),
+                             {work, wine_environment()});
+        const auto box = display.wait_for_mapped_window("Tallomar", 60s);
+        ASSERT_TRUE(box) << "no box appeared";
+        EXPECT_FALSE(display.find_mapped_window(kTitle));
+        if (!from_desktop) screenshot("tallomar-missing-file-under-wine.png");
+        display.close_window(*box);
+        const ProcessResult result = program.wait(60s);
+        EXPECT_FALSE(result.timed_out) << "a second box kept the program open";
+        EXPECT_EQ(result.err, from_desktop ? "" : "File not found: C:\\radio\\Admin.sdl\r\n");
+        EXPECT_EQ(dir.read("work/settings.json"), kMissingSettings);
+    }
 }
 
 }  // namespace

@@ -43,13 +43,19 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
       editor_(life_, child(panes_, "right"), [this] { _editor_applied(); }),
       dialogs_(dialogs_for(parent, surroundings.dialogs, own_dialogs_)),
       preview_(life_, child(panes_, "right"), list_, runtimes_, config_.filename, [this] { return station(); }),
-      publish_(life_, toolbar_, list_, editor_, config_, settings, dialogs_, std::move(surroundings.website)) {
+      publish_(life_, toolbar_, list_, editor_, config_, settings, dialogs_, std::move(surroundings.website)),
+      station_(life_, toolbar_, publish_.settings(), dialogs_, host_time_zone_,
+               [this, saved = std::move(surroundings.station_saved)] {
+                   preview_._refresh_preview();
+                   if (saved) saved();
+               }) {
     config_.load(*warnings_);
 
     make(content_, "ttk::frame").pack({{"-fill", "both"}, {"-expand", 1}});
     make(toolbar_, "ttk::frame").pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", 8}});
     list_.build_filters();
     publish_.build();
+    station_.build();
     list_.watch_filters();
     const tk::Widget& instruction = make(child(content_, "instruction"), "ttk::label", {{"-text", kInstruction}});
     instruction.pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", pad(0, 6)}});

@@ -6,6 +6,7 @@
 // places and lets each follow the others.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "gui/public_calendar/preview.h"
 #include "gui/public_calendar/program_list.h"
 #include "gui/public_calendar/publish_bar.h"
+#include "gui/public_calendar/station_dialog.h"
 #include "gui/public_calendar/tab_support.h"
 #include "gui/theme_manager.h"
 #include "gui/tk/dialogs.h"
@@ -32,6 +34,8 @@ struct PublicTabSurroundings {
     // Tk's own dialogs over the tab's window when none is given.
     tk::Dialogs* dialogs = nullptr;
     GeneratorSurroundings website = {};
+    // Runs after the station's name, tagline or time zone were saved.
+    std::function<void()> station_saved = {};
 };
 
 class PublicCalendarTab {
@@ -64,6 +68,7 @@ public:
     ProgramEditor& editor() { return editor_; }
     LivePreview& preview() { return preview_; }
     PublishBar& publish_bar() { return publish_; }
+    StationDialog& station_dialog() { return station_; }
     // The station as the window's settings name it.
     StationTexts station() const { return station_texts(publish_.settings(), host_time_zone_); }
 
@@ -105,6 +110,7 @@ private:
     tk::Dialogs& dialogs_;
     LivePreview preview_;
     PublishBar publish_;
+    StationDialog station_;
 };
 
 }  // namespace tallomar

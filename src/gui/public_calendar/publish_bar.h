@@ -54,6 +54,7 @@ public:
     void publish_website();
     // The settings the bar saves and publishes with.
     const Settings& settings() const { return *settings_; }
+    Settings& settings() { return *settings_; }
 
 private:
     // The rows with the editor's pending text in the current row.

@@ -37,7 +37,14 @@ void TkDialogs::show_error(const std::string& title, const std::string& message)
 std::optional<std::string> TkDialogs::ask(const std::string& title, const std::string& message,
                                           const std::vector<std::string>& buttons) {
     const std::string prefix = parent_ == "." ? "" : parent_;
-    std::vector<Obj> words{"tk_dialog", prefix + ".__tallomar_question", title, shown_message(message), "questhead", 0};
+    const std::string window = prefix + ".__tallomar_question";
+    // tk_dialog ignores the window manager's close button; here it closes
+    // the question without an answer.  (The dialog sets its own handler as it
+    // is made, before the first idle moment; this one replaces it then.)
+    interp_->call({"after", "idle",
+                   Obj::list({"catch", Obj::list({"wm", "protocol", window, "WM_DELETE_WINDOW",
+                                                  Obj::list({"destroy", window})})})});
+    std::vector<Obj> words{"tk_dialog", window, title, shown_message(message), "questhead", 0};
     words.insert(words.end(), buttons.begin(), buttons.end());
     const std::int64_t pressed = interp_->call(words).to_int();
     if (pressed < 0 || static_cast<std::size_t>(pressed) >= buttons.size()) return std::nullopt;

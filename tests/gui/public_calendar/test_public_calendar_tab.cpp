@@ -45,7 +45,7 @@ TEST_F(PublicTabTest, Layout) {
     // own, from left to right as Tab visits them, at the toolbar's right (or
     // on a row below, where the toolbar is too narrow for both).
     const std::vector<Packed> publish_buttons = {
-        {"save", "Save Settings", "left", "2"}, {"choose_folder", "Choose Export Folder", "left", "2"},
+        {"station", "Station\u2026", "left", "2"}, {"save", "Save Settings", "left", "2"}, {"choose_folder", "Choose Export Folder", "left", "2"},
         {"open_folder", "Open Export Folder", "left", "2"}, {"generate", "Generate Website", "left", "2"},
     };
     std::vector<std::string> order, publish_order;
@@ -263,7 +263,7 @@ TEST_F(DemoWindowTest, TickAProgramAndGenerateTheWebsite) {
     const fs::path page = dir_.path() / "export" / "index.html";
     ASSERT_TRUE(fs::exists(page)) << errors_.str();
     const std::string html = testing::read_bytes(page);
-    EXPECT_NE(html.find("<div class=\"week-label\">Jan 6 – Jan 13, 2025</div>"), std::string::npos);
+    EXPECT_NE(html.find("<div class=\"week-label\">Jan 6 – Jan 12, 2025</div>"), std::string::npos);
     EXPECT_NE(html.find("{\"event_id\": \"208\", \"title\": \"Afternoon Acoustic\", \"description\": \"\", "
                         "\"color\": \"#A04000\", \"start\": \"2025-01-11T10:05:00\", \"end\": \"2025-01-11T12:05:00\", "
                         "\"day\": \"Saturday\", \"start_time\": \"10:05\", \"end_time\": \"12:05\"}"),

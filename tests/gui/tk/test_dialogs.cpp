@@ -109,6 +109,15 @@ TEST(TkDialogs, QuestionNamesItsButtonsAndGivesThePressedOne) {
         EXPECT_EQ(message, "Save [changes] $now {?}");
         EXPECT_EQ(labels, buttons);
     }
+    // Closed with the window manager's close button: nothing.
+    EXPECT_EQ(with_dialog(
+                  interp,
+                  [&] {
+                      interp.call({"uplevel", "#0",
+                                   interp.call({"wm", "protocol", ".__tallomar_question", "WM_DELETE_WINDOW"})});
+                  },
+                  [&] { return dialogs.ask("Public Calendar", "Save?", buttons); }),
+              std::nullopt);
     // Destroyed without an answer (the window torn down): nothing.
     EXPECT_EQ(with_dialog(
                   interp, [&] { interp.call({"destroy", ".__tallomar_question"}); },

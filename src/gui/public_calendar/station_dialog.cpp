@@ -1,0 +1,209 @@
+#include "gui/public_calendar/station_dialog.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "util/errors.h"
+#include "util/text.h"
+#include "util/time_zones.h"
+
+namespace tallomar {
+namespace {
+
+using namespace public_tab;
+
+constexpr const char* kProblemColor = "#C62828";
+
+// The window's path: a child of the top-level window that holds `widget`.
+std::string window_path(const tk::Widget& widget) {
+    const std::string top = widget.interpreter().call({"winfo", "toplevel", widget.path()}).text();
+    return (top == "." ? "" : top) + ".station";
+}
+
+// `value` unless it is what the settings give already (`current`), which
+// leaves the key as it is: absent stays absent.
+void set_unless_same(std::optional<std::string>& key, const std::string& current, const std::string& value) {
+    if (value != current) key = value;
+}
+
+}  // namespace
+
+StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, Settings& settings, tk::Dialogs& dialogs,
+                             std::optional<std::string> host_time_zone, std::function<void()> saved)
+    : life_(life),
+      toolbar_(toolbar),
+      settings_(settings),
+      dialogs_(dialogs),
+      host_time_zone_(std::move(host_time_zone)),
+      saved_(std::move(saved)),
+      zones_(canonical_time_zones()),
+      name_var_(life.interp),
+      tagline_var_(life.interp),
+      zone_var_(life.interp),
+      window_(life.interp, ""),
+      zone_combo_(life.interp, ""),
+      problem_label_(life.interp, "") {}
+
+StationDialog::~StationDialog() {
+    // The window outlives no tab; once the window system has torn the
+    // widgets down there is nothing left to close.
+    if (life_.destroyed) return;
+    try {
+        close();
+    } catch (const std::exception&) {
+    }
+}
+
+void StationDialog::build() {
+    window_ = tk::Widget(life_.interp, window_path(toolbar_));
+    zone_combo_ = child(child(window_, "body"), "zone");
+    problem_label_ = child(child(window_, "body"), "problem");
+    // First in the toolbar's group of saving and publishing (PublishBar),
+    // also for Tab, which follows the stacking order.
+    const tk::Widget button = make(child(toolbar_, "station"), "ttk::button",
+                                   {{"-text", "Station\u2026"}, {"-command", life_.command(toolbar_, [this] { open(); })}});
+    const tk::Widget save = child(toolbar_, "save");
+    button.pack({{"-in", child(toolbar_, "actions").path()}, {"-side", "left"}, {"-padx", 2}, {"-before", save.path()}});
+    life_.interp.call({"lower", button.path(), save.path()});
+}
+
+bool StationDialog::is_open() const {
+    return life_.interp.call({"winfo", "exists", window_.path()}).to_bool();
+}
+
+void StationDialog::open() {
+    if (!is_open()) {
+        name_var_.set(settings_.station_name_or_default());
+        tagline_var_.set(settings_.station_tagline_or_default());
+        zone_var_.set(settings_.time_zone.value_or(""));
+        _build_window();
+    }
+    tk::Interpreter& interp = life_.interp;
+    interp.call({"wm", "deiconify", window_.path()});
+    interp.call({"raise", window_.path()});
+    // The name selected, ready to be typed over.
+    const tk::Widget name = child(child(window_, "body"), "name");
+    interp.call({"focus", name.path()});
+    name.call({"selection", "range", 0, "end"});
+    name.call({"icursor", "end"});
+}
+
+void StationDialog::_build_window() {
+    tk::Interpreter& interp = life_.interp;
+    make(window_, "toplevel");
+    interp.call({"wm", "withdraw", window_.path()});
+    interp.call({"wm", "title", window_.path(), STATION_WINDOW_TITLE});
+    const tk::Obj main_window = interp.call({"winfo", "toplevel", toolbar_.path()});
+    interp.call({"wm", "transient", window_.path(), main_window});
+    const tk::Widget& body = make(child(window_, "body"), "ttk::frame", {{"-padding", 12}});
+    body.pack({{"-fill", "both"}, {"-expand", 1}});
+    interp.call({"grid", "columnconfigure", body.path(), 1, "-weight", 1});
+
+    int row = 0;
+    const auto field = [&](const char* name, const char* text, const tk::Widget& input) {
+        grid(make(child(body, std::string(name) + "_label"), "ttk::label", {{"-text", text}}),
+             {{"-row", row}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}, {"-pady", 4}});
+        grid(input, {{"-row", row}, {"-column", 1}, {"-sticky", "ew"}, {"-pady", 4}});
+        ++row;
+    };
+    field("name", "Station name:",
+          make(child(body, "name"), "ttk::entry", {{"-textvariable", name_var_.name()}, {"-width", 40}}));
+    field("tagline", "Tagline:",
+          make(child(body, "tagline"), "ttk::entry", {{"-textvariable", tagline_var_.name()}, {"-width", 40}}));
+    // Typing narrows the list to the names that hold the text typed.
+    make(zone_combo_, "ttk::combobox",
+         {{"-textvariable", zone_var_.name()},
+          {"-values", tk::Obj::list(std::vector<tk::Obj>(zones_.begin(), zones_.end()))},
+          {"-postcommand", life_.command(window_, [this] {
+               const std::vector<std::string> matching = matching_zones(trim(zone_var_.get()));
+               zone_combo_.configure({{"-values", tk::Obj::list(std::vector<tk::Obj>(matching.begin(), matching.end()))}});
+           })}});
+    field("zone", "Time zone:", zone_combo_);
+    const std::string host = host_time_zone_.value_or(FALLBACK_TIME_ZONE);
+    grid(make(child(body, "zone_hint"), "ttk::label",
+              {{"-text", "Leave the time zone empty for this computer's own (" + host + ")."}}),
+         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
+    make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 420}});
+    grid(problem_label_, {{"-row", row++}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
+
+    const tk::Widget& buttons = make(child(body, "buttons"), "ttk::frame");
+    grid(buttons, {{"-row", row}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "e"}, {"-pady", pad(8, 0)}});
+    make(child(buttons, "cancel"), "ttk::button",
+         {{"-text", "Cancel"}, {"-command", life_.command(window_, [this] { close(); })}})
+        .pack({{"-side", "right"}});
+    make(child(buttons, "save"), "ttk::button",
+         {{"-text", "Save"}, {"-command", life_.command(window_, [this] { save(); })}})
+        .pack({{"-side", "right"}, {"-padx", 6}});
+
+    const std::string close_command = life_.command(window_, [this] { close(); });
+    interp.call({"wm", "protocol", window_.path(), "WM_DELETE_WINDOW", close_command});
+    window_.bind("<Escape>", life_.guarded([this] { close(); }));
+    window_.bind("<Return>", life_.guarded([this] { save(); }));
+    // Over the middle of the main window.
+    interp.call({"::tk::PlaceWindow", window_.path(), "widget", main_window});
+}
+
+void StationDialog::close() {
+    if (is_open()) window_.destroy();
+}
+
+std::string StationDialog::problem() const {
+    return is_open() ? problem_label_.cget("-text").text() : std::string();
+}
+
+void StationDialog::_show_problem(const std::string& text) { problem_label_.configure({{"-text", text}}); }
+
+std::vector<std::string> StationDialog::matching_zones(const std::string& typed) const {
+    const std::string wanted = unicode_lower(typed);
+    std::vector<std::string> matching;
+    for (const std::string& zone : zones_)
+        if (unicode_lower(zone).find(wanted) != std::string::npos) matching.push_back(zone);
+    return matching;
+}
+
+std::optional<std::string> StationDialog::_known_zone(const std::string& typed) const {
+    const std::string wanted = unicode_lower(typed);
+    const auto listed = std::find_if(zones_.begin(), zones_.end(),
+                                     [&](const std::string& zone) { return unicode_lower(zone) == wanted; });
+    if (listed != zones_.end()) return *listed;
+    if (is_known_time_zone(typed)) return typed;
+    return std::nullopt;
+}
+
+bool StationDialog::save() {
+    if (!is_open()) return false;
+    const std::string name = trim(name_var_.get());
+    const std::string tagline = trim(tagline_var_.get());
+    std::string zone = trim(zone_var_.get());
+    if (name.empty()) {
+        _show_problem("Enter the station's name.");
+        return false;
+    }
+    if (!zone.empty()) {
+        const std::optional<std::string> known = _known_zone(zone);
+        if (!known) {
+            _show_problem("Unknown time zone: " + one_line(zone) + ". Choose one from the list.");
+            return false;
+        }
+        zone = *known;
+    }
+    Settings updated = settings_;
+    set_unless_same(updated.station_name, settings_.station_name_or_default(), name);
+    set_unless_same(updated.station_tagline, settings_.station_tagline_or_default(), tagline);
+    set_unless_same(updated.time_zone, settings_.time_zone.value_or(""), zone);
+    if (!(updated == settings_)) {
+        try {
+            save_settings(updated);
+        } catch (const std::exception& error) {
+            dialogs_.show_error(STATION_WINDOW_TITLE,
+                                "The station could not be saved in settings.json.\n\n" + describe_error(error));
+            return false;
+        }
+        settings_ = std::move(updated);
+    }
+    close();
+    if (saved_) saved_();
+    return true;
+}
+
+}  // namespace tallomar

@@ -1,0 +1,86 @@
+// The station as the published page, its feeds and the preview name it: a
+// small window opened from the Public Calendar tab's toolbar ("Station…")
+// with the station's name, tagline and time zone, saved to settings.json with
+// the other settings.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/public_calendar/tab_support.h"
+#include "gui/tk/dialogs.h"
+#include "gui/tk/variable.h"
+#include "gui/tk/widget.h"
+#include "source/config.h"
+
+namespace tallomar {
+
+inline constexpr const char* STATION_WINDOW_TITLE = "Station";
+
+class StationDialog {
+public:
+    // The button in `toolbar`, made by build(); the window is a child of the
+    // toolbar's top-level window.  `settings` is the window's own, changed and
+    // saved in place; `host_time_zone` the computer's zone (the station's
+    // while the settings set none); `saved` runs after each save.  All given
+    // by reference outlive the dialog.
+    StationDialog(TabLife& life, const tk::Widget& toolbar, Settings& settings, tk::Dialogs& dialogs,
+                  std::optional<std::string> host_time_zone, std::function<void()> saved);
+    // Closes the window when it is open.
+    ~StationDialog();
+    StationDialog(const StationDialog&) = delete;
+    StationDialog& operator=(const StationDialog&) = delete;
+
+    // The button, first in the toolbar's group of saving and publishing
+    // (made by PublishBar::build before), and the window's place (a child of
+    // the toolbar's top-level window).
+    void build();
+    // Opens the window filled from the settings, or raises it when open.
+    void open();
+    // Checks the fields and saves them: a name is needed, and a time zone
+    // is empty (the computer's) or one ICU knows (a name from the list in
+    // another case is taken as the listed name).  A field that still says
+    // what the settings give leaves its key as it is.  True when saved (the
+    // window closes); otherwise the problem is said in the window, or a
+    // failed write in an error box, and nothing changes.
+    bool save();
+    void close();
+    bool is_open() const;
+
+    // The zone names the list offers while `typed` is in the field: those
+    // that hold it, in any case, or all of them when it is empty.
+    std::vector<std::string> matching_zones(const std::string& typed) const;
+
+    const tk::Widget& window() const { return window_; }
+    const tk::Widget& zone_combo() const { return zone_combo_; }
+    const tk::StringVar& name_var() const { return name_var_; }
+    const tk::StringVar& tagline_var() const { return tagline_var_; }
+    const tk::StringVar& zone_var() const { return zone_var_; }
+    // What the window says is wrong with the fields ("" when nothing).
+    std::string problem() const;
+
+private:
+    void _build_window();
+    void _show_problem(const std::string& text);
+    // The zone's name as the list writes it, the typed name when it is a
+    // known zone that is not listed (an alias), or nothing.
+    std::optional<std::string> _known_zone(const std::string& typed) const;
+
+    TabLife& life_;
+    tk::Widget toolbar_;
+    Settings& settings_;
+    tk::Dialogs& dialogs_;
+    const std::optional<std::string> host_time_zone_;
+    std::function<void()> saved_;
+    const std::vector<std::string> zones_;
+    tk::StringVar name_var_;
+    tk::StringVar tagline_var_;
+    tk::StringVar zone_var_;
+    tk::Widget window_;
+    tk::Widget zone_combo_;
+    tk::Widget problem_label_;
+};
+
+}  // namespace tallomar

@@ -1,0 +1,174 @@
+// The station's window of the Public Calendar tab: its fields from the
+// settings, what it refuses, the saved file, the preview following at once,
+// and the time-zone list narrowed by typing.
+#include "gui/public_calendar/station_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gui/public_calendar/public_tab_fixture.h"
+
+namespace tallomar::testing {
+namespace {
+
+class StationDialogTest : public PublicTabFixture {
+protected:
+    static constexpr const char* kWindow = ".station";
+    static constexpr const char* kFile =
+        R"({"theme": "coastal_light", "admin_sdl": "Admin.sdl", "extra": [1], "time_zone": "America/Chicago"})";
+
+    void fill(const std::string& name, const std::string& tagline, const std::string& zone) {
+        StationDialog& dialog = tab_->station_dialog();
+        dialog.name_var().set(name);
+        dialog.tagline_var().set(tagline);
+        dialog.zone_var().set(zone);
+    }
+    std::string station_line() { return cget(".tab.content.panes.right.preview.station", "-text"); }
+};
+
+TEST_F(StationDialogTest, OpensFromTheToolbarFilledFromTheSettings) {
+    dir_.write("settings.json", R"({"admin_sdl": "Admin.sdl", "station_tagline": ""})");
+    settings_ = load_settings();
+    open_station();
+    EXPECT_EQ(cget(toolbar("station"), "-text"), "Station\u2026");
+    press("station");
+    StationDialog& dialog = tab_->station_dialog();
+    ASSERT_TRUE(dialog.is_open());
+    EXPECT_EQ(text({"wm", "title", kWindow}), "Station");
+    EXPECT_EQ(dialog.name_var().get(), "Radio Zelmora");
+    EXPECT_EQ(dialog.tagline_var().get(), "");
+    EXPECT_EQ(dialog.zone_var().get(), "");
+    EXPECT_EQ(cget(".station.body.zone_hint", "-text"),
+              "Leave the time zone empty for this computer's own (Europe/Sofia).");
+    // Cancel and Escape close it without a change; the toolbar opens it again.
+    for (const char* how : {"cancel", "escape"}) {
+        fill("Other", "x", "Europe/London");
+        if (std::string(how) == "cancel") interp_.call({".station.body.buttons.cancel", "invoke"});
+        else {
+            interp_.call({"update"});
+            interp_.call({"event", "generate", ".station.body.name", "<Escape>"});
+        }
+        EXPECT_FALSE(dialog.is_open()) << how;
+        EXPECT_EQ(dir_.read("settings.json"), R"({"admin_sdl": "Admin.sdl", "station_tagline": ""})");
+        press("station");
+        EXPECT_EQ(dialog.name_var().get(), "Radio Zelmora") << how;
+    }
+}
+
+// Each case starts from kFile and the window as it opens on it.
+TEST_F(StationDialogTest, SavesWhatChangedKeepingTheOtherKeysAndThePreviewFollows) {
+    struct Case {
+        const char* what;
+        std::string name, tagline, zone;
+        std::string file;  // settings.json afterwards
+        std::string line;  // the preview's station line afterwards
+    };
+    const std::string kept = "{\n    \"theme\": \"coastal_light\",\n    \"admin_sdl\": \"Admin.sdl\",\n"
+                             "    \"extra\": [\n        1\n    ],\n";
+    const Case cases[] = {
+        {"everything", "WKRP [Cincinnati]", "Turkeys {away}", "america/new_york",
+         kept + "    \"time_zone\": \"America/New_York\",\n    \"export_directory\": \"\",\n"
+                "    \"station_name\": \"WKRP [Cincinnati]\",\n    \"station_tagline\": \"Turkeys {away}\"\n}",
+         "WKRP [Cincinnati] \u2013 Turkeys {away} \u00b7 All times shown in America/New_York"},
+        // Fields left as the settings give them keep their keys absent.
+        {"the name only", "  CKLN  ", "Your Station Around the Clock", "America/Chicago",
+         kept + "    \"time_zone\": \"America/Chicago\",\n    \"export_directory\": \"\",\n"
+                "    \"station_name\": \"CKLN\"\n}",
+         "CKLN \u2013 Your Station Around the Clock \u00b7 All times shown in America/Chicago"},
+        // An empty zone is the computer's; another name of a zone is kept as typed.
+        {"the computer's zone", "Radio Zelmora", "", "",
+         kept + "    \"time_zone\": \"\",\n    \"export_directory\": \"\",\n    \"station_tagline\": \"\"\n}",
+         "Radio Zelmora \u00b7 All times shown in Europe/Sofia"},
+        {"an alias", "Radio Zelmora", "Your Station Around the Clock", "US/Eastern",
+         kept + "    \"time_zone\": \"US/Eastern\",\n    \"export_directory\": \"\"\n}",
+         "Radio Zelmora \u2013 Your Station Around the Clock \u00b7 All times shown in US/Eastern"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_.write("settings.json", kFile);
+        settings_ = load_settings();
+        open_station();
+        press("station");
+        fill(c.name, c.tagline, c.zone);
+        interp_.call({".station.body.buttons.save", "invoke"});
+        EXPECT_FALSE(tab_->station_dialog().is_open());
+        EXPECT_EQ(dir_.read("settings.json"), platform_line_ends(c.file));
+        EXPECT_EQ(settings_, load_settings());
+        EXPECT_EQ(station_line(), c.line);
+        EXPECT_TRUE(dialogs_.calls.empty());
+        close_tab();
+    }
+}
+
+// What the window refuses stays in it, said there or in an error box, and
+// nothing is written or changed.
+TEST_F(StationDialogTest, RefusesAMissingNameAnUnknownZoneAndAFailedWrite) {
+    struct Case {
+        const char* what;
+        std::string name, zone;
+        std::string problem;
+        bool unwritable;
+    };
+    const Case cases[] = {
+        {"no name", "   ", "Europe/Sofia", "Enter the station's name.", false},
+        {"unknown zone", "WKRP", "Mars/Olympus_Mons", "Unknown time zone: Mars/Olympus_Mons. Choose one from the list.",
+         false},
+        {"an offset", "WKRP", "GMT+05:00", "Unknown time zone: GMT+05:00. Choose one from the list.", false},
+        {"settings.json cannot be written", "WKRP", "Europe/Sofia", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_.write("settings.json", kFile);
+        settings_ = load_settings();
+        const Settings before = settings_;
+        dialogs_.calls.clear();
+        open_station();
+        const std::string line = station_line();
+        press("station");
+        fill(c.name, "", c.zone);
+        // A folder in the place of settings.json cannot be replaced.
+        if (c.unwritable) {
+            std::filesystem::remove(dir_.path() / "settings.json");
+            std::filesystem::create_directory(dir_.path() / "settings.json");
+        }
+        EXPECT_FALSE(tab_->station_dialog().save());
+        if (c.unwritable) {
+            EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "settings.json"));
+            std::filesystem::remove(dir_.path() / "settings.json");
+            dir_.write("settings.json", kFile);
+        }
+        EXPECT_TRUE(tab_->station_dialog().is_open());
+        EXPECT_EQ(tab_->station_dialog().problem(), c.problem);
+        EXPECT_EQ(dir_.read("settings.json"), kFile);
+        EXPECT_EQ(settings_, before);
+        EXPECT_EQ(station_line(), line);
+        if (c.unwritable) {
+            ASSERT_EQ(dialogs_.calls.size(), 1u);
+            EXPECT_EQ(dialogs_.calls[0].kind, "error");
+            EXPECT_TRUE(dialogs_.calls[0].text.starts_with("The station could not be saved in settings.json.\n\n"))
+                << dialogs_.calls[0].text;
+        }
+        close_tab();
+    }
+}
+
+TEST_F(StationDialogTest, TypingNarrowsTheZoneList) {
+    open_station();
+    StationDialog& dialog = tab_->station_dialog();
+    EXPECT_EQ(dialog.matching_zones("new_york"), (std::vector<std::string>{"America/New_York"}));
+    EXPECT_EQ(dialog.matching_zones("SOFIA"), (std::vector<std::string>{"Europe/Sofia"}));
+    EXPECT_TRUE(dialog.matching_zones("Olympus").empty());
+    EXPECT_EQ(dialog.matching_zones("").size(), canonical_time_zones().size());
+
+    // The list is narrowed as it drops down.
+    press("station");
+    const std::string combo = dialog.zone_combo().path();
+    EXPECT_EQ(texts({combo, "cget", "-values"}).size(), canonical_time_zones().size());
+    dialog.zone_var().set("lisbon");
+    interp_.call({"uplevel", "#0", interp_.call({combo, "cget", "-postcommand"})});
+    EXPECT_EQ(texts({combo, "cget", "-values"}), (std::vector<std::string>{"Europe/Lisbon"}));
+}
+
+}  // namespace
+}  // namespace tallomar::testing
