@@ -481,17 +481,32 @@ std::string get_contrast_text_color(std::string_view background) {
     return contrast_color(background, "#000000");
 }
 
+// What a run time's end is: the start of the next run time of the week, or
+// the end of the week after its last one.
+std::string _details_next_start(const RunTime& rt) {
+    const DateTime sunday_end = rt.start.add_days(6 - rt.start.weekday()).at_time(23, 59, 59);
+    if (rt.end == sunday_end) return "the last start of its week";
+    return "next start in the schedule: " + (rt.end.same_date(rt.start) ? rt.end.hh_mm_ss() : _details_time(rt.end));
+}
+
 std::string _event_details_text(const RunTime& rt) {
     static const Event none;
     const Event& event = rt.event ? *rt.event : none;
-    return "Event: " + event.name + "\nID: " + _or_dash(event.id) + "\nGroup: " + _or_dash(event.group) +
-           "\n\nStart: " + _details_time(rt.start) + "\nEnd: " + _details_time(rt.end) + "\n\n" +
-           _conflict_block(rt) + "\n\nBackColor: " + _or_dash(event.back_color) +
-           "\nFontColor: " + _or_dash(event.font_color);
+    std::string text = "Event: " + event.name + "\nID: " + _or_dash(event.id) + "\nGroup: " + _or_dash(event.group);
+    if (!event.filename.empty()) text += "\nFile: " + event.filename;
+    if (!event.description.empty()) text += "\nDescription: " + event.description;
+    return text + "\n\nStart: " + _details_time(rt.start) + " \u00B7 " + _details_next_start(rt) + "\n\n" +
+           _conflict_block(rt);
+}
+
+std::vector<tk::Swatch> _event_details_swatches(const RunTime& rt) {
+    const std::string back = rt.event ? rt.event->back_color : "";
+    const std::string font = rt.event ? rt.event->font_color : "";
+    return {{"Background", radioboss_color_to_hex(back, "")}, {"Text", radioboss_color_to_hex(font, "")}};
 }
 
 void show_event_details(tk::Dialogs& dialogs, const RunTime& rt) {
-    dialogs.show_info("Event Details", _event_details_text(rt));
+    dialogs.show_details("Event Details", _event_details_text(rt), _event_details_swatches(rt));
 }
 
 }  // namespace tallomar

@@ -103,8 +103,11 @@ std::string radioboss_color_to_hex(std::string_view value, std::string_view fall
 // be read, text that is not well-formed UTF-8 included.
 std::string get_contrast_text_color(std::string_view background);
 
-// The text of the event details dialog.
+// The text of the event details dialog: the event (its file and description
+// when it has them), the start with what follows it, the conflicts.
 std::string _event_details_text(const RunTime& rt);
+// Its colours, background and text, as "#RRGGBB" ("" when not readable).
+std::vector<tk::Swatch> _event_details_swatches(const RunTime& rt);
 // The event details dialog, modal; returns when it is closed.
 void show_event_details(tk::Dialogs& dialogs, const RunTime& rt);
 

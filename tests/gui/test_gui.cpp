@@ -899,7 +899,7 @@ protected:
         for (const auto& call : dialogs_.calls) {
             EXPECT_EQ(call.kind, "info");
             EXPECT_EQ(call.title, "Event Details");
-            out.push_back(call.text.substr(0, call.text.find("\nEnd:")));
+            out.push_back(call.text.substr(0, call.text.find(" \u00B7 ")));
         }
         return out;
     }

@@ -331,30 +331,56 @@ TEST(EventDetails, ConflictingRunTimeListsTheOthersInOrder) {
                                                              "ID: 7\n"
                                                              "Group: Shows\n"
                                                              "\n"
-                                                             "Start: Monday, 06.01.2025 06:00:00\n"
-                                                             "End: Monday, 06.01.2025 06:00:00\n"
+                                                             "Start: Monday, 06.01.2025 06:00:00 \u00B7 next start "
+                                                             "in the schedule: 06:00:00\n"
                                                              "\n"
                                                              "Possible conflict with:\n"
                                                              "\u2022 News [News]\n"
                                                              "\u2022 Jingle []\n"
-                                                             "Same scheduled start: 06:00:00\n"
-                                                             "\n"
-                                                             "BackColor: 255\n"
-                                                             "FontColor: 0"}));
-    EXPECT_EQ(dialogs.calls[1].text.substr(dialogs.calls[1].text.find("End:")),
-              "End: Monday, 06.01.2025 07:00:00\n\nPossible conflict with:\n\u2022 Morning Show [Shows]\n"
-              "\u2022 News [News]\nSame scheduled start: 06:00:00\n\nBackColor: -\nFontColor: -");
+                                                             "Same scheduled start: 06:00:00"}));
+    EXPECT_EQ(dialogs.calls[1].text.substr(dialogs.calls[1].text.find("Start:")),
+              "Start: Monday, 06.01.2025 06:00:00 \u00B7 next start in the schedule: 07:00:00\n\nPossible conflict "
+              "with:\n\u2022 Morning Show [Shows]\n\u2022 News [News]\nSame scheduled start: 06:00:00");
     EXPECT_EQ(dialogs.calls[2].text.substr(dialogs.calls[2].text.find("Start:")),
-              "Start: Monday, 06.01.2025 07:00:00\nEnd: Sunday, 12.01.2025 23:59:59\n\nPossible conflict: No\n\n"
-              "BackColor: -\nFontColor: -");
+              "Start: Monday, 06.01.2025 07:00:00 \u00B7 the last start of its week\n\nPossible conflict: No");
+    // The colours as swatches: BackColor 255 is red, FontColor 0 black; none readable on the others.
+    EXPECT_EQ(dialogs.swatches, (std::vector<std::vector<tk::Swatch>>{
+                                    {{"Background", "#FF0000"}, {"Text", "#000000"}},
+                                    {{"Background", ""}, {"Text", ""}},
+                                    {{"Background", ""}, {"Text", ""}}}));
 }
 
-TEST(EventDetails, EmptyFieldsShowADash) {
-    Event event;  // no id, name, group or colours
-    const RunTime rt(testing::share(event), DateTime::of(2025, 12, 31, 23, 59, 59), DateTime::of(2026, 1, 4, 23, 59, 59));
-    EXPECT_EQ(_event_details_text(rt),
-              "Event: \nID: -\nGroup: -\n\nStart: Wednesday, 31.12.2025 23:59:59\nEnd: Sunday, 04.01.2026 23:59:59\n\n"
-              "Possible conflict: No\n\nBackColor: -\nFontColor: -");
+// Empty fields show a dash; the file and the description only when there;
+// a next start on another day is given with its date.
+TEST(EventDetails, TheTextShowsWhatTheEventHas) {
+    Event bare;  // no id, name, group or colours
+    Event full;
+    full.id = "3";
+    full.name = "Night Jazz";
+    full.group = "Music";
+    full.filename = "C:\\Playlists\\jazz.m3u8";
+    full.description = "Smooth jazz until the morning";
+    full.back_color = "16777215";
+    const struct {
+        const char* what;
+        Event event;
+        DateTime start, end;
+        std::string expected;
+    } cases[] = {
+        {"empty", bare, DateTime::of(2025, 12, 31, 23, 59, 59), DateTime::of(2026, 1, 4, 23, 59, 59),
+         "Event: \nID: -\nGroup: -\n\nStart: Wednesday, 31.12.2025 23:59:59 \u00B7 the last start of its week\n\n"
+         "Possible conflict: No"},
+        {"full", full, DateTime::of(2025, 1, 7, 23, 0, 0), DateTime::of(2025, 1, 8, 6, 0, 0),
+         "Event: Night Jazz\nID: 3\nGroup: Music\nFile: C:\\Playlists\\jazz.m3u8\nDescription: Smooth jazz until "
+         "the morning\n\nStart: Tuesday, 07.01.2025 23:00:00 \u00B7 next start in the schedule: Wednesday, "
+         "08.01.2025 06:00:00\n\nPossible conflict: No"},
+    };
+    for (const auto& c : cases) {
+        const RunTime rt(testing::share(c.event), c.start, c.end);
+        EXPECT_EQ(_event_details_text(rt), c.expected) << c.what;
+    }
+    const RunTime white(testing::share(full), DateTime::of(2025, 1, 7, 23, 0, 0), DateTime::of(2025, 1, 8, 6, 0, 0));
+    EXPECT_EQ(_event_details_swatches(white), (std::vector<tk::Swatch>{{"Background", "#FFFFFF"}, {"Text", ""}}));
 }
 
 TEST(EventDetails, LargeSameSecondGroupReadsAsTheStraightforwardAnalysisGives) {

@@ -10,6 +10,12 @@ void RecordingDialogs::show_error(const std::string& title, const std::string& m
     calls.push_back({"error", title, message});
 }
 
+void RecordingDialogs::show_details(const std::string& title, const std::string& message,
+                                    const std::vector<Swatch>& shown) {
+    calls.push_back({"info", title, message});
+    swatches.push_back(shown);
+}
+
 std::optional<std::string> RecordingDialogs::ask(const std::string& title, const std::string& message,
                                                  const std::vector<std::string>& buttons) {
     calls.push_back({"ask", title, message});

@@ -24,6 +24,9 @@ public:
 
     void show_info(const std::string& title, const std::string& message) override;
     void show_error(const std::string& title, const std::string& message) override;
+    // Recorded as "info" with the message; the swatches go to `swatches`.
+    void show_details(const std::string& title, const std::string& message,
+                      const std::vector<Swatch>& swatches) override;
     // Recorded as "ask" with the message; answered from the queue too.
     std::optional<std::string> ask(const std::string& title, const std::string& message,
                                    const std::vector<std::string>& buttons) override;
@@ -37,6 +40,8 @@ public:
     // The buttons of each question, in the order asked.
     std::vector<std::vector<std::string>> asked_buttons;
     std::deque<std::optional<std::string>> answers;
+    // The swatches of each details box, in the order shown.
+    std::vector<std::vector<Swatch>> swatches;
 
 private:
     std::optional<std::string> next_answer();

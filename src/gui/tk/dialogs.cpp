@@ -1,5 +1,7 @@
 #include "gui/tk/dialogs.h"
 
+#include <algorithm>
+
 #include "gui/tk/text_fit.h"
 
 namespace tallomar::tk {
@@ -23,15 +25,90 @@ std::string shown_message(const std::string& message) {
 
 }  // namespace
 
-void TkDialogs::message_box(const char* icon, const std::string& title, const std::string& message) {
-    interp_->call({"tk_messageBox", "-type", "ok", "-icon", icon, "-title", title, "-message", shown_message(message), "-parent",
-                   parent_});
+// The window is made of ttk widgets on a toplevel painted like a ttk frame:
+// the icon, the text, the swatches and an OK button.  Return, Escape and the
+// close button close it; it keeps the input (a grab) until then.  User text
+// only ever goes into widget options, never into a script.
+void TkDialogs::message_box(bool error, const std::string& title, const std::string& message,
+                            const std::vector<Swatch>& swatches) {
+    const std::string window = (parent_ == "." ? "" : parent_) + MESSAGE_WINDOW;
+    if (interp_->call({"winfo", "exists", window}).to_bool()) interp_->call({"destroy", window});
+    const Obj background = interp_->call({"ttk::style", "lookup", "TFrame", "-background"});
+    const Obj foreground = interp_->call({"ttk::style", "lookup", "TLabel", "-foreground"});
+    interp_->call({"toplevel", window});
+    interp_->call({"wm", "withdraw", window});
+    if (!background.text().empty()) interp_->call({window, "configure", "-background", background});
+    interp_->call({"wm", "title", window, title});
+    interp_->call({"wm", "resizable", window, 0, 0});
+    if (interp_->call({"winfo", "viewable", parent_}).to_bool()) interp_->call({"wm", "transient", window, parent_});
+    const Obj close = Obj::list({"destroy", window});
+    interp_->call({"wm", "protocol", window, "WM_DELETE_WINDOW", close});
+
+    const std::string body = window + ".body";
+    interp_->call({"ttk::frame", body, "-padding", Obj::list({18, 16, 18, 8})});
+    interp_->call({"pack", body, "-fill", "both", "-expand", 1});
+    interp_->call({"ttk::label", body + ".icon", "-text", error ? "\u26A0" : "\u2139", "-font",
+                   Obj::list({"TkDefaultFont", 22, "bold"})});
+    interp_->call({"grid", body + ".icon", "-row", 0, "-column", 0, "-sticky", "n", "-padx", Obj::list({0, 14})});
+    interp_->call({"ttk::label", body + ".msg", "-text", shown_message(message), "-justify", "left", "-wraplength", 560});
+    interp_->call({"grid", body + ".msg", "-row", 0, "-column", 1, "-sticky", "nw"});
+    for (std::size_t i = 0; i < swatches.size(); ++i) {
+        const std::string row = body + ".swatch" + std::to_string(i);
+        interp_->call({"ttk::frame", row});
+        interp_->call({"grid", row, "-row", static_cast<std::int64_t>(i + 1), "-column", 1, "-sticky", "w", "-pady",
+                       Obj::list({i == 0 ? 10 : 2, 0})});
+        const bool painted = !swatches[i].color.empty();
+        if (painted) {
+            interp_->call({"frame", row + ".color", "-width", 34, "-height", 18, "-background", swatches[i].color,
+                           "-highlightthickness", 1, "-highlightbackground", foreground, "-highlightcolor", foreground});
+            interp_->call({"pack", row + ".color", "-side", "left", "-padx", Obj::list({0, 8})});
+        }
+        interp_->call({"ttk::label", row + ".text", "-text",
+                       swatches[i].caption + ": " + (painted ? swatches[i].color : std::string("-"))});
+        interp_->call({"pack", row + ".text", "-side", "left"});
+    }
+    const std::string buttons = window + ".buttons";
+    interp_->call({"ttk::frame", buttons, "-padding", Obj::list({18, 4, 18, 14})});
+    interp_->call({"pack", buttons, "-fill", "x"});
+    interp_->call({"ttk::button", buttons + ".ok", "-text", "OK", "-default", "active", "-command", close});
+    interp_->call({"pack", buttons + ".ok", "-side", "right"});
+    for (const char* key : {"<Return>", "<KP_Enter>", "<Escape>"}) interp_->call({"bind", window, key, close});
+
+    place_over_parent(window);
+    interp_->call({"wm", "deiconify", window});
+    // Tk's own dialogs' helpers: the focus and the grab taken, and given
+    // back to where they were once the window is gone.
+    interp_->call({"::tk::SetFocusGrab", window, buttons + ".ok"});
+    interp_->call({"tkwait", "window", window});
+    interp_->call({"::tk::RestoreFocusGrab", window, buttons + ".ok", "destroy"});
 }
 
-void TkDialogs::show_info(const std::string& title, const std::string& message) { message_box("info", title, message); }
+// Centred over the parent when it is on show, else on the screen.
+void TkDialogs::place_over_parent(const std::string& window) {
+    interp_->call({"update", "idletasks"});
+    const std::int64_t width = interp_->call({"winfo", "reqwidth", window}).to_int();
+    const std::int64_t height = interp_->call({"winfo", "reqheight", window}).to_int();
+    std::int64_t x = (interp_->call({"winfo", "screenwidth", window}).to_int() - width) / 2;
+    std::int64_t y = (interp_->call({"winfo", "screenheight", window}).to_int() - height) / 2;
+    if (interp_->call({"winfo", "viewable", parent_}).to_bool()) {
+        x = interp_->call({"winfo", "rootx", parent_}).to_int() +
+            (interp_->call({"winfo", "width", parent_}).to_int() - width) / 2;
+        y = interp_->call({"winfo", "rooty", parent_}).to_int() +
+            (interp_->call({"winfo", "height", parent_}).to_int() - height) / 3;
+    }
+    interp_->call({"wm", "geometry", window, "+" + std::to_string(std::max<std::int64_t>(x, 0)) + "+" +
+                                                 std::to_string(std::max<std::int64_t>(y, 0))});
+}
+
+void TkDialogs::show_info(const std::string& title, const std::string& message) { message_box(false, title, message); }
 
 void TkDialogs::show_error(const std::string& title, const std::string& message) {
-    message_box("error", title, message);
+    message_box(true, title, message);
+}
+
+void TkDialogs::show_details(const std::string& title, const std::string& message,
+                             const std::vector<Swatch>& swatches) {
+    message_box(false, title, message, swatches);
 }
 
 std::optional<std::string> TkDialogs::ask(const std::string& title, const std::string& message,

@@ -16,12 +16,23 @@ struct FileType {
     std::vector<std::string> patterns;
 };
 
+// A colour shown as a small painted box, with its caption and its text
+// ("#RRGGBB"); no box when `color` is empty.
+struct Swatch {
+    std::string caption;
+    std::string color;
+    bool operator==(const Swatch&) const = default;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // A message box with one OK button; returns when it is closed.
     virtual void show_info(const std::string& title, const std::string& message) = 0;
     virtual void show_error(const std::string& title, const std::string& message) = 0;
+    // An information box with the colours `swatches` under its text.
+    virtual void show_details(const std::string& title, const std::string& message,
+                              const std::vector<Swatch>& swatches) = 0;
     // A question answered by one of `buttons` (their labels, left to right,
     // the first the default); the label of the button pressed, or nothing
     // when the dialog went without an answer.
@@ -36,14 +47,22 @@ public:
                                                    const std::vector<FileType>& types) = 0;
 };
 
-// Tk's standard dialogs, modal over the window `parent`.  A message longer
-// than a screen is shown cut, ending in "…".
+// Tk's dialogs, modal over the window `parent`.  The message boxes are a
+// window of their own made of themed widgets, so that they wear the colours
+// of the ttk style in use (Tk's message box is the system's own on Windows);
+// the choosers are Tk's standard ones.  A message longer than a screen is
+// shown cut, ending in "…".
 class TkDialogs : public Dialogs {
 public:
     explicit TkDialogs(Interpreter& interp, std::string parent = ".") : interp_(&interp), parent_(std::move(parent)) {}
 
+    // The message box's window, while it is on show.
+    static constexpr const char* MESSAGE_WINDOW = ".__tallomar_message";
+
     void show_info(const std::string& title, const std::string& message) override;
     void show_error(const std::string& title, const std::string& message) override;
+    void show_details(const std::string& title, const std::string& message,
+                      const std::vector<Swatch>& swatches) override;
     // Tk's tk_dialog, which names its buttons as asked (a message box has
     // fixed ones: Yes, No, Cancel).
     std::optional<std::string> ask(const std::string& title, const std::string& message,
@@ -54,7 +73,9 @@ public:
                                            const std::vector<FileType>& types) override;
 
 private:
-    void message_box(const char* icon, const std::string& title, const std::string& message);
+    void message_box(bool error, const std::string& title, const std::string& message,
+                     const std::vector<Swatch>& swatches = {});
+    void place_over_parent(const std::string& window);
 
     Interpreter* interp_;
     std::string parent_;

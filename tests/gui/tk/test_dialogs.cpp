@@ -46,9 +46,9 @@ TEST(TkDialogs, MessageBoxesShowTitleAndTextLiterally) {
         with_dialog(
             interp,
             [&] {
-                title = interp.call({"wm", "title", ".__tk__messagebox"}).text();
-                message = interp.call({".__tk__messagebox.msg", "cget", "-text"}).text();
-                interp.call({".__tk__messagebox.ok", "invoke"});
+                title = interp.call({"wm", "title", ".__tallomar_message"}).text();
+                message = interp.call({".__tallomar_message.body.msg", "cget", "-text"}).text();
+                interp.call({".__tallomar_message.buttons.ok", "invoke"});
             },
             [&] {
                 if (error)
@@ -72,9 +72,9 @@ TEST(TkDialogs, AMessageLongerThanAScreenIsShownCut) {
         with_dialog(
             interp,
             [&] {
-                shown = interp.call({".__tk__messagebox.msg", "cget", "-text"}).text();
-                height = interp.call({"winfo", "reqheight", ".__tk__messagebox"}).to_int();
-                interp.call({".__tk__messagebox.ok", "invoke"});
+                shown = interp.call({".__tallomar_message.body.msg", "cget", "-text"}).text();
+                height = interp.call({"winfo", "reqheight", ".__tallomar_message"}).to_int();
+                interp.call({".__tallomar_message.buttons.ok", "invoke"});
             },
             [&] {
                 dialogs.show_info("Event Details", message);
@@ -84,6 +84,56 @@ TEST(TkDialogs, AMessageLongerThanAScreenIsShownCut) {
         EXPECT_TRUE(message.starts_with(shown.substr(0, shown.size() - 3)));
         EXPECT_LE(height, 4000);
     }
+}
+
+// The message box wears the ttk style's colours (the program's theme), shows
+// the swatches with their texts, and closes on Escape as on its close box,
+// giving the focus back.
+TEST(TkDialogs, MessageBoxesFollowTheStyleAndShowSwatches) {
+    Interpreter interp;
+    TkDialogs dialogs(interp);
+    interp.call({"ttk::style", "configure", "TFrame", "-background", "#101820"});
+    interp.call({"ttk::style", "configure", "TLabel", "-foreground", "#E0E6EE", "-background", "#101820"});
+    interp.call({"entry", ".field"});
+    interp.call({"pack", ".field"});
+    interp.call({"focus", "-force", ".field"});
+    interp.update();
+    const std::string window = ".__tallomar_message";
+    std::string background, label_colour, first, second, swatch_colour;
+    bool second_painted = true;
+    with_dialog(
+        interp,
+        [&] {
+            background = interp.call({window, "cget", "-background"}).text();
+            label_colour = interp.call({"ttk::style", "lookup", "TLabel", "-foreground"}).text();
+            first = interp.call({window + ".body.swatch0.text", "cget", "-text"}).text();
+            swatch_colour = interp.call({window + ".body.swatch0.color", "cget", "-background"}).text();
+            second = interp.call({window + ".body.swatch1.text", "cget", "-text"}).text();
+            second_painted = interp.call({"winfo", "exists", window + ".body.swatch1.color"}).to_bool();
+            interp.call({"event", "generate", window, "<Escape>"});
+        },
+        [&] {
+            dialogs.show_details("Event Details", "Event: A", {{"Background", "#2B3A40"}, {"Text", ""}});
+            return 0;
+        });
+    EXPECT_EQ(background, "#101820");
+    EXPECT_EQ(label_colour, "#E0E6EE");
+    EXPECT_EQ(first, "Background: #2B3A40");
+    EXPECT_EQ(swatch_colour, "#2B3A40");
+    EXPECT_EQ(second, "Text: -");
+    EXPECT_FALSE(second_painted);
+    EXPECT_FALSE(interp.call({"winfo", "exists", window}).to_bool());
+    EXPECT_EQ(interp.call({"focus", "-lastfor", "."}).text(), ".field");
+    EXPECT_EQ(interp.call({"grab", "current"}).text(), "");
+
+    // The window manager's close button closes an error box too.
+    with_dialog(
+        interp, [&] { interp.call({"uplevel", "#0", interp.call({"wm", "protocol", window, "WM_DELETE_WINDOW"})}); },
+        [&] {
+            dialogs.show_error("Generate Website", "bad");
+            return 0;
+        });
+    EXPECT_FALSE(interp.call({"winfo", "exists", window}).to_bool());
 }
 
 TEST(TkDialogs, QuestionNamesItsButtonsAndGivesThePressedOne) {
