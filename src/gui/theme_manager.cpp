@@ -178,6 +178,7 @@ const Theme& apply_theme(const tk::Widget& root, std::string_view theme_id) {
     configure_styles(style, theme);
     use_tick_indicator(interp, theme);
     add_menu_options(interp, theme);
+    _recolour_combobox_lists(root, theme);
     try {
         const std::string menubar = root.cget("-menu").text();
         if (!menubar.empty()) _apply_menu_colors(tk::Widget(interp, menubar), theme);
@@ -185,6 +186,24 @@ const Theme& apply_theme(const tk::Widget& root, std::string_view theme_id) {
         // A menu bar that cannot be recoloured keeps its colours.
     }
     return theme;
+}
+
+// The option database only reaches lists made after it changed: a combo
+// box's drop-down list, made when first opened, is recoloured here.  The
+// windows are walked with a list of their own, not by recursion.
+void _recolour_combobox_lists(const tk::Widget& root, const Theme& theme) {
+    tk::Interpreter& interp = root.interpreter();
+    std::vector<tk::Obj> windows{tk::Obj(root.path())};
+    while (!windows.empty()) {
+        const tk::Obj window = windows.back();
+        windows.pop_back();
+        for (const tk::Obj& child : interp.call({"winfo", "children", window}).elements()) windows.push_back(child);
+        if (interp.call({"winfo", "class", window}).text() != "TCombobox") continue;
+        const std::string list = window.text() + ".popdown.f.l";
+        if (!interp.call({"winfo", "exists", list}).to_bool()) continue;
+        interp.call({list, "configure", "-background", tk::Obj(theme.input), "-foreground", tk::Obj(theme.text),
+                     "-selectbackground", tk::Obj(theme.selection), "-selectforeground", tk::Obj(theme.text)});
+    }
 }
 
 void _apply_menu_colors(const tk::Widget& menu, const Theme& theme) {

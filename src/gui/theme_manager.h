@@ -66,6 +66,8 @@ const Theme& get_theme(std::string_view theme_id);
 // returns the record applied.  Toolkit errors while styling reach the caller.
 const Theme& apply_theme(const tk::Widget& root, std::string_view theme_id);
 
+// Recolours the drop-down lists that the combo boxes below `root` have made.
+void _recolour_combobox_lists(const tk::Widget& root, const Theme& theme);
 // Colours a menu and, through its cascade entries, every sub-menu below it.
 void _apply_menu_colors(const tk::Widget& menu, const Theme& theme);
 

@@ -1615,6 +1615,8 @@ TEST_F(KeysTest, TabLeavesTheDescriptionBox) {
     press(description, "<Shift-Key-Tab>");
     EXPECT_EQ(focus(), window_->public_calendar().editor_name_entry().path());
     EXPECT_EQ(text({description, "get", "1.0", "end-1c"}), before);
+    // It writes in the theme's proportional font, as the other fields do.
+    EXPECT_EQ(interp().call({description, "cget", "-font"}).text(), ui_font(10).text());
 }
 
 // The menus show the keys, and Alt with the underlined letter opens them.
@@ -1640,6 +1642,21 @@ TEST_F(KeysTest, MenusShowTheKeysAndHaveMnemonics) {
         EXPECT_EQ(text({menu, "entrycget", label, "-underline"}), "0") << label;
     interp().call({".menubar.view", "invoke", "Next Week"});
     EXPECT_EQ(status(), kNextWeek);
+#ifndef _WIN32
+    // Alt and the letter open the menu (on Windows the system's menu bar
+    // does this itself).
+    for (const std::string menu : {"file", "view"}) {
+        const std::string shown = ".#menubar.#menubar#" + menu;
+        interp().call({"focus", "-force", ".filter.search"});
+        press(".filter.search", "<Alt-Key-" + menu.substr(0, 1) + ">");
+        EXPECT_TRUE(wait_until(interp(), menu, [&] {
+            return interp().call({"winfo", "exists", shown}).to_bool() && text({"winfo", "ismapped", shown}) == "1";
+        }));
+        interp().call({"tk::MenuUnpost", ""});
+        interp().call({"grab", "release", ".#menubar"});
+        interp().update();
+    }
+#endif
 }
 
 // The toolbars' buttons take the focus with Tab in the order they stand in.

@@ -260,6 +260,26 @@ TEST(ApplyTheme, RecoloursTheMenuBarAndAllItsMenus) {
     }
 }
 
+// A combo box's drop-down list, made when first opened, takes the colours of
+// each later theme too, also when it sits deep in the window.
+TEST(ApplyTheme, RecoloursTheDropDownListsOfComboBoxes) {
+    tk::Interpreter interp;
+    const tk::Widget root(interp, ".");
+    apply_theme(root, "radio_zelmora");
+    interp.call({"ttk::frame", ".a"});
+    interp.call({"ttk::frame", ".a.b"});
+    interp.call({"ttk::combobox", ".a.b.group", "-values", Obj::list({"All", "News"})});
+    interp.call({"ttk::combobox::PopdownWindow", ".a.b.group"});  // as opening it does
+    const std::string list = ".a.b.group.popdown.f.l";
+    ASSERT_TRUE(interp.call({"winfo", "exists", list}).to_bool());
+    for (const ThemeEntry& entry : THEMES) {
+        apply_theme(root, entry.id);
+        EXPECT_EQ(interp.call({list, "cget", "-background"}).text(), entry.theme.input) << entry.id;
+        EXPECT_EQ(interp.call({list, "cget", "-foreground"}).text(), entry.theme.text) << entry.id;
+        EXPECT_EQ(interp.call({list, "cget", "-selectbackground"}).text(), entry.theme.selection) << entry.id;
+    }
+}
+
 TEST(ApplyMenuColors, EmptyMenuGetsItsOwnColours) {
     tk::Interpreter interp;
     interp.call({"menu", ".empty", "-tearoff", 0});

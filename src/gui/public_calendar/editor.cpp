@@ -42,7 +42,7 @@ void ProgramEditor::build(tk::Dialogs& dialogs) {
     make(name_entry_, "ttk::entry", {{"-textvariable", name_var_.name()}});
     grid(name_entry_, {{"-row", 0}, {"-column", 1}, {"-sticky", "ew"}, {"-padx", 8}, {"-pady", 6}});
     label("description_label", "Description:", 1, "nw", 6);
-    make(description_text_, "text", {{"-height", 4}, {"-wrap", "word"}});
+    make(description_text_, "text", {{"-height", 4}, {"-wrap", "word"}, {"-font", ui_font(10)}});
     grid(description_text_, {{"-row", 1}, {"-column", 1}, {"-sticky", "ew"}, {"-padx", 8}, {"-pady", 6}});
     label("color_label", "Color:", 2, "w", 8);
     const tk::Widget& color_frame = make(child(editor_, "color_frame"), "ttk::frame");
