@@ -63,6 +63,25 @@ TEST_F(EditorTest, ApplyRulesOfTheEditor) {
     EXPECT_EQ(errors_.str(), "");
 }
 
+// Renaming, ticking and saving never move the rows: they keep the order of
+// the events' own names, and the row in the editor keeps its highlight.
+TEST_F(EditorTest, RowsKeepTheirPlacesWhileEditing) {
+    PublicCalendarTab& tab = open_station();
+    choose_view("All Events");
+    const std::vector<std::string> before = visible();
+    const std::string entry = tab.editor_name_entry().path();
+    for (const char* name : {"AAA first by name", "zzz last by name"}) {
+        interp_.call({entry, "delete", 0, "end"});
+        interp_.call({entry, "insert", 0, name});
+        interp_.call({".tab.content.panes.right.editor.color_frame.apply", "invoke"});
+        tick("Evening");
+        press("save");
+        EXPECT_EQ(visible(), before) << name;
+        EXPECT_EQ(interp_.call({row("Evening").button.path(), "cget", "-style"}).text(), "Current.TButton") << name;
+    }
+    EXPECT_EQ(errors_.str(), "");
+}
+
 TEST_F(EditorTest, SearchFindsANewNameOnceItIsApplied) {
     PublicCalendarTab& tab = open_station();
     choose_view("All Events");
