@@ -81,20 +81,9 @@ const char* const kWidgets[] = {
 };
 
 TEST(WindowOnScreen, TheWindowTheStatusBarAndEveryToolbarButtonAreOnTheScreen) {
-    // openbox now and then cannot reach a freshly started server (all the
-    // server's retries fail in the same run): those cases are then reported
-    // as skipped, the others still checked.
-    std::string not_started;
     for (const ScreenCase& c : kScreens) {
         SCOPED_TRACE(describe(c));
-        std::unique_ptr<ScreenServer> started;
-        try {
-            started = std::make_unique<ScreenServer>(c.width, c.height, c.window_manager);
-        } catch (const std::runtime_error& error) {
-            if (!c.window_manager) throw;
-            not_started += describe(c) + ": " + error.what() + "\n";
-            continue;
-        }
+        const auto started = std::make_unique<ScreenServer>(c.width, c.height, c.window_manager);
         const ScreenServer& server = *started;
         TempDir dir;
         dir.write("Admin.sdl", kAdminSdl);
@@ -122,7 +111,6 @@ TEST(WindowOnScreen, TheWindowTheStatusBarAndEveryToolbarButtonAreOnTheScreen) {
         // The window's size is remembered for the next start.
         EXPECT_NE(dir.read("settings.json").find("\"window_geometry\""), std::string::npos);
     }
-    if (!not_started.empty()) GTEST_SKIP() << not_started;
 }
 
 }  // namespace

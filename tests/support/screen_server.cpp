@@ -70,16 +70,17 @@ bool can_open(const std::string& display_name) {
 ScreenServer::ScreenServer(int width, int height, bool window_manager) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // A display number can be taken by another server between the look for a
-    // free one and the start, and openbox now and then cannot reach a server
-    // that has just started: the whole start is tried again then, six
-    // times at most.
+    // free one and the start: the whole start is tried again then, six times
+    // at most.  The server must not reset when its last client leaves (as
+    // the look whether it is up does): a client that comes during a reset,
+    // openbox, finds no display.
     std::string why;
     int number = 200;
     for (int attempt = 0; attempt < 6; ++attempt, ++number) {
         number = free_display_number(number);
         display_ = ":" + std::to_string(number);
         server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", display_, "-screen", "0", screen, "-nolisten", "tcp"}, ProcessOptions{});
+            std::vector<std::string>{"Xvfb", display_, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, ProcessOptions{});
         const pid_t server = server_->pid();
         if (!poll_until([&] { return has_ended(server) || can_open(display_); }, std::chrono::seconds(30)) ||
             has_ended(server)) {
