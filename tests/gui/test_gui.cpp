@@ -1494,10 +1494,15 @@ protected:
     }
     std::string focus() { return text({"focus"}); }
     std::string public_widget(const std::string& name) { return ".notebook.public.content." + name; }
+    // The tab on show and laid out: its toolbar's last button and the
+    // editor's description box on the screen (on Windows the buttons of the
+    // toolbar's group are placed an idle moment after the group itself).
     void show_public_tab() {
         interp().call({".notebook", "select", ".notebook.public"});
         ASSERT_TRUE(wait_until(interp(), "the public calendar tab on screen", [&] {
-            return interp().call({"winfo", "ismapped", public_widget("toolbar.search")}).to_bool();
+            for (const char* widget : {"toolbar.search", "toolbar.generate", "panes.right.editor.description"})
+                if (!interp().call({"winfo", "viewable", public_widget(widget)}).to_bool()) return false;
+            return true;
         }));
     }
 };
@@ -1597,10 +1602,15 @@ TEST_F(KeysTest, EnterOpensTheSelectedRow) {
     const std::vector<std::string> rows = texts({kTree, "children", ""});
     interp().call({kTree, "selection", "set", rows[1]});
     interp().call({kTree, "focus", rows[1]});
-    for (const char* key : {"<Key-Return>", "<Key-KP_Enter>"}) press(kTree, key);
+#ifdef _WIN32
+    // Tk on Windows reports the keypad's Enter as Return.
+    const std::vector<const char*> keys = {"<Key-Return>"};
+#else
+    const std::vector<const char*> keys = {"<Key-Return>", "<Key-KP_Enter>"};
+#endif
+    for (const char* key : keys) press(kTree, key);
     EXPECT_EQ(details_shown(),
-              (std::vector<std::string>{"Event: News\nID: 2\nGroup: News\n\nStart: Monday, 06.01.2025 06:00:00",
-                                        "Event: News\nID: 2\nGroup: News\n\nStart: Monday, 06.01.2025 06:00:00"}));
+              std::vector<std::string>(keys.size(), "Event: News\nID: 2\nGroup: News\n\nStart: Monday, 06.01.2025 06:00:00"));
 }
 
 TEST_F(KeysTest, TabLeavesTheDescriptionBox) {
@@ -1677,9 +1687,10 @@ TEST_F(KeysTest, TabVisitsTheToolbarButtonsInTheirVisualOrder) {
     };
     const std::vector<std::string> main = tab_order(".toolbar.refresh", 4);
     EXPECT_EQ(main, by_x(main));
-    const std::vector<std::string> publish = tab_order(public_widget("toolbar.save"), 4);
-    EXPECT_EQ(publish, (std::vector<std::string>{public_widget("toolbar.save"), public_widget("toolbar.choose_folder"),
-                                                 public_widget("toolbar.open_folder"), public_widget("toolbar.generate")}));
+    const std::vector<std::string> publish = tab_order(public_widget("toolbar.station"), 5);
+    EXPECT_EQ(publish, (std::vector<std::string>{public_widget("toolbar.station"), public_widget("toolbar.save"),
+                                                 public_widget("toolbar.choose_folder"), public_widget("toolbar.open_folder"),
+                                                 public_widget("toolbar.generate")}));
     EXPECT_EQ(publish, by_x(publish));
 }
 }  // namespace
