@@ -1,25 +1,69 @@
 #include "app/website_command.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/command_line.h"
+#include "public/calendar_feed.h"
+#include "public/programs_feed.h"
+#include "public/site_upload.h"
 #include "public/website_generator.h"
+#include "source/config.h"
 #include "util/errors.h"
+#include "util/file_io.h"
 #include "util/text.h"
 
 namespace tallomar {
+namespace {
+
+// The password of the upload: the environment's, or nothing.
+std::optional<std::string> upload_password() {
+    const char* password = std::getenv(UPLOAD_PASSWORD_VARIABLE);
+    if (password && *password) return std::string(password);
+    return std::nullopt;
+}
+
+// Whether this run uploads: as asked, else as settings.json says.  Asked
+// without an upload_url, the run ends before writing anything.
+bool uploads(const WebsiteOptions& options, const Settings& settings) {
+    if (options.upload == true && !settings.sets_upload())
+        throw ConfigurationError(std::string(SETTINGS_FILE) + ": --upload needs \"upload_url\", which is not set");
+    return options.upload.value_or(settings.sets_upload());
+}
+
+// The published files beside the page, the page last.
+std::vector<std::string> published_files(const std::string& page) {
+    const std::filesystem::path folder = to_path(page).parent_path();
+    return {path_text(folder / CALENDAR_FEED_FILE), path_text(folder / PROGRAMS_FEED_FILE), page};
+}
+
+}  // namespace
 
 int website_main(const std::vector<std::string>& arguments) {
     const CommandLine<WebsiteOptions> command_line = parse_website_command_line(arguments);
     if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return finish(*exit);
     const auto& options = std::get<WebsiteOptions>(command_line);
+    std::string path;
+    UploadOptions upload;
+    bool upload_after = false;
     try {
-        const std::string path =
-            PublicCalendarWebsiteGenerator().generate(options.open_browser, options.output_directory, options.week);
+        const Settings settings = load_settings();
+        upload_after = uploads(options, settings);
+        if (upload_after) upload = upload_options(settings, upload_password());
+        path = PublicCalendarWebsiteGenerator().generate(options.open_browser, options.output_directory, options.week);
         std::cout << "Generated: " << one_line(path) << std::endl;
-        return 0;
     } catch (const std::exception& error) {
         return report_failure(error);
+    }
+    if (!upload_after) return 0;
+    try {
+        const std::vector<std::string> files = published_files(path);
+        upload_files(upload, files);
+        std::cout << "Uploaded: " << one_line(upload.target.url) << " (" << files.size() << " files)" << std::endl;
+        return 0;
+    } catch (const std::exception& error) {
+        report_failure(error);
+        return UPLOAD_FAILED_STATUS;
     }
 }
 

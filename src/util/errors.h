@@ -74,6 +74,14 @@ public:
     const char* kind() const noexcept override { return "Output error"; }
 };
 
+// Uploading the published files to the station's web server failed; the
+// message names the address and the reason.
+class UploadError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Upload error"; }
+};
+
 // The window toolkit refused a call; the message is the toolkit's own text.
 class ToolkitError : public Error {
 public:
