@@ -572,8 +572,10 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
                                           .dump();
     const auto site_files = [](const fs::path& folder) {
         std::vector<std::pair<std::string, std::string>> files;
+        // The published files (not the publication's lock file).
         for (const auto& entry : fs::directory_iterator(folder))
-            files.emplace_back(entry.path().filename().string(), testing::read_bytes(entry.path()));
+            if (!entry.path().filename().string().starts_with("."))
+                files.emplace_back(entry.path().filename().string(), testing::read_bytes(entry.path()));
         std::sort(files.begin(), files.end());
         return files;
     };

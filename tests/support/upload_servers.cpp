@@ -168,18 +168,24 @@ FtpServer::FtpServer(bool tls, std::string password) : tls_(tls) {
     std::vector<std::string> command = {"/usr/bin/python3", dir_.file("server.py"), "", dir_.path().string(), password,
                                         tls ? "tls" : "plain"};
     if (tls) {
+        // Certificates valid from 2024 to 2034, so that tests run at a fixed
+        // time (faketime) find them valid too.
+        const auto openssl = [&](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), {"faketime", "2024-01-01 00:00:00", "openssl"});
+            run(arguments);
+        };
         const auto ca = [&](const std::string& name) {
-            run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                 "-keyout", dir_.file(name + ".key"), "-out", dir_.file(name + ".pem"), "-days", "2", "-subj",
+            openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                 "-keyout", dir_.file(name + ".key"), "-out", dir_.file(name + ".pem"), "-days", "3650", "-subj",
                  "/CN=Tallomar test " + name});
         };
         ca("ca");
         ca("other_ca");
         dir_.write("server.ext", "subjectAltName=DNS:localhost\n");
-        run({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+        openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
              dir_.file("server.key"), "-out", dir_.file("server.csr"), "-subj", "/CN=localhost"});
-        run({"openssl", "x509", "-req", "-in", dir_.file("server.csr"), "-CA", dir_.file("ca.pem"), "-CAkey",
-             dir_.file("ca.key"), "-CAcreateserial", "-out", dir_.file("server.pem"), "-days", "2", "-extfile",
+        openssl({"x509", "-req", "-in", dir_.file("server.csr"), "-CA", dir_.file("ca.pem"), "-CAkey",
+             dir_.file("ca.key"), "-CAcreateserial", "-out", dir_.file("server.pem"), "-days", "3650", "-extfile",
              dir_.file("server.ext")});
         command.push_back(dir_.file("server.pem"));
         command.push_back(dir_.file("server.key"));
