@@ -1,6 +1,5 @@
 #include "app/website_command.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "app/command_line.h"
@@ -15,13 +14,6 @@
 
 namespace tallomar {
 namespace {
-
-// The password of the upload: the environment's, or nothing.
-std::optional<std::string> upload_password() {
-    const char* password = std::getenv(UPLOAD_PASSWORD_VARIABLE);
-    if (password && *password) return std::string(password);
-    return std::nullopt;
-}
 
 // Whether this run uploads: as asked, else as settings.json says.  Asked
 // without an upload_url, the run ends before writing anything.
@@ -49,7 +41,10 @@ int website_main(const std::vector<std::string>& arguments) {
     try {
         const Settings settings = load_settings();
         upload_after = uploads(options, settings);
-        if (upload_after) upload = upload_options(settings, upload_password());
+        if (upload_after) {
+            upload = upload_options(settings, std::nullopt);
+            upload.password = find_upload_password(upload.target.url);
+        }
         path = PublicCalendarWebsiteGenerator().generate(options.open_browser, options.output_directory, options.week);
         std::cout << "Generated: " << one_line(path) << std::endl;
     } catch (const std::exception& error) {

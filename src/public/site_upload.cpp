@@ -3,11 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+#include "util/credential_store.h"
 #include "util/errors.h"
 #include "util/file_io.h"
 #include "util/sha256.h"
@@ -234,6 +236,18 @@ void remove_temporaries(const UploadOptions& options, const std::vector<std::str
 }  // namespace
 
 std::string upload_temporary_name(const std::string& name) { return "." + name + ".tallomar-upload"; }
+
+std::string upload_password_target(const std::string& url) { return "Tallomar upload " + url; }
+
+std::optional<std::string> find_upload_password(const std::string& url) {
+    const char* given = std::getenv(UPLOAD_PASSWORD_VARIABLE);
+    if (given && *given) return std::string(given);
+    try {
+        return read_secret(upload_password_target(url));
+    } catch (const CredentialStoreError&) {
+        return std::nullopt;
+    }
+}
 
 UploadOptions upload_options(const Settings& settings, std::optional<std::string> password) {
     UploadOptions options;

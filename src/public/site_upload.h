@@ -60,6 +60,15 @@ void upload_files(const UploadOptions& options, const std::vector<std::string>& 
 // permission checked without changing the site.  Throws UploadError.
 void test_upload(const UploadOptions& options);
 
+// The name the password of an upload address is stored under in the
+// system's password store: "Tallomar upload {url}".
+std::string upload_password_target(const std::string& url);
+
+// The password of an upload: TALLOMAR_UPLOAD_PASSWORD when set and not
+// empty, else the one the system's password store keeps for the address
+// (nothing when it keeps none or cannot be reached: an SFTP key may need none).
+std::optional<std::string> find_upload_password(const std::string& url);
+
 // The temporary name a file is uploaded under.
 std::string upload_temporary_name(const std::string& name);
 

@@ -82,6 +82,13 @@ public:
     const char* kind() const noexcept override { return "Upload error"; }
 };
 
+// The system's store of passwords could not be reached or refused a request.
+class CredentialStoreError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Credential store error"; }
+};
+
 // The window toolkit refused a call; the message is the toolkit's own text.
 class ToolkitError : public Error {
 public:

@@ -16,10 +16,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "public/site_upload.h"
 #include "public/website_generator.h"
 #include "support/process.h"
 #include "support/upload_servers.h"
 #include "support/temp_dir.h"
+#include "util/credential_store.h"
 #include "util/desktop_open.h"
 
 namespace tallomar {
@@ -636,6 +638,31 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
                                         "sftp://127.0.0.1:" + std::to_string(ssh.port()) + ": "))
         << stopped.err;
     EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 3u);
+}
+
+// Without TALLOMAR_UPLOAD_PASSWORD the password comes from the system's
+// password store, under "Tallomar upload {url}" (run by ctest under a Secret
+// Service of its own: upload_password_from_the_store).
+TEST_F(WebsiteProgram, TheUploadPasswordComesFromThePasswordStore) {
+    if (!std::getenv("TALLOMAR_TEST_SECRET_SERVICE")) GTEST_SKIP() << "runs under tests/support/with_secret_service";
+    constexpr const char* kPassword = "Stored-Pa55";
+    testing::FtpServer ftps(true, kPassword);
+    settings(nlohmann::json{{"admin_sdl", "Admin.sdl"},
+                            {"export_directory", "site"},
+                            {"upload_url", ftps.url()},
+                            {"upload_ca_file", ftps.ca_file()}}
+                 .dump());
+    store_secret(upload_password_target(ftps.url()), kPassword);
+    extra_environment = {{"TALLOMAR_UPLOAD_PASSWORD", ""}};
+    const ProcessResult stored = run_with({"--no-open"});
+    EXPECT_EQ(stored.exit_status, 0) << stored.err;
+    EXPECT_TRUE(stored.out.ends_with("Uploaded: " + ftps.url() + " (3 files)\n")) << stored.out;
+    // The environment's password wins over the stored one.
+    extra_environment = {{"TALLOMAR_UPLOAD_PASSWORD", "wrong"}};
+    EXPECT_EQ(run_with({"--no-open"}).exit_status, 4);
+    forget_secret(upload_password_target(ftps.url()));
+    extra_environment = {{"TALLOMAR_UPLOAD_PASSWORD", ""}};
+    EXPECT_EQ(run_with({"--no-open"}).exit_status, 4);
 }
 
 }  // namespace
