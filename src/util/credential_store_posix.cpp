@@ -7,9 +7,12 @@
 namespace tallomar {
 namespace {
 
+// Items are found by their "target" attribute alone, so that one stored by
+// hand (secret-tool store … target "…") is found too.
 const SecretSchema* schema() {
-    static const SecretSchema kSchema = {
-        "net.tallomar.Secret", SECRET_SCHEMA_NONE, {{"target", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}}};
+    static const SecretSchema kSchema = {"net.tallomar.Secret",
+                                         SECRET_SCHEMA_DONT_MATCH_NAME,
+                                         {{"target", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}}};
     return &kSchema;
 }
 

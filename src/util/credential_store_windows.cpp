@@ -8,6 +8,13 @@
 namespace tallomar {
 namespace {
 
+std::string narrow(const wchar_t* text, int length) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
 std::wstring wide(const std::string& utf8) {
     const int size = static_cast<int>(utf8.size());
     const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
@@ -29,7 +36,9 @@ std::optional<std::string> read_secret(const std::string& target) {
         if (GetLastError() == ERROR_NOT_FOUND) return std::nullopt;
         fail("read a password");
     }
-    std::string secret(reinterpret_cast<const char*>(credential->CredentialBlob), credential->CredentialBlobSize);
+    // UTF-16, as cmdkey and the Credential Manager window store a password.
+    std::string secret = narrow(reinterpret_cast<const wchar_t*>(credential->CredentialBlob),
+                                static_cast<int>(credential->CredentialBlobSize / sizeof(wchar_t)));
     SecureZeroMemory(credential->CredentialBlob, credential->CredentialBlobSize);
     CredFree(credential);
     return secret;
@@ -38,16 +47,16 @@ std::optional<std::string> read_secret(const std::string& target) {
 void store_secret(const std::string& target, const std::string& secret) {
     std::wstring name = wide(target);
     std::wstring user = L"Tallomar";
-    std::string blob = secret;
+    std::wstring blob = wide(secret);
     CREDENTIALW credential{};
     credential.Type = CRED_TYPE_GENERIC;
     credential.TargetName = name.data();
     credential.UserName = user.data();
-    credential.CredentialBlobSize = static_cast<DWORD>(blob.size());
+    credential.CredentialBlobSize = static_cast<DWORD>(blob.size() * sizeof(wchar_t));
     credential.CredentialBlob = reinterpret_cast<LPBYTE>(blob.data());
     credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
     const BOOL stored = CredWriteW(&credential, 0);
-    SecureZeroMemory(blob.data(), blob.size());
+    SecureZeroMemory(blob.data(), blob.size() * sizeof(wchar_t));
     if (!stored) fail("store a password");
 }
 
