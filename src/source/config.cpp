@@ -11,7 +11,8 @@ namespace tallomar {
 namespace {
 
 constexpr const char* kKnownKeys[] = {"admin_sdl",    "theme",           "export_directory", "admin_sdl_encoding",
-                                      "station_name", "station_tagline", "time_zone",   "page_language"};
+                                      "station_name", "station_tagline", "time_zone",        "page_language",
+                                      "window_geometry"};
 
 // A code page named in the settings must be one this build can read: a typing
 // error shows at once, not first when a file needs the code page.
@@ -69,6 +70,7 @@ nlohmann::ordered_json Settings::to_json() const {
     optional_key("station_name", station_name);
     optional_key("station_tagline", station_tagline);
     optional_key("time_zone", time_zone);
+    optional_key("window_geometry", window_geometry);
     optional_key("page_language", page_language);
     return out;
 }
@@ -111,6 +113,7 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.station_tagline = optional_text(document, "station_tagline");
     settings.time_zone = optional_text(document, "time_zone");
     if (settings.time_zone) check_time_zone(*settings.time_zone);
+    settings.window_geometry = optional_text(document, "window_geometry");
     settings.page_language = optional_text(document, "page_language");
     if (settings.page_language) check_page_language(*settings.page_language);
     settings.document = std::move(document);

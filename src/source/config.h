@@ -38,6 +38,10 @@ struct Settings {
     // The IANA name of the station's time zone; absent or "" for the
     // computer's own.  Never added by a load or a save.
     std::optional<std::string> time_zone;
+    // The main window's size and place as it was last closed ("1366x720+0+0");
+    // absent until the window is first closed.  Used only where it fits the
+    // screen.
+    std::optional<std::string> window_geometry;
     // The language of the page's fixed texts: one of PAGE_LANGUAGES; absent
     // for "en".  Never added by a load or a save.
     std::optional<std::string> page_language;

@@ -103,6 +103,7 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
         {"{\"station_name\": false}", "settings.json: the value of \"station_name\" is not a string"},
         {"{\"station_tagline\": {}}", "settings.json: the value of \"station_tagline\" is not a string"},
         {"{\"time_zone\": 2}", "settings.json: the value of \"time_zone\" is not a string"},
+        {"{\"window_geometry\": [1366, 768]}", "settings.json: the value of \"window_geometry\" is not a string"},
         {"{\"time_zone\": \"Europe/Sofiya\"}", "settings.json: time_zone: unknown time zone: Europe/Sofiya"},
         {"{\"time_zone\": \"EST5EDT \"}", "settings.json: time_zone: unknown time zone: EST5EDT "},
         {"{\"time_zone\": \"GMT+02:00\"}", "settings.json: time_zone: unknown time zone: GMT+02:00"},
@@ -164,6 +165,21 @@ TEST_F(ConfigTest, TheStationsTextsAndTimeZoneAreKeptWhenGivenAndDefaultOtherwis
     // A computer whose zone is not known: Sofia's.
     EXPECT_EQ(Settings().station_time_zone(std::nullopt), "Europe/Sofia");
     EXPECT_EQ(Settings().station_time_zone(""), "Europe/Sofia");
+}
+
+// The window's remembered geometry: read where the file has it, kept in its
+// place by a save, never added.
+TEST_F(ConfigTest, TheWindowGeometryIsKeptWhenGiven) {
+    dir.write("settings.json", R"({"window_geometry": "1300x700+10+20", "admin_sdl": "a.sdl"})");
+    Settings settings = load_settings();
+    EXPECT_EQ(settings.window_geometry, "1300x700+10+20");
+    save_settings(settings);
+    EXPECT_EQ(keys(load_settings()), "window_geometry;admin_sdl;theme;export_directory;");
+    dir.write("settings.json", R"({"admin_sdl": "a.sdl"})");
+    settings = load_settings();
+    EXPECT_EQ(settings.window_geometry, std::nullopt);
+    save_settings(settings);
+    EXPECT_EQ(keys(load_settings()), "admin_sdl;theme;export_directory;");
 }
 
 // The page's language: read where the file has it, kept by a save, never

@@ -61,6 +61,23 @@ void ProgramEditor::build(tk::Dialogs& dialogs) {
     make(contrast_label_, "ttk::label", {{"-text", contrast_note(DEFAULT_PUBLIC_COLOR)}});
     grid(contrast_label_, {{"-row", 3}, {"-column", 1}, {"-sticky", "w"}, {"-padx", 8}, {"-pady", pad(0, 8)}});
 
+    // Tab and Shift+Tab move on from the description, as from any field,
+    // instead of typing a tab: the widget's own binding moves the focus, and
+    // the tag after it ends the keys' handling before the text box's class
+    // binding would insert a tab.
+    const char* keys_tag = "DescriptionKeys";
+    const tk::Obj top = interp_.call({"winfo", "toplevel", description_text_.path()});
+    interp_.call({"bindtags", description_text_.path(), tk::Obj::list({description_text_.path(), keys_tag, "Text", top, "all"})});
+    for (const char* key : {"<Tab>", "<Shift-Tab>", "<ISO_Left_Tab>"}) {
+        const bool forward = std::string_view(key) == "<Tab>";
+        description_text_.bind(key, life_.guarded([this, forward] {
+                                   const std::string next =
+                                       interp_.call({forward ? "tk_focusNext" : "tk_focusPrev", description_text_.path()})
+                                           .text();
+                                   if (!next.empty()) interp_.call({"focus", next});
+                               }));
+        interp_.call({"bind", keys_tag, key, tk::Obj::list({"return", "-level", 0, "-code", "break"})});
+    }
     name_var_.trace_write(life_.guarded([this] { _editor_changed(); }));
     _set_editor_state(false);
 }
