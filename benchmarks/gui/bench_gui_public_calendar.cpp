@@ -51,6 +51,25 @@ Schedule schedule(std::size_t count) {
     return s;
 }
 
+// `count` events that the suggestions pass over (one start a day, at half
+// past): the tab opens on an empty "Suggested Programs".
+Schedule unsuggested_schedule(std::size_t count) {
+    Schedule s;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto event = std::make_shared<Event>();
+        event->id = std::to_string(100000 + i);
+        event->name = "Event " + std::to_string(100000 + i);
+        event->group = i % 3 == 0 ? "Music" : "Talk";
+        event->enabled = true;
+        s.events.push_back(event);
+        for (int day = 0; day < 7; ++day) {
+            const DateTime start = kMonday.add_days(day).at_time(static_cast<int>(i % 24), 30, 0);
+            s.runtimes.push_back(std::make_shared<RunTime>(event, start, start.add_seconds(600)));
+        }
+    }
+    return s;
+}
+
 // A fresh frame for each tab, with a working folder without a selection file.
 class TabPlace {
 public:
@@ -94,6 +113,28 @@ void BM_OpenTab(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenTab)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "All Events" chosen in a freshly opened tab of `count` events, until the
+// list is on the screen with its layout done: what the user waits for.
+void BM_AllEventsShown(benchmark::State& state) {
+    tk::Interpreter& interp = interpreter();
+    const Schedule s = unsuggested_schedule(static_cast<std::size_t>(state.range(0)));
+    Settings settings = bench_settings();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto place = std::make_unique<TabPlace>(interp);
+        auto tab = open_tab(*place, s, settings);
+        state.ResumeTiming();
+        interp.call({"set", tab->view_var().name(), ProgramList::VIEW_ALL});
+        interp.call({"event", "generate", tab->content().path() + ".toolbar.view", "<<ComboboxSelected>>"});
+        interp.update();
+        state.PauseTiming();
+        tab.reset();
+        place.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AllEventsShown)->Arg(1600)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A tab on `count` events, showing "All Events".
 struct OpenedTab {

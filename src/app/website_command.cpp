@@ -26,7 +26,8 @@ bool uploads(const WebsiteOptions& options, const Settings& settings) {
 // The published files beside the page, the page last.
 std::vector<std::string> published_files(const std::string& page) {
     const std::filesystem::path folder = to_path(page).parent_path();
-    return {path_text(folder / CALENDAR_FEED_FILE), path_text(folder / PROGRAMS_FEED_FILE), page};
+    return {path_text(folder / CALENDAR_FEED_FILE), path_text(folder / PROGRAMS_FEED_FILE),
+            path_text(folder / NOW_PAGE_FILE), page};
 }
 
 }  // namespace

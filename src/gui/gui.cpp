@@ -10,6 +10,7 @@
 #include "util/version.h"
 
 #include "gui/gui_statusbar.h"
+#include "gui/screen_area.h"
 #include "gui/gui_tree.h"
 
 namespace tallomar {
@@ -25,10 +26,15 @@ std::string _initial_theme_id(const Settings& settings) {
     return is_theme_id(stored) ? stored : std::string(DEFAULT_THEME);
 }
 
-// Title and size of the window, then the theme chosen at start.
+// The window's size where the screen has room for it, and the smallest size
+// everything in it is laid out for.
+constexpr int kWindowWidth = 1600, kWindowHeight = 900;
+constexpr int kMinimumWidth = 1024, kMinimumHeight = 600;
+
+// Title of the window, then the theme chosen at start; the size follows once
+// everything is in it (MainWindow::_fit_to_screen).
 const Theme& _open_root(const tk::Widget& root, const std::string& theme_id) {
     root.interpreter().call({"wm", "title", root.path(), "Tallomar " + std::string(VERSION)});
-    root.interpreter().call({"wm", "geometry", root.path(), "1600x900"});
     return apply_theme(root, theme_id);
 }
 
@@ -85,19 +91,37 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
                                        {{"-text", options.scheduler_file_problem.value_or("")},
                                         {"-style", "Status.TLabel"}})),
       warnings_(options.warnings),
+      error_stream_(options.error_stream),
       watch_(options.scheduler_file_as_read
                  ? FileWatch(settings.admin_sdl, *options.scheduler_file_as_read)
                  : FileWatch(settings.admin_sdl)),
-      watch_interval_(options.watch_interval) {
+      watch_interval_(options.watch_interval),
+      read_signature_(options.scheduler_file_as_read.value_or(file_signature(settings.admin_sdl))) {
     _set_commands();
+    // The status bar comes before the notebook in the packing order, so a
+    // small window takes its missing space from the notebook, never from the
+    // status bar.
+    interp_.call({"pack", "configure", status_.path(), "-before", notebook_.path()});
     interp_.call({"place", reload_label_.path(), "-relx", 1, "-rely", 0.5, "-anchor", "e", "-x", -4});
+    _fit_to_screen();
     change_theme();
 
-    filter_.group_combo.bind("<<ComboboxSelected>>", [this] { refresh_tree(); });
-    filter_.conflict_var.trace_write([this] { refresh_tree(); });
-    filter_.search_var.trace_write([this] { _once_when_idle(tree_refill_, &MainWindow::refresh_tree); });
+    // The calendar follows the filters too, redrawn once the loop is idle.
+    filter_.group_combo.bind("<<ComboboxSelected>>", [this] {
+        _once_when_idle(calendar_redraw_, &MainWindow::redraw_calendar);
+        refresh_tree();
+    });
+    filter_.conflict_var.trace_write([this] {
+        _once_when_idle(calendar_redraw_, &MainWindow::redraw_calendar);
+        refresh_tree();
+    });
+    filter_.search_var.trace_write([this] {
+        _once_when_idle(calendar_redraw_, &MainWindow::redraw_calendar);
+        _once_when_idle(tree_refill_, &MainWindow::refresh_tree);
+    });
     _bind_events_list();
     _bind_calendar();
+    _bind_keys();
 
     update_gui();
 }
@@ -120,8 +144,21 @@ void MainWindow::_set_commands() {
     set_command(toolbar_.today_button, [this] { current_week(); });
     set_command(toolbar_.next_button, [this] { next_week(); });
 
-    menus_.file_menu.call({"insert", 0, "command", "-label", "Choose Admin.sdl\u2026", "-command",
+    menus_.file_menu.call({"insert", 0, "command", "-label", "Choose Admin.sdl\u2026", "-underline", 0, "-command",
                            menus_.file_menu.command([this] { choose_scheduler_file(); })});
+    // The week steps and the search, with the keys that do the same (_bind_keys).
+    const tk::Widget& view = menus_.view_menu;
+    const auto view_entry = [&view](int index, const char* label, int underline, const char* keys, tk::Callback callback) {
+        view.call({"insert", index, "command", "-label", label, "-underline", underline, "-accelerator", keys,
+                   "-command", view.command(std::move(callback))});
+    };
+    view_entry(0, "Previous Week", 0, "Ctrl+Left", [this] { previous_week(); });
+    view_entry(1, "Today", 0, "Ctrl+Home", [this] { current_week(); });
+    view_entry(2, "Next Week", 0, "Ctrl+Right", [this] { next_week(); });
+    view_entry(3, "Search", 0, "Ctrl+F", [this] { _focus_search(); });
+    view.call({"insert", 4, "separator"});
+    menus_.file_menu.call({"insert", 2, "command", "-label", "Save Public Calendar", "-underline", 0, "-accelerator",
+                           "Ctrl+S", "-command", menus_.file_menu.command([this] { public_calendar_.publish_bar().save(); })});
     // Exit is the menu's last entry.
     const std::string close = menus_.file_menu.command([this] { close_window(); });
     menus_.file_menu.call({"entryconfigure", "end", "-command", close});
@@ -135,7 +172,79 @@ void MainWindow::close_window() {
         if (!answer || *answer == "Cancel") return;
         if (*answer == "Save" && !public_calendar_.save_before_closing()) return;
     }
+    _remember_geometry();
     interp_.call({"destroy", root_.path()});
+}
+
+// 1600x900 where the screen's work area has room for it, otherwise the work
+// area itself; the size and place the window was last closed at where they
+// fit.  Once the window is on the screen, its frame is known too: then it
+// is brought inside the work area if it reaches out of it.
+void MainWindow::_fit_to_screen() {
+    const ScreenArea area = usable_screen_area(root_);
+    const std::optional<ScreenArea> remembered =
+        settings_.window_geometry ? parse_geometry(*settings_.window_geometry) : std::nullopt;
+    std::string geometry;
+    ScreenArea size;
+    if (remembered && remembered->width >= std::min(kMinimumWidth, area.width) &&
+        remembered->height >= std::min(kMinimumHeight, area.height) && area.contains(*remembered)) {
+        size = *remembered;
+        geometry = geometry_text(*remembered);
+    } else if (area.width >= kWindowWidth && area.height >= kWindowHeight) {
+        size = {0, 0, kWindowWidth, kWindowHeight};
+        geometry = std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight);
+    } else {
+        size = {area.x, area.y, std::min(kWindowWidth, area.width), std::min(kWindowHeight, area.height)};
+        geometry = geometry_text(size);
+    }
+    interp_.call({"wm", "geometry", root_.path(), geometry});
+    interp_.call({"wm", "minsize", root_.path(), std::min(kMinimumWidth, size.width),
+                  std::min(kMinimumHeight, size.height)});
+    root_.bind(
+        "<Map>",
+        [this](const std::vector<tk::Obj>& args) {
+            if (args.empty() || args.front().text() != root_.path() || placed_on_screen_) return tk::Obj();
+            placed_on_screen_ = true;
+            fit_check_ = interp_.when_idle([this] { _keep_inside_screen(); });
+            return tk::Obj();
+        },
+        {"%W"});
+}
+
+// The window with its frame and menu bar inside the work area: smaller by
+// what reaches out, moved to the work area's corner.
+void MainWindow::_keep_inside_screen() {
+    if (!interp_.main_window_exists()) return;
+    const ScreenArea area = usable_screen_area(root_);
+    const ScreenArea outer = outer_window_area(root_);
+    if (area.contains(outer)) return;
+    const auto value = [this](const char* what) {
+        return static_cast<int>(interp_.call({"winfo", what, root_.path()}).to_int());
+    };
+    const int width = value("width"), height = value("height");
+    const int frame_width = std::max(0, outer.width - width), frame_height = std::max(0, outer.height - height);
+    const ScreenArea fitted{area.x, area.y, std::min(width, area.width - frame_width),
+                            std::min(height, area.height - frame_height)};
+    interp_.call({"wm", "minsize", root_.path(), std::min(kMinimumWidth, fitted.width),
+                  std::min(kMinimumHeight, fitted.height)});
+    interp_.call({"wm", "geometry", root_.path(), geometry_text(fitted)});
+}
+
+// The size and place the window closes at, for the next start; a window
+// that cannot save them closes all the same.
+void MainWindow::_remember_geometry() {
+    if (interp_.call({"wm", "state", root_.path()}).text() != "normal") return;
+    const std::string geometry = interp_.call({"wm", "geometry", root_.path()}).text();
+    if (!parse_geometry(geometry) || settings_.window_geometry == geometry) return;
+    Settings updated = settings_;
+    updated.window_geometry = geometry;
+    try {
+        save_settings(updated);
+    } catch (const std::exception& error) {
+        *error_stream_ << "The window's size could not be saved: " << describe_error(error) << "\n";
+        return;
+    }
+    settings_ = std::move(updated);
 }
 
 void MainWindow::watch_scheduler_file() {
@@ -150,6 +259,13 @@ void MainWindow::_look_at_scheduler_file() {
 }
 
 void MainWindow::reload_scheduler_file() {
+    const FileSignature signature = file_signature(settings_.admin_sdl);
+    if (!_read_scheduler_file()) return;
+    read_signature_ = signature;
+    public_calendar_.show_scheduler_changed();
+}
+
+bool MainWindow::_read_scheduler_file() {
     EventList previous = controller_.events;
     try {
         controller_.replace_events(Database(settings_, *warnings_).load_events());
@@ -159,11 +275,11 @@ void MainWindow::reload_scheduler_file() {
         // The week on show and the controller stay with the events read before.
         controller_.replace_events(std::move(previous));
         reload_label_.configure({{"-text", "Admin.sdl could not be read: " + describe_error(error)}});
-        return;
+        return false;
     }
     update_gui();
     reload_label_.configure({{"-text", "Admin.sdl reloaded at " + clock_().hh_mm_ss()}});
-    public_calendar_.show_scheduler_changed();
+    return true;
 }
 
 void MainWindow::choose_scheduler_file() {
@@ -181,7 +297,58 @@ void MainWindow::choose_scheduler_file() {
     }
     settings_ = std::move(updated);
     watch_.reset(*chosen);
-    reload_scheduler_file();
+    read_signature_ = file_signature(*chosen);
+    if (_read_scheduler_file()) public_calendar_.show_scheduler_changed();
+}
+
+namespace {
+
+// Widgets in which the arrow and Home keys with Ctrl move the insertion cursor.
+bool _edits_text(tk::Interpreter& interp, const std::string& path) {
+    if (path.empty() || !interp.call({"winfo", "exists", path}).to_bool()) return false;
+    const std::string type = interp.call({"winfo", "class", path}).text();
+    if (type == "TCombobox") return !interp.call({path, "instate", "readonly"}).to_bool();
+    return type == "TEntry" || type == "Entry" || type == "Text" || type == "Spinbox";
+}
+
+}  // namespace
+
+// The window's keys, bound on the top level (every widget of the window
+// passes its keys there after its own bindings).  Ctrl with Left, Right and
+// Home keeps its meaning in fields where one types (word and line steps);
+// Alt with Left and Right steps the week everywhere.
+void MainWindow::_bind_keys() {
+    const auto on_key = [this](std::initializer_list<const char*> sequences, tk::Callback callback) {
+        for (const char* sequence : sequences) {
+            interp_.call({"bind", root_.path(), sequence,
+                          root_.command([callback, this] {
+                              if (interp_.main_window_exists()) callback();
+                          })});
+        }
+    };
+    const auto unless_typing = [this](void (MainWindow::*step)()) {
+        return [this, step] {
+            if (!_edits_text(interp_, interp_.call({"focus"}).text())) (this->*step)();
+        };
+    };
+    on_key({"<Control-f>", "<Control-F>"}, [this] { _focus_search(); });
+    on_key({"<F5>"}, [this] { refresh_gui(); });
+    on_key({"<Alt-Left>"}, [this] { previous_week(); });
+    on_key({"<Alt-Right>"}, [this] { next_week(); });
+    on_key({"<Control-Left>"}, unless_typing(&MainWindow::previous_week));
+    on_key({"<Control-Right>"}, unless_typing(&MainWindow::next_week));
+    on_key({"<Control-Home>"}, unless_typing(&MainWindow::current_week));
+    on_key({"<Control-q>", "<Control-Q>"}, [this] { close_window(); });
+    on_key({"<Control-s>", "<Control-S>"}, [this] {
+        if (notebook_.call({"select"}).text() == public_tab_.path()) public_calendar_.publish_bar().save();
+    });
+}
+
+// The cursor in the search field, its text selected for typing over.
+void MainWindow::_focus_search() {
+    interp_.call({"focus", filter_.search_entry.path()});
+    filter_.search_entry.call({"selection", "range", 0, "end"});
+    filter_.search_entry.call({"icursor", "end"});
 }
 
 void MainWindow::_bind_events_list() {
@@ -192,6 +359,8 @@ void MainWindow::_bind_events_list() {
             return tk::Obj();
         },
         {"%y"});
+    // Enter opens the selected row.
+    for (const char* key : {"<Return>", "<KP_Enter>"}) tree_.tree.bind(key, [this] { show_selected_event(); });
 }
 
 // The wheel scrolls by whole notches (delta 120 each, X11's buttons 4 and 5
@@ -224,6 +393,7 @@ void MainWindow::_once_when_idle(tk::Timer& timer, void (MainWindow::*callback)(
 
 void MainWindow::run() {
     watch_scheduler_file();
+    move_now_line();
     interp_.main_loop();
 }
 
@@ -243,7 +413,21 @@ void MainWindow::refresh_tree() {
     populate_tree(tree_, runtimes_, filter_.group_var.get(), filter_.conflict_var.get(), filter_.search_var.get());
 }
 
-void MainWindow::redraw_calendar() { draw_calendar(calendar_, runtimes_, *current_theme_); }
+// The starts the list shows, in the week's days, with today's heading and
+// the line of the current time.
+void MainWindow::redraw_calendar() {
+    const RunTimeList shown =
+        filtered_runtimes(runtimes_, filter_.group_var.get(), filter_.conflict_var.get(), filter_.search_var.get());
+    draw_calendar(calendar_, shown, *current_theme_, CalendarWeek{controller_.engine.week_start, clock_()});
+}
+
+// The line of the current time, moved at the start of every minute from now on.
+void MainWindow::move_now_line() {
+    if (!interp_.main_window_exists()) return;
+    const DateTime now = clock_();
+    draw_now_line(calendar_, *current_theme_, now);
+    now_line_ = interp_.start_timer((60 - now.second()) * 1000, [this] { move_now_line(); });
+}
 
 void MainWindow::show_selected_event(std::optional<int> y) {
     std::string item = y ? tree_.tree.call({"identify", "row", 0, *y}).text() : std::string();
@@ -279,7 +463,18 @@ void MainWindow::_refresh_status() {
     refresh_statusbar(status_, runtimes_, zone_warning.value_or(""));
 }
 
+// Reads the scheduler file again and computes the shown week from it; where
+// the file cannot be read, the week is computed again from the events read
+// before (and the status bar says why).
 void MainWindow::refresh_gui() {
+    const FileSignature signature = file_signature(settings_.admin_sdl);
+    if (_read_scheduler_file()) {
+        // The public calendar's rows are built once: it says when they may be behind.
+        if (signature != read_signature_) public_calendar_.show_scheduler_changed();
+        read_signature_ = signature;
+        watch_.reset(settings_.admin_sdl);
+        return;
+    }
     runtimes_ = controller_.refresh();
     update_gui();
 }

@@ -89,6 +89,9 @@ public:
     // the first selected row; nothing when there is neither.
     void show_selected_event(std::optional<int> y = std::nullopt);
     void scroll_to_current_time();
+    // Puts the calendar's line of the current time where the clock says, and
+    // again at the start of each minute; run() starts this.
+    void move_now_line();
     // Reads the scheduler file again and shows the same week of its events;
     // says in the status bar when it did, or why it could not (then the week
     // on show stays, also when the file now holds no events).
@@ -134,21 +137,36 @@ private:
     Menus menus_;
     tk::Widget reload_label_;
     std::ostream* warnings_;
+    std::ostream* error_stream_;
     FileWatch watch_;
     std::chrono::milliseconds watch_interval_;
+    // The scheduler file as the events on show were read from it.
+    FileSignature read_signature_;
     tk::Timer next_look_;
     // Typing and resizing ask for many refills and redraws in a row; each
     // burst gets one, when the loop is next idle.
     tk::Timer tree_refill_;
     tk::Timer calendar_redraw_;
+    // The check that the window, once on the screen, is inside its work area.
+    tk::Timer fit_check_;
+    tk::Timer now_line_;
+    bool placed_on_screen_ = false;
 
     void _set_commands();
+    void _fit_to_screen();
+    void _keep_inside_screen();
+    void _remember_geometry();
     void _bind_events_list();
     void _bind_calendar();
+    void _bind_keys();
+    void _focus_search();
     // The week's counts, and the station zone's warning, in the status bar.
     void _refresh_status();
     void _once_when_idle(tk::Timer& timer, void (MainWindow::*callback)());
     void _look_at_scheduler_file();
+    // Reads the scheduler file and shows the same week of its events; false,
+    // with the reason in the status bar, when it cannot be read.
+    bool _read_scheduler_file();
 };
 
 inline constexpr const char* SCHEDULER_FILE_TITLE = "Choose the scheduler file (Admin.sdl)";

@@ -1,8 +1,10 @@
 #include "gui/gui_calendar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "gui/tk/text_fit.h"
 #include "public/public_colors.h"
 #include "util/text.h"
 
@@ -41,9 +43,8 @@ constexpr std::size_t kEntriesPerBox = (kLastEntry - kFirstEntry) / kEntryStep +
 struct Box {
     int day;
     int hour;
-    // The run times the box can show, in list order, and how many it has.
+    // The box's run times, in list order.
     std::vector<const RunTimePtr*> runtimes;
-    std::size_t count = 0;
 };
 
 // The run times by (day, hour) of the week that starts on the Monday of the
@@ -63,9 +64,7 @@ std::vector<Box> _boxes(const RunTimeList& runtimes) {
             slot = static_cast<int>(boxes.size());
             boxes.push_back({static_cast<int>(day), hour, {}});
         }
-        Box& box = boxes[static_cast<std::size_t>(slot)];
-        if (box.runtimes.size() < kEntriesPerBox) box.runtimes.push_back(&rt);
-        ++box.count;
+        boxes[static_cast<std::size_t>(slot)].runtimes.push_back(&rt);
     }
     return boxes;
 }
@@ -96,6 +95,64 @@ std::string _entry_name(const RunTime& rt) {
     return shown.size() == rt.event->name.size() ? rt.event->name : std::string(shown) + "\u2026";
 }
 
+// Where an entry's text may run: from its start to 4 pixels before the bar's end.
+constexpr int kEntryTextWidth = 184;
+
+// A pointer position from a binding's %X or %Y; `fallback` where the binding
+// was run without one.
+std::int64_t _position(const std::vector<Obj>& args, std::size_t index, std::int64_t fallback) {
+    if (args.size() <= index) return fallback;
+    return parse_whole_number(args[index].text()).value_or(fallback);
+}
+
+// The entry's tooltip, shown below and right of the pointer; made on first use.
+void _show_tooltip(const Calendar& calendar, const RunTime& rt, std::int64_t x, std::int64_t y) {
+    tk::Interpreter& interp = calendar.canvas.interpreter();
+    const std::string& path = calendar.tooltip.path();
+    const Theme& theme = calendar.entries->theme ? *calendar.entries->theme : get_theme(DEFAULT_THEME);
+    if (!interp.call({"winfo", "exists", path}).to_bool()) {
+        interp.call({"toplevel", path, "-borderwidth", 0});
+        interp.call({"wm", "overrideredirect", path, 1});
+        interp.call({"wm", "withdraw", path});
+        interp.call({"label", path + ".text", "-justify", "left", "-padx", 8, "-pady", 4, "-font", ui_font(10)});
+        interp.call({"pack", path + ".text", "-padx", 1, "-pady", 1});
+    }
+    interp.call({path, "configure", "-background", Obj(theme.border)});
+    interp.call({path + ".text", "configure", "-text", _entry_tooltip(rt), "-background", Obj(theme.surface),
+                 "-foreground", Obj(theme.text), "-wraplength", 480});
+    interp.call({"wm", "geometry", path, "+" + std::to_string(x + 12) + "+" + std::to_string(y + 16)});
+    interp.call({"wm", "deiconify", path});
+    interp.call({"raise", path});
+}
+
+void _hide_tooltip(const Calendar& calendar) {
+    tk::Interpreter& interp = calendar.canvas.interpreter();
+    if (interp.call({"winfo", "exists", calendar.tooltip.path()}).to_bool())
+        interp.call({"wm", "withdraw", calendar.tooltip.path()});
+}
+
+// The list of a full box's hidden starts at the pointer: choosing one opens
+// its details.
+void _show_hidden(const Calendar& calendar, const std::string& marker, std::int64_t x, std::int64_t y) {
+    CalendarEntries& entries = *calendar.entries;
+    const auto hidden = entries.hidden_by_marker.find(marker);
+    if (hidden == entries.hidden_by_marker.end()) return;
+    tk::Interpreter& interp = calendar.canvas.interpreter();
+    const std::string& menu = calendar.more.path();
+    if (!interp.call({"winfo", "exists", menu}).to_bool()) interp.call({"menu", menu, "-tearoff", 0});
+    if (entries.theme)
+        interp.call({menu, "configure", "-background", Obj(entries.theme->surface), "-foreground",
+                     Obj(entries.theme->text), "-activebackground", Obj(entries.theme->accent), "-activeforeground",
+                     Obj(entries.theme->accent_text)});
+    interp.call({menu, "delete", 0, "end"});
+    for (const std::string& tag : hidden->second) {
+        const RunTime& rt = *entries.by_tag.at(tag);
+        interp.call({menu, "add", "command", "-label", rt.start.hh_mm() + "  " + _entry_name(rt), "-command",
+                     Obj::list({entries.details_command, tag})});
+    }
+    interp.call({"tk_popup", menu, x, y});
+}
+
 }  // namespace
 
 Calendar create_calendar(const tk::Widget& parent, const Theme& theme,
@@ -111,13 +168,32 @@ Calendar create_calendar(const tk::Widget& parent, const Theme& theme,
         {{"-orient", "horizontal"}, {"-command", Obj::list({canvas_path, "xview"})}});
     horizontal.pack({{"-side", "bottom"}, {"-fill", "x"}});
     tk::Widget canvas = tk::Widget::create(frame, "canvas", "canvas",
-                                           {{"-background", _colour(theme.background)},
-                                            {"-highlightthickness", 0},
-                                            {"-yscrollcommand", Obj::list({vertical.path(), "set"})},
-                                            {"-xscrollcommand", Obj::list({horizontal.path(), "set"})}});
+                                           {{"-background", _colour(theme.background)}, {"-highlightthickness", 0}});
     canvas.pack({{"-side", "left"}, {"-fill", "both"}, {"-expand", 1}});
 
+    // The hour labels, the day headings and the corner between them, over
+    // the drawing's edges (made after it, so they stand in front of it).
+    const auto overlay = [&](const char* name, const char* type, tk::Options options) {
+        options.push_back({"-background", _colour(theme.background)});
+        if (std::string_view(type) == "canvas") options.push_back({"-highlightthickness", 0});
+        return tk::Widget::create(frame, type, name, options);
+    };
+    tk::Widget hours = overlay("hours", "canvas", {{"-width", LEFT}, {"-scrollregion", Obj::list({0, 0, LEFT, CALENDAR_HEIGHT})}});
+    tk::Widget header = overlay("header", "canvas", {{"-height", TOP}, {"-scrollregion", Obj::list({0, 0, CALENDAR_WIDTH, TOP})}});
+    tk::Widget corner = overlay("corner", "frame", {{"-borderwidth", 0}});
+    tk::Interpreter& interp = frame.interpreter();
+    interp.call({"place", hours.path(), "-in", canvas.path(), "-x", 0, "-y", 0, "-width", LEFT, "-relheight", 1});
+    interp.call({"place", header.path(), "-in", canvas.path(), "-x", 0, "-y", 0, "-relwidth", 1, "-height", TOP});
+    interp.call({"place", corner.path(), "-in", canvas.path(), "-x", 0, "-y", 0, "-width", LEFT, "-height", TOP});
+    // The wheel and the other bindings of the drawing work over them too.
+    for (const tk::Widget* edge : {&hours, &header, &corner})
+        interp.call({"bindtags", edge->path(),
+                     Obj::list({edge->path(), canvas.path(), interp.call({"winfo", "class", edge->path()}),
+                                interp.call({"winfo", "toplevel", edge->path()}), "all"})});
+
     auto entries = std::make_shared<CalendarEntries>();
+    Calendar calendar{frame, canvas, vertical, horizontal, entries, header, hours, corner,
+                      tk::Widget(interp, frame.path() + ".tooltip"), tk::Widget(interp, frame.path() + ".more")};
     entries->details_command = canvas.command_with_args(
         [entries, open_details = std::move(open_details)](const std::vector<Obj>& args) {
             if (args.empty()) return Obj();
@@ -125,28 +201,117 @@ Calendar create_calendar(const tk::Widget& parent, const Theme& theme,
             if (it != entries->by_tag.end() && open_details) open_details(*it->second);
             return Obj();
         });
-    return Calendar{frame, canvas, vertical, horizontal, std::move(entries)};
+    // Entering an entry: the hand cursor and the tooltip; leaving it: neither.
+    entries->hover_command = canvas.command_with_args([calendar](const std::vector<Obj>& args) {
+        if (args.size() < 2) return Obj();
+        const bool entering = args[1].to_bool();
+        calendar.canvas.configure({{"-cursor", entering ? "hand2" : ""}});
+        const auto it = calendar.entries->by_tag.find(args[0].text());
+        if (!entering || it == calendar.entries->by_tag.end()) {
+            _hide_tooltip(calendar);
+            return Obj();
+        }
+        tk::Interpreter& in = calendar.canvas.interpreter();
+        _show_tooltip(calendar, *it->second, _position(args, 2, in.call({"winfo", "rootx", calendar.canvas.path()}).to_int()),
+                      _position(args, 3, in.call({"winfo", "rooty", calendar.canvas.path()}).to_int()));
+        return Obj();
+    });
+    entries->more_command = canvas.command_with_args([calendar](const std::vector<Obj>& args) {
+        if (args.empty()) return Obj();
+        tk::Interpreter& in = calendar.canvas.interpreter();
+        _hide_tooltip(calendar);
+        _show_hidden(calendar, args[0].text(), _position(args, 1, in.call({"winfo", "rootx", calendar.canvas.path()}).to_int()),
+                     _position(args, 2, in.call({"winfo", "rooty", calendar.canvas.path()}).to_int()));
+        return Obj();
+    });
+    // The headings follow the drawing sideways, the hour labels up and down.
+    entries->scrolled_x_command = canvas.command_with_args([vertical, horizontal, header](const std::vector<Obj>& args) {
+        if (args.size() < 2) return Obj();
+        horizontal.call({"set", args[0], args[1]});
+        header.call({"xview", "moveto", args[0]});
+        return Obj();
+    });
+    entries->scrolled_y_command = canvas.command_with_args([vertical, hours](const std::vector<Obj>& args) {
+        if (args.size() < 2) return Obj();
+        vertical.call({"set", args[0], args[1]});
+        hours.call({"yview", "moveto", args[0]});
+        return Obj();
+    });
+    canvas.configure({{"-xscrollcommand", entries->scrolled_x_command}, {"-yscrollcommand", entries->scrolled_y_command}});
+    return calendar;
 }
 
-void draw_calendar(const Calendar& calendar, const RunTimeList& runtimes, const Theme& theme) {
+void draw_calendar(const Calendar& calendar, const RunTimeList& runtimes, const Theme& theme, const CalendarWeek& week) {
     const tk::Widget& canvas = calendar.canvas;
+    calendar.entries->week = week;
+    calendar.entries->theme = &theme;
     canvas.call({"delete", "all"});
     canvas.configure({{"-background", _colour(theme.background)},
                       {"-scrollregion", Obj::list({0, 0, CALENDAR_WIDTH, CALENDAR_HEIGHT})}});
-    draw_header(canvas, theme);
+    draw_header(canvas, theme, week);
     draw_hours(canvas, theme, CALENDAR_WIDTH);
     draw_day_lines(canvas, theme, CALENDAR_HEIGHT);
     draw_events(calendar, theme, runtimes);
+    _draw_now_line(calendar, theme, week.now);
+
+    // The edges that stay in view: the same headings and hour labels.
+    calendar.header.call({"delete", "all"});
+    calendar.header.configure({{"-background", _colour(theme.background)}});
+    draw_header(calendar.header, theme, week);
+    calendar.hours.call({"delete", "all"});
+    calendar.hours.configure({{"-background", _colour(theme.background)}});
+    const Obj font = ui_font(10, true);
+    for (int hour = 0; hour < 24; ++hour) {
+        const int y = TOP + HOUR_HEIGHT * hour;
+        calendar.hours.call({"create", "text", LEFT / 2, y + 10, "-text",
+                             zero_padded(static_cast<std::uint64_t>(hour), 2) + ":00", "-font", font, "-fill",
+                             _colour(theme.text)});
+    }
+    calendar.corner.configure({{"-background", _colour(theme.background)}});
 }
 
-void draw_header(const tk::Widget& canvas, const Theme& theme) {
+void draw_now_line(const Calendar& calendar, const Theme& theme, const std::optional<DateTime>& now) {
+    calendar.canvas.call({"delete", "now"});
+    _draw_now_line(calendar, theme, now);
+}
+
+void _draw_now_line(const Calendar& calendar, const Theme& theme, const std::optional<DateTime>& now) {
+    const tk::Widget& canvas = calendar.canvas;
+    const std::optional<DateTime>& monday = calendar.entries->week.monday;
+    if (!now || !monday) return;
+    const std::int64_t day = now->date().seconds_since(monday->date()) / 86400;
+    if (now->date() < monday->date() || day > 6) return;
+    const int x = LEFT + DAY_WIDTH * static_cast<int>(day);
+    const double y = TOP + HOUR_HEIGHT * now->hour() + HOUR_HEIGHT * now->minute() / 60.0;
+    canvas.call({"create", "line", x + 1, y, x + DAY_WIDTH - 1, y, "-fill", _colour(theme.accent), "-width", 2, "-tags",
+                 Obj::list({"now"})});
+}
+
+std::string day_heading(int day, const std::optional<DateTime>& monday) {
+    const std::string name = DAYS[static_cast<std::size_t>(day)];
+    if (!monday) return name;
+    const DateTime date = monday->add_days(day);
+    return name + " " + zero_padded(static_cast<std::uint64_t>(date.day()), 2) + "." +
+           zero_padded(static_cast<std::uint64_t>(date.month()), 2) + ".";
+}
+
+std::string _entry_tooltip(const RunTime& rt) {
+    static const Event none;
+    const Event& event = rt.event ? *rt.event : none;
+    constexpr std::size_t kMaxTooltipCharacters = 300;
+    const std::string_view name = first_characters(event.name, kMaxTooltipCharacters);
+    return std::string(name) + (name.size() < event.name.size() ? "\u2026" : "") + "\nGroup: " + _or_dash(event.group) + "\nStart: " + _details_time(rt.start);
+}
+
+void draw_header(const tk::Widget& canvas, const Theme& theme, const CalendarWeek& week) {
     const Obj font = ui_font(12, true);
     for (int i = 0; i < 7; ++i) {
         const int x = LEFT + DAY_WIDTH * i;
-        canvas.call({"create", "rectangle", x, 0, x + DAY_WIDTH, TOP, "-fill", _colour(theme.calendar_header),
-                     "-outline", _colour(theme.calendar_grid)});
-        canvas.call({"create", "text", x + DAY_WIDTH / 2, TOP / 2.0, "-text", DAYS[static_cast<std::size_t>(i)],
-                     "-font", font, "-fill", _colour(theme.text)});
+        const bool today = week.monday && week.now && week.now->same_date(week.monday->add_days(i));
+        canvas.call({"create", "rectangle", x, 0, x + DAY_WIDTH, TOP, "-fill",
+                     _colour(today ? theme.accent : theme.calendar_header), "-outline", _colour(theme.calendar_grid)});
+        canvas.call({"create", "text", x + DAY_WIDTH / 2, TOP / 2.0, "-text", day_heading(i, week.monday), "-font", font,
+                     "-fill", _colour(today ? theme.accent_text : theme.text)});
     }
 }
 
@@ -172,47 +337,59 @@ void draw_day_lines(const tk::Widget& canvas, const Theme& theme, int total_heig
 void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList& runtimes) {
     CalendarEntries& entries = *calendar.entries;
     entries.by_tag.clear();
+    entries.hidden_by_marker.clear();
     if (runtimes.empty()) return;
     const tk::Widget& canvas = calendar.canvas;
+    tk::Interpreter& interp = canvas.interpreter();
     const Obj title_font = ui_font(12, true), entry_font = ui_font(10), marker_font = ui_font(8, true);
     const Obj cell = _colour(theme.calendar_cell), grid = _colour(theme.calendar_grid), text = _colour(theme.text),
               danger = _colour(theme.danger);
-    const Obj enter = Obj::list({canvas.path(), "configure", "-cursor", "hand2"});
-    const Obj leave = Obj::list({canvas.path(), "configure", "-cursor", ""});
 
     for (const Box& box : _boxes(runtimes)) {
         const int x = LEFT + DAY_WIDTH * box.day + 5;
         const int y = TOP + HOUR_HEIGHT * box.hour + 5;
+        const std::string place = std::to_string(box.day) + "_" + std::to_string(box.hour);
         canvas.call({"create", "rectangle", x, y, x + 200, y + 210, "-fill", cell, "-outline", grid});
         const std::string hour = zero_padded(static_cast<std::uint64_t>(box.hour), 2) + ":00";
         canvas.call({"create", "text", x + 6, y + 6, "-text", hour, "-anchor", "nw", "-font", title_font, "-fill", text});
+        const std::size_t shown = std::min(box.runtimes.size(), kEntriesPerBox);
         int yy = y + kFirstEntry;
-        std::size_t k = 0;
-        for (const RunTimePtr* entry : box.runtimes) {
-            const RunTime& rt = **entry;
+        for (std::size_t k = 0; k < shown; ++k, yy += kEntryStep) {
+            const RunTimePtr& entry = *box.runtimes[k];
+            const RunTime& rt = *entry;
             const std::string back = rt.event ? rt.event->back_color : "";
             const std::string font_color = rt.event ? rt.event->font_color : "";
             const std::string fill = radioboss_color_to_hex(back, "#EEEEEE");
             const std::string ink = radioboss_color_to_hex(font_color, get_contrast_text_color(fill));
-            const std::string tag =
-                "event_" + std::to_string(box.day) + "_" + std::to_string(box.hour) + "_" + std::to_string(k);
+            const std::string tag = "event_" + place + "_" + std::to_string(k);
             canvas.call({"create", "rectangle", x + 4, yy, x + 196, yy + 18, "-fill", fill, "-outline",
                          rt.conflict ? danger : grid, "-width", rt.conflict ? 3 : 1, "-tags", Obj::list({tag})});
-            canvas.call({"create", "text", x + 8, yy + 9, "-text", rt.start.hh_mm() + "  " + _entry_name(rt),
-                         "-anchor", "w", "-font", entry_font, "-fill", ink, "-tags", Obj::list({tag})});
+            // The text stays inside its bar: a longer one ends in "…" (the
+            // tooltip has it whole).
+            const std::string label = tk::fit_text(interp, entry_font, rt.start.hh_mm() + "  " + _entry_name(rt),
+                                                   kEntryTextWidth);
+            canvas.call({"create", "text", x + 8, yy + 9, "-text", label, "-anchor", "w", "-font", entry_font, "-fill",
+                         ink, "-tags", Obj::list({tag})});
             canvas.call({"bind", tag, "<Double-Button-1>", Obj::list({entries.details_command, tag})});
-            canvas.call({"bind", tag, "<Enter>", enter});
-            canvas.call({"bind", tag, "<Leave>", leave});
-            entries.by_tag[tag] = *entry;
-            yy += kEntryStep;
-            ++k;
-            if (yy > y + kLastEntry) {
-                // The box is full: how many are not shown, in its title row.
-                if (box.count > k)
-                    canvas.call({"create", "text", x + 194, y + 16, "-text", "(+" + std::to_string(box.count - k) + ")",
-                                 "-anchor", "e", "-font", marker_font, "-fill", "red"});
-                break;
+            canvas.call({"bind", tag, "<Enter>", Obj::list({entries.hover_command, tag, 1, "%X", "%Y"})});
+            canvas.call({"bind", tag, "<Leave>", Obj::list({entries.hover_command, tag, 0})});
+            entries.by_tag[tag] = entry;
+        }
+        if (box.runtimes.size() > shown) {
+            // The box is full: how many are not shown, in its title row; a
+            // click lists them.
+            const std::string marker = "more_" + place;
+            std::vector<std::string>& hidden = entries.hidden_by_marker[marker];
+            for (std::size_t k = shown; k < box.runtimes.size(); ++k) {
+                const std::string tag = "hidden_" + place + "_" + std::to_string(k);
+                entries.by_tag[tag] = *box.runtimes[k];
+                hidden.push_back(tag);
             }
+            canvas.call({"create", "text", x + 194, y + 16, "-text", "(+" + std::to_string(box.runtimes.size() - shown) + ")",
+                         "-anchor", "e", "-font", marker_font, "-fill", "red", "-tags", Obj::list({marker})});
+            canvas.call({"bind", marker, "<Button-1>", Obj::list({entries.more_command, marker, "%X", "%Y"})});
+            canvas.call({"bind", marker, "<Enter>", Obj::list({entries.hover_command, marker, 1})});
+            canvas.call({"bind", marker, "<Leave>", Obj::list({entries.hover_command, marker, 0})});
         }
     }
 }

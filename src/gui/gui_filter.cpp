@@ -19,8 +19,8 @@ FilterBar create_filter_bar(const tk::Widget& window) {
 
     tk::Widget::create(frame, "ttk::label", "search_label", {{"-text", "Search:"}})
         .pack({{"-side", "left"}, {"-padx", right_space(5)}});
-    tk::Widget::create(frame, "ttk::entry", "search", {{"-width", 35}, {"-textvariable", search_var.name()}})
-        .pack({{"-side", "left"}, {"-padx", right_space(15)}});
+    tk::Widget search = tk::Widget::create(frame, "ttk::entry", "search", {{"-width", 35}, {"-textvariable", search_var.name()}});
+    search.pack({{"-side", "left"}, {"-padx", right_space(15)}});
     tk::Widget::create(frame, "ttk::label", "group_label", {{"-text", "Group:"}})
         .pack({{"-side", "left"}, {"-padx", right_space(5)}});
     tk::Widget group_combo = tk::Widget::create(
@@ -31,7 +31,7 @@ FilterBar create_filter_bar(const tk::Widget& window) {
                        {{"-text", "Only Conflicts"}, {"-variable", conflict_var.name()}})
         .pack({{"-side", "left"}});
 
-    return FilterBar{frame, search_var, group_var, group_combo, conflict_var};
+    return FilterBar{frame, search_var, group_var, group_combo, conflict_var, search};
 }
 
 }  // namespace tallomar

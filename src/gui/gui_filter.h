@@ -12,6 +12,7 @@ struct FilterBar {
     tk::StringVar group_var;
     tk::Widget group_combo;
     tk::BooleanVar conflict_var;
+    tk::Widget search_entry;
 };
 
 // Packs the filter bar below whatever `window` holds already.

@@ -183,6 +183,25 @@ void populate_tree(TreeView& view, const RunTimeList& runtimes, std::string_view
         words[9] = runtimes[*it]->conflict ? conflict_tags : no_tags;
         view.tree.interpreter().call(words);
     }
+    // Searching and filtering keep the order of the last heading click.
+    if (!view.sorted_column.empty()) sort_column(view, view.sorted_column, view.sorted_reverse);
+    // An empty list says why.
+    tk::Interpreter& interp = view.tree.interpreter();
+    if (shown.empty()) {
+        view.empty_note.configure({{"-text", runtimes.empty() ? "No starts this week" : "No starts match the filters"}});
+        interp.call({"place", view.empty_note.path(), "-in", view.tree.path(), "-relx", 0.5, "-y", 60, "-anchor", "n"});
+    } else {
+        interp.call({"place", "forget", view.empty_note.path()});
+    }
+}
+
+RunTimeList filtered_runtimes(const RunTimeList& runtimes, std::string_view group, bool only_conflicts,
+                              std::string_view search) {
+    SearchMatcher matcher(search);
+    RunTimeList shown;
+    for (const RunTimePtr& rt : runtimes)
+        if (_passes(*rt, group, only_conflicts, matcher)) shown.push_back(rt);
+    return shown;
 }
 
 void sort_column(TreeView& view, std::string_view column, bool reverse) {
@@ -200,6 +219,12 @@ void sort_column(TreeView& view, std::string_view column, bool reverse) {
     if (!view.sort_command.empty())
         view.tree.call({"heading", column,
                         "-command", tk::Obj::list({view.sort_command, column, reverse ? 0 : 1})});
+    // The sorted heading shows the direction.
+    view.sorted_column = std::string(column);
+    view.sorted_reverse = reverse;
+    for (const char* name : view.columns)
+        view.tree.call({"heading", name, "-text",
+                        std::string(name) + (name == column ? (reverse ? " \u25BC" : " \u25B2") : "")});
 }
 
 }  // namespace tallomar

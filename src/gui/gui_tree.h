@@ -18,6 +18,11 @@ std::string _status_text(const RunTime& rt);
 void populate_tree(TreeView& view, const RunTimeList& runtimes, std::string_view group = "All",
                    bool only_conflicts = false, std::string_view search = "");
 
+// The run times that pass the three filters of the list, in list order (the
+// calendar shows the same starts as the list).
+RunTimeList filtered_runtimes(const RunTimeList& runtimes, std::string_view group, bool only_conflicts,
+                              std::string_view search);
+
 // Orders the rows by one column ("Status", "Start", "Group" or "Event"),
 // descending when `reverse` is set, and points the heading's click command at
 // the other direction.  "Start" compares the start instants and "Status"

@@ -50,7 +50,9 @@ TreeView create_treeview(const tk::Widget& parent) {
         tree.call({"heading", TREE_COLUMNS[i], "-text", TREE_COLUMNS[i]});
         tree.call({"column", TREE_COLUMNS[i], "-width", COLUMN_LAYOUT[i].width, "-anchor", COLUMN_LAYOUT[i].anchor});
     }
-    return TreeView{frame, tree, TREE_COLUMNS, vertical, horizontal, {}, {}, {}};
+    // Made now, shown over the list while it has no rows (populate_tree).
+    tk::Widget empty_note = tk::Widget::create(frame, "ttk::label", "empty", {{"-text", ""}});
+    return TreeView{frame, tree, TREE_COLUMNS, vertical, horizontal, {}, {}, {}, "", false, empty_note};
 }
 
 }  // namespace tallomar

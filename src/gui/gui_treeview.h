@@ -61,6 +61,12 @@ struct TreeView {
     // The command a heading click runs, with the column and the direction
     // ("1" descending) as arguments; empty while the headings sort nothing.
     std::string sort_command;
+    // The column the rows were last sorted by ("" for none) and its
+    // direction: a refill sorts again the same way.
+    std::string sorted_column;
+    bool sorted_reverse = false;
+    // Says why the list is empty, over the list, while it is.
+    tk::Widget empty_note;
 };
 
 // Fills the Events tab with the list and its scrollbars.

@@ -12,7 +12,10 @@ using tk::Obj;
 Obj padding(int horizontal, int vertical) { return Obj::list({horizontal, vertical}); }
 
 void configure_styles(const tk::Style& style, const Theme& t) {
-    style.configure(".", {{"-background", t.background}, {"-foreground", t.text}, {"-font", ui_font(10)}});
+    // The focus ring of buttons, check boxes and tabs in the text colour: the
+    // widget the keys go to shows in every theme.
+    style.configure(".", {{"-background", t.background}, {"-foreground", t.text}, {"-font", ui_font(10)},
+                          {"-focuscolor", t.text}});
     style.configure("TFrame", {{"-background", t.background}});
     style.configure("Surface.TFrame", {{"-background", t.surface}});
     style.configure("TLabel", {{"-background", t.background}, {"-foreground", t.text}});
@@ -27,12 +30,17 @@ void configure_styles(const tk::Style& style, const Theme& t) {
     style.map("TButton", "-foreground", {{"active", t.accent_text}, {"pressed", t.accent_text}});
 
     style.configure("Accent.TButton", {{"-background", t.accent}, {"-foreground", t.accent_text}});
+    // The program list's row that is in the editor.
+    style.configure("Current.TButton", {{"-background", t.selection}, {"-foreground", t.text}, {"-bordercolor", t.accent}});
     style.map("Accent.TButton", "-background", {{"active", t.accent_hover}, {"pressed", t.accent}});
 
     style.configure("TEntry", {{"-fieldbackground", t.input},
                                {"-foreground", t.text},
                                {"-bordercolor", t.border},
                                {"-insertcolor", t.text}});
+    // A field with the keyboard focus has an accent border.
+    style.map("TEntry", "-bordercolor", {{"focus", t.accent}});
+    style.map("TEntry", "-lightcolor", {{"focus", t.accent}});
 
     style.configure("TCombobox", {{"-fieldbackground", t.input},
                                   {"-background", t.surface_alt},
@@ -43,8 +51,14 @@ void configure_styles(const tk::Style& style, const Theme& t) {
     style.map("TCombobox", "-foreground", {{"readonly", t.text}});
     style.map("TCombobox", "-selectbackground", {{"readonly", t.selection}});
     style.map("TCombobox", "-selectforeground", {{"readonly", t.text}});
+    style.map("TCombobox", "-bordercolor", {{"focus", t.accent}});
+    style.map("TCombobox", "-lightcolor", {{"focus", t.accent}});
 
-    style.configure("TCheckbutton", {{"-background", t.background}, {"-foreground", t.text}});
+    style.configure("TCheckbutton", {{"-background", t.background},
+                                     {"-foreground", t.text},
+                                     {"-indicatorbackground", t.input},
+                                     {"-indicatorforeground", t.text},
+                                     {"-bordercolor", t.border}});
     style.map("TCheckbutton", "-background", {{"active", t.background}});
     style.map("TCheckbutton", "-foreground", {{"active", t.text}});
 
@@ -71,8 +85,43 @@ void configure_styles(const tk::Style& style, const Theme& t) {
     style.configure("TScrollbar", {{"-background", t.surface_alt},
                                    {"-troughcolor", t.background},
                                    {"-bordercolor", t.border},
-                                   {"-arrowcolor", t.text}});
+                                   {"-arrowcolor", t.text},
+                                   {"-lightcolor", t.surface_alt},
+                                   {"-darkcolor", t.surface_alt}});
+    style.map("TScrollbar", "-background", {{"active", t.accent}});
     style.configure("Status.TLabel", {{"-background", t.surface}, {"-foreground", t.muted}, {"-bordercolor", t.border}});
+}
+
+// Check boxes draw a tick: their indicator is one of two images, an empty
+// box and a box with a tick, drawn in the theme's colours (made once, drawn
+// again at each theme).
+constexpr const char* kCheckOff = "tallomar_check_off";
+constexpr const char* kCheckOn = "tallomar_check_on";
+constexpr int kCheckSize = 14;
+
+void draw_check_box(tk::Interpreter& interp, const char* image, const Theme& t, bool ticked) {
+    if (interp.call({"image", "names"}).text().find(image) == std::string::npos)
+        interp.call({"image", "create", "photo", image, "-width", kCheckSize, "-height", kCheckSize});
+    interp.call({image, "put", t.border, "-to", 0, 0, kCheckSize, kCheckSize});
+    interp.call({image, "put", t.input, "-to", 1, 1, kCheckSize - 1, kCheckSize - 1});
+    if (!ticked) return;
+    // Two strokes two pixels thick: down to the right, then up to the right.
+    for (int i = 0; i < 3; ++i) interp.call({image, "put", t.text, "-to", 3 + i, 6 + i, 5 + i, 8 + i});
+    for (int i = 0; i < 6; ++i) interp.call({image, "put", t.text, "-to", 5 + i, 8 - i, 7 + i, 10 - i});
+}
+
+void use_tick_indicator(tk::Interpreter& interp, const Theme& t) {
+    draw_check_box(interp, kCheckOff, t, false);
+    draw_check_box(interp, kCheckOn, t, true);
+    const tk::Obj names = interp.call({"ttk::style", "element", "names"});
+    if (names.text().find("Tick.indicator") == std::string::npos)
+        interp.call({"ttk::style", "element", "create", "Tick.indicator", "image", Obj::list({kCheckOff, "selected", kCheckOn}),
+                     "-padding", Obj::list({0, 0, 6, 0}), "-sticky", "w"});
+    interp.call({"ttk::style", "layout", "TCheckbutton",
+                 Obj::list({"Checkbutton.padding", "-sticky", "nswe", "-children",
+                            Obj::list({"Tick.indicator", "-side", "left", "-sticky", "", "Checkbutton.focus", "-side",
+                                       "left", "-sticky", "w", "-children",
+                                       Obj::list({"Checkbutton.label", "-sticky", "nswe"})})})});
 }
 
 void add_menu_options(tk::Interpreter& interp, const Theme& t) {
@@ -81,6 +130,11 @@ void add_menu_options(tk::Interpreter& interp, const Theme& t) {
     interp.option_add("*Menu.activeBackground", t.accent);
     interp.option_add("*Menu.activeForeground", t.accent_text);
     interp.option_add("*Menu.selectColor", t.accent);
+    // The lists that drop down from combo boxes (Group, View).
+    interp.option_add("*TCombobox*Listbox.background", t.input);
+    interp.option_add("*TCombobox*Listbox.foreground", t.text);
+    interp.option_add("*TCombobox*Listbox.selectBackground", t.selection);
+    interp.option_add("*TCombobox*Listbox.selectForeground", t.text);
 }
 
 }  // namespace
@@ -122,6 +176,7 @@ const Theme& apply_theme(const tk::Widget& root, std::string_view theme_id) {
     }
     root.configure({{"-background", theme.background}});
     configure_styles(style, theme);
+    use_tick_indicator(interp, theme);
     add_menu_options(interp, theme);
     try {
         const std::string menubar = root.cget("-menu").text();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "public/public_calendar_config.h"
@@ -47,7 +49,41 @@ std::optional<bool> is_bright(std::string_view color) {
     return 299L * (*rgb)[0] + 587L * (*rgb)[1] + 114L * (*rgb)[2] >= kBrightnessThreshold;
 }
 
+// WCAG's relative luminance of an sRGB colour.
+double relative_luminance(const std::array<int, 3>& rgb) {
+    double channels[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double c = rgb[i] / 255.0;
+        channels[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * channels[0] + 0.7152 * channels[1] + 0.0722 * channels[2];
+}
+
+// The page's rule: dark text from a brightness of 145.
+constexpr long kPageBrightnessThreshold = 145 * 1000;
+constexpr std::array<int, 3> kPageDarkText{0x06, 0x10, 0x1f};
+constexpr std::array<int, 3> kPageLightText{0xff, 0xff, 0xff};
+
 }  // namespace
+
+std::optional<double> page_text_contrast(std::string_view color) {
+    if (!is_hex_color(color)) return std::nullopt;
+    const std::array<int, 3> rgb = *read_rgb(color);
+    const bool bright = 299L * rgb[0] + 587L * rgb[1] + 114L * rgb[2] >= kPageBrightnessThreshold;
+    const double background = relative_luminance(rgb);
+    const double text = relative_luminance(bright ? kPageDarkText : kPageLightText);
+    return (std::max(background, text) + 0.05) / (std::min(background, text) + 0.05);
+}
+
+std::string contrast_note(std::string_view color) {
+    const std::optional<double> ratio = page_text_contrast(color);
+    if (!ratio) return "";
+    char number[16];
+    std::snprintf(number, sizeof number, "%.1f", std::floor(*ratio * 10) / 10);
+    std::string note = std::string("Text contrast ") + number + ":1";
+    if (*ratio < MIN_TEXT_CONTRAST) note += " \u2013 below 4.5:1, hard to read for some listeners";
+    return note;
+}
 
 bool is_hex_color(std::string_view color) {
     return color.size() == 7 && color[0] == '#' &&

@@ -3,6 +3,7 @@
 // colour button is painted.  Colour texts are "#RRGGBB" when well made.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,21 @@ std::string ascii_upper(std::string_view text);
 // after the seventh are ignored, a last piece of one digit counts as it is),
 // after bytes that are not well-formed UTF-8 are dropped.
 std::string contrast_color(std::string_view color, std::string_view fallback);
+
+// The contrast ratio (from 1 to 21, WCAG's relative luminance) of the text
+// that the public page writes on a card of `color` against that colour: dark
+// "#06101f" for a brightness of 145 or more, else white.  Nothing when the
+// text is not "#RRGGBB".
+std::optional<double> page_text_contrast(std::string_view color);
+
+// Text below this contrast is hard to read for many people (WCAG AA).
+inline constexpr double MIN_TEXT_CONTRAST = 4.5;
+
+// The editor's line about `color`: "Text contrast 5.6:1", with " – below 4.5:1,
+// hard to read for some listeners" added under MIN_TEXT_CONTRAST (the ratio
+// rounded down to one decimal, so no failing colour reads as 4.5), or "" for
+// a text that is not "#RRGGBB".
+std::string contrast_note(std::string_view color);
 
 // How the editor's colour button shows a colour text.
 struct ButtonColors {

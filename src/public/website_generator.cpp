@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <ostream>
 #include <system_error>
 
 #include "public/calendar_feed.h"
@@ -24,11 +25,6 @@ ProgramEntry entry_of(const PublicProgramBlock& block, const DateTime& start, co
                         english_day_name(start.weekday()), std::move(start_time), std::move(end_time)};
 }
 
-// "Jan 6"
-std::string month_and_day(const DateTime& t) {
-    return english_month_abbreviation(t.month()) + " " + std::to_string(t.day());
-}
-
 // A file of the output folder in the platform's notation (export\index.html on
 // Windows), whatever separators the settings use.
 // A temporary file this old is no longer being written by anyone.
@@ -38,10 +34,22 @@ std::string file_in(const std::string& folder, const char* name) {
     return path_text((to_path(folder) / name).make_preferred());
 }
 
-std::vector<PublicProgramBlock> visible_blocks(const std::vector<PublicProgramBlock>& blocks) {
+// The visible blocks that start before `week_end`.
+std::vector<PublicProgramBlock> visible_blocks(const std::vector<PublicProgramBlock>& blocks, const DateTime& week_end) {
     std::vector<PublicProgramBlock> visible;
-    std::copy_if(blocks.begin(), blocks.end(), std::back_inserter(visible), PublicCalendarWebsiteGenerator::_is_visible);
+    std::copy_if(blocks.begin(), blocks.end(), std::back_inserter(visible), [&](const PublicProgramBlock& block) {
+        return block.start < week_end && PublicCalendarWebsiteGenerator::_is_visible(block);
+    });
     return visible;
+}
+
+// The run times of the week followed by those of the Monday after it.
+RunTimeList with_following(const RunTimeList& runtimes, const RunTimeList& following, const DateTime& week_end) {
+    RunTimeList all = runtimes;
+    const DateTime day_after = week_end.add_days(1);
+    for (const RunTimePtr& runtime : following)
+        if (runtime && runtime->start >= week_end && runtime->start < day_after) all.push_back(runtime);
+    return all;
 }
 
 // Asks the desktop to show the page; whether it could is not reported.
@@ -64,7 +72,7 @@ bool PublicCalendarWebsiteGenerator::_is_visible(const PublicProgramBlock& block
 }
 
 std::vector<ProgramEntry> PublicCalendarWebsiteGenerator::_program_entries(
-    const std::vector<PublicProgramBlock>& blocks) {
+    const std::vector<PublicProgramBlock>& blocks, const DateTime& week_end) {
     std::vector<ProgramEntry> entries;
     for (const PublicProgramBlock& block : blocks) {
         if (!_is_visible(block)) continue;
@@ -73,23 +81,20 @@ std::vector<ProgramEntry> PublicCalendarWebsiteGenerator::_program_entries(
             continue;
         }
         const DateTime midnight = block.start.date().add_days(1);
+        if (midnight >= week_end && block.end > midnight) {
+            entries.push_back(entry_of(block, block.start, block.end, block.start.hh_mm(), block.end.hh_mm()));
+            continue;
+        }
         entries.push_back(entry_of(block, block.start, midnight, block.start.hh_mm(), "24:00"));
         if (block.end > midnight) entries.push_back(entry_of(block, midnight, block.end, "00:00", block.end.hh_mm()));
     }
     return entries;
 }
 
-std::string PublicCalendarWebsiteGenerator::_week_label(const std::vector<PublicProgramBlock>& blocks) {
-    std::optional<DateTime> first_start;
-    std::optional<DateTime> last_end;
-    for (const PublicProgramBlock& block : blocks) {
-        if (!_is_visible(block)) continue;
-        if (!first_start || block.start < *first_start) first_start = block.start;
-        if (!last_end || block.end > *last_end) last_end = block.end;
-    }
-    if (!first_start) return NO_PROGRAMS_LABEL;
-    return month_and_day(*first_start) + " \u2013 " + month_and_day(*last_end) + ", " +
-           std::to_string(last_end->year());
+std::string PublicCalendarWebsiteGenerator::_week_label(const std::vector<PublicProgramBlock>& blocks,
+                                                        const DateTime& monday, const PageTexts& texts) {
+    if (std::none_of(blocks.begin(), blocks.end(), _is_visible)) return texts.text("no_programs_label");
+    return texts.week_label(monday);
 }
 
 StationTexts station_texts(const Settings& settings, const std::optional<std::string>& host_time_zone) {
@@ -112,8 +117,9 @@ PublicCalendarWebsiteGenerator::PublicCalendarWebsiteGenerator(std::string confi
 
 std::string PublicCalendarWebsiteGenerator::_document(const StationTexts& station,
                                                       const std::vector<ProgramEntry>& programs,
-                                                      const std::string& week_label) {
-    return build_page(station, programs, week_label);
+                                                      const std::string& week_label, const PageWeek& week,
+                                                      const PageTexts& texts) {
+    return build_page(station, programs, week_label, week, texts);
 }
 
 std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
@@ -128,6 +134,13 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     sources.runtimes = controller.refresh();
     sources.week_start = controller.engine.week_start.value();
     sources.week_end = controller.engine.week_end.value();
+    {
+        // Neither analysed nor reported: only where programs of Sunday night end.
+        std::ostream discard(nullptr);
+        ScheduleEngine following(surroundings_.clock, discard);
+        following.source_path = sources.settings.admin_sdl;
+        sources.following_runtimes = following.generate(controller.events, controller.week_offset + 1);
+    }
     sources.selection.load(*surroundings_.warnings);
     sources.host_time_zone = surroundings_.host_time_zone ? surroundings_.host_time_zone() : std::nullopt;
     if (const auto warning = time_zone_warning(sources.settings, sources.host_time_zone, sources.week_start,
@@ -147,11 +160,17 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
 }
 
 Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sources) const {
-    // The page and both feeds show the same blocks.
-    const std::vector<PublicProgramBlock> blocks =
-        visible_blocks(PublicCalendarEngine().detect(sources.runtimes, sources.selection));
-    const std::vector<ProgramEntry> entries = _program_entries(blocks);
-    const std::string week_label = _week_label(blocks);
+    // The page and both feeds show the same blocks: those that start in the
+    // week, a program of Sunday night with its end on Monday.
+    const DateTime monday = sources.week_start.date();
+    const std::vector<PublicProgramBlock> blocks = visible_blocks(
+        PublicCalendarEngine().detect(with_following(sources.runtimes, sources.following_runtimes, monday.add_days(7)),
+                                      sources.selection),
+        monday.add_days(7));
+    const std::vector<ProgramEntry> entries = _program_entries(blocks, monday.add_days(7));
+    // The feeds keep their English texts whatever the page's language.
+    const PageTexts& texts = page_texts(sources.settings.page_language_or_default());
+    const std::string week_label = _week_label(blocks, monday, texts);
     const StationTexts station = station_texts(sources.settings, sources.host_time_zone);
 
     Publication publication;
@@ -159,17 +178,22 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     publication.page_file = file_in(publication.folder, WEBSITE_FILE);
     const std::string calendar_file = file_in(publication.folder, CALENDAR_FEED_FILE);
     const std::string programs_file = file_in(publication.folder, PROGRAMS_FEED_FILE);
+    const std::string now_file = file_in(publication.folder, NOW_PAGE_FILE);
     const std::string calendar = build_calendar_feed({station.name, station.timezone_name,
                                                       vtimezone_component(station.timezone_name, sources.week_start),
                                                       surroundings_.utc_clock()},
                                                      blocks);
     const std::string programs = build_programs_feed(
-        {station.name, station.tagline, station.timezone_name, week_label, sources.week_start, sources.week_end},
+        {station.name, station.tagline, station.timezone_name, _week_label(blocks, monday), sources.week_start,
+         sources.week_end},
         entries, programs_file);
     // The calendar keeps CR LF line ends on every platform, as its format asks.
     publication.files = {{calendar_file, calendar},
                          {programs_file, platform_line_ends(programs)},
-                         {publication.page_file, platform_line_ends(_document(station, entries, week_label))}};
+                         {now_file, platform_line_ends(build_now_page(station, entries, texts))},
+                         {publication.page_file, platform_line_ends(_document(station, entries, week_label,
+                                                                              {monday, texts.week_label(monday)},
+                                                                              texts))}};
     return publication;
 }
 

@@ -23,6 +23,8 @@
 namespace tallomar {
 
 inline constexpr const char* WEBSITE_FILE = "index.html";
+// The program on air and the next one, for a frame on the station's own site.
+inline constexpr const char* NOW_PAGE_FILE = "now.html";
 inline constexpr const char* NO_PROGRAMS_LABEL = "No programs selected";
 // Blocks of this many minutes or more (an event started around the clock) are
 // not shown.
@@ -51,8 +53,9 @@ struct GeneratorSurroundings {
 
 // What one run has read and computed: the settings, the analysed run times of
 // the week published (Monday 00:00:00 to Sunday 23:59:59) and the saved
-// selection; where it was asked to write (none: the export folder); and the
-// computer's time zone when known.
+// selection; where it was asked to write (none: the export folder); the
+// computer's time zone when known; and the run times of the Monday after the
+// week, which tell where a program running past Sunday midnight ends.
 struct PublicationSources {
     Settings settings;
     RunTimeList runtimes;
@@ -61,6 +64,7 @@ struct PublicationSources {
     PublicCalendarConfig selection;
     std::optional<std::string> output_directory;
     std::optional<std::string> host_time_zone;
+    RunTimeList following_runtimes = {};
 };
 
 // The station's name, tagline and time zone: the settings', or the defaults
@@ -89,16 +93,16 @@ public:
                                             GeneratorSurroundings surroundings = {});
 
     // Reads settings, scheduler file and selection, computes the week (the
-    // current one unless `week` says next), and replaces index.html and its
-    // feeds schedule.ics and programs.json in the output folder:
+    // current one unless `week` says next), and replaces index.html, its
+    // feeds schedule.ics and programs.json and now.html in the output folder:
     // `output_directory` when given and not empty, else the export folder of
     // the settings (export_folder; the folder created with its parents).
     // A time_zone that differs from the computer's zone in that week is
     // reported on the warnings stream (time_zone_warning).  Opens the page
     // when asked; a browser that cannot be started is not reported.  Returns
     // the chosen folder joined with "index.html".  Nothing is written before
-    // every file has been read and all three texts built;
-    // then the three are written together (write_files_atomic), the page last.
+    // every file has been read and all four texts built;
+    // then the four are written together (write_files_atomic), the page last.
     // The desktop program's Generate Website and the stand-alone command both
     // publish through here.
     std::string generate(bool open_browser = true, const std::optional<std::string>& output_directory = {},
@@ -110,14 +114,20 @@ public:
 
     // The complete page text, with "\n" line breaks.
     static std::string _document(const StationTexts& station, const std::vector<ProgramEntry>& programs,
-                                 const std::string& week_label);
+                                 const std::string& week_label, const PageWeek& week,
+                                 const PageTexts& texts = page_texts("en"));
 
     // The entries of the visible blocks, in block order; a block that crosses
-    // midnight gives one entry up to "24:00" and one from "00:00".
-    static std::vector<ProgramEntry> _program_entries(const std::vector<PublicProgramBlock>& blocks);
-    // "Jan 6 – Jan 12, 2025" from the earliest start to the latest end of the
-    // visible blocks, or "No programs selected".
-    static std::string _week_label(const std::vector<PublicProgramBlock>& blocks);
+    // midnight gives one entry up to "24:00" and one from "00:00", except at
+    // the end of the week (`week_end`, the Monday after it at 00:00): a block
+    // that runs past it gives one entry with its real end, and nothing of the
+    // following week.
+    static std::vector<ProgramEntry> _program_entries(const std::vector<PublicProgramBlock>& blocks,
+                                                      const DateTime& week_end);
+    // The texts' label of the week of `monday` ("Jan 6 – Jan 12, 2025") when
+    // a block is visible, else their "No programs selected".
+    static std::string _week_label(const std::vector<PublicProgramBlock>& blocks, const DateTime& monday,
+                                   const PageTexts& texts = page_texts("en"));
     // Longer than 0 and shorter than 1080 minutes.
     static bool _is_visible(const PublicProgramBlock& block);
 

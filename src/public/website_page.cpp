@@ -118,22 +118,84 @@ std::array<std::pair<const char*, const std::string*>, 9> program_entry_fields(c
              {"end_time", &p.end_time}}};
 }
 
+namespace {
+
+// The texts as one JSON object on one line, the day and month names under
+// "days" and "months".
+std::string texts_json(const PageTexts& texts) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : texts.script) object[key] = value;
+    object["days"] = texts.day_names;
+    object["months"] = texts.month_abbreviations;
+    return with_less_than_escaped(object.dump());
+}
+
+std::string replaced(std::string text, std::string_view placeholder, const std::string& value) {
+    const std::size_t at = text.find(placeholder);
+    if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+    return text;
+}
+
+// The script text named `key`.
+const std::string& script_text(const PageTexts& texts, std::string_view key) {
+    for (const auto& [name, value] : texts.script)
+        if (name == key) return value;
+    throw std::logic_error("page texts: no text " + std::string(key));
+}
+
+// The markup texts, escaped, under their placeholder names.
+std::vector<std::pair<std::string, std::string>> escaped_markup(const PageTexts& texts) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [key, value] : texts.markup) out.emplace_back(key, html_escaped(value));
+    return out;
+}
+
+}  // namespace
+
 std::string build_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
-                       const std::string& week_label) {
+                       const std::string& week_label, const PageWeek& week, const PageTexts& texts) {
     const std::string name = html_escaped(station.name);
     const std::string tagline = html_escaped(station.tagline);
     const std::string label = html_escaped(week_label);
-    const std::string zone = html_escaped(station.timezone_name);
+    const std::string times_shown =
+        html_escaped(replaced(script_text(texts, "times_shown"), "{zone}", station.timezone_name));
     const std::string entries = programs_json(programs);
     const std::string zone_json = json_string(station.timezone_name, true);
-    return filled_template(page::page_html, {{"station_name", name},
-                                             {"station_tagline", tagline},
-                                             {"week_label", label},
-                                             {"time_zone", zone},
-                                             {"programs", entries},
-                                             {"time_zone_json", zone_json},
-                                             {"style", page::page_css},
-                                             {"script", page::page_js}});
+    const std::string week_json = with_less_than_escaped(
+        nlohmann::ordered_json{{"start", week.monday.iso()}, {"end", week.monday.add_days(7).iso()},
+                               {"label", week.label}}
+            .dump());
+    const std::string script_texts = texts_json(texts);
+    const auto markup = escaped_markup(texts);
+    std::vector<std::pair<std::string_view, std::string_view>> values = {{"lang", texts.language},
+                                                                         {"station_name", name},
+                                                                         {"station_tagline", tagline},
+                                                                         {"week_label", label},
+                                                                         {"times_shown", times_shown},
+                                                                         {"programs", entries},
+                                                                         {"time_zone_json", zone_json},
+                                                                         {"week_json", week_json},
+                                                                         {"texts_json", script_texts},
+                                                                         {"style", page::page_css},
+                                                                         {"script", page::page_js}};
+    for (const auto& [key, value] : markup) values.emplace_back(key, value);
+    return filled_template(page::page_html, values);
+}
+
+std::string build_now_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
+                           const PageTexts& texts) {
+    const std::string name = html_escaped(station.name);
+    const std::string entries = programs_json(programs);
+    const std::string zone_json = json_string(station.timezone_name, true);
+    const auto markup = escaped_markup(texts);
+    std::vector<std::pair<std::string_view, std::string_view>> values = {{"lang", texts.language},
+                                                                         {"station_name", name},
+                                                                         {"programs", entries},
+                                                                         {"time_zone_json", zone_json},
+                                                                         {"style", page::now_css},
+                                                                         {"script", page::now_js}};
+    for (const auto& [key, value] : markup) values.emplace_back(key, value);
+    return filled_template(page::now_html, values);
 }
 
 }  // namespace tallomar

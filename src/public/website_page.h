@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "public/page_texts.h"
+#include "util/date_time.h"
+
 namespace tallomar {
 
 // One card of the page.  Date-times are "YYYY-MM-DDTHH:MM:SS", times "HH:MM"
@@ -35,8 +38,22 @@ struct StationTexts {
     std::string timezone_name;
 };
 
-// The complete page text, with "\n" line breaks.
+// The week a page covers: from `monday` 00:00 for seven days, named by
+// `label` (the texts' week label of that Monday).
+struct PageWeek {
+    DateTime monday;
+    std::string label;
+};
+
+// The complete page text, with "\n" line breaks: the week's entries under the
+// heading `week_label` ("No programs selected" without entries), in the
+// language of `texts`.
 std::string build_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
-                       const std::string& week_label);
+                       const std::string& week_label, const PageWeek& week, const PageTexts& texts);
+
+// The text of now.html, the small page of the program on air and the next
+// one for a frame on the station's own site, with "\n" line breaks.
+std::string build_now_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
+                           const PageTexts& texts);
 
 }  // namespace tallomar

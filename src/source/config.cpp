@@ -11,9 +11,10 @@
 namespace tallomar {
 namespace {
 
-constexpr const char* kKnownKeys[] = {"admin_sdl",       "theme",           "export_directory", "admin_sdl_encoding",
-                                      "station_name",    "station_tagline", "time_zone",        "upload_url",
-                                      "upload_key_file", "upload_known_hosts", "upload_ca_file"};
+constexpr const char* kKnownKeys[] = {"admin_sdl",          "theme",           "export_directory", "admin_sdl_encoding",
+                                      "station_name",       "station_tagline", "time_zone",        "page_language",
+                                      "window_geometry",    "upload_url",      "upload_key_file",  "upload_known_hosts",
+                                      "upload_ca_file"};
 
 // A code page named in the settings must be one this build can read: a typing
 // error shows at once, not first when a file needs the code page.
@@ -36,6 +37,13 @@ void check_code_page(const std::string& name) {
 void check_time_zone(const std::string& name) {
     if (!name.empty() && !is_known_time_zone(name))
         throw ConfigurationError("time_zone: unknown time zone: " + one_line(name));
+}
+
+// The page's fixed texts exist in these languages only.
+void check_page_language(const std::string& name) {
+    for (const char* known : PAGE_LANGUAGES)
+        if (name == known) return;
+    throw ConfigurationError("page_language: unknown language: " + one_line(name) + " (en or bg)");
 }
 
 std::optional<std::string> optional_text(const nlohmann::ordered_json& document, const char* key) {
@@ -70,6 +78,8 @@ nlohmann::ordered_json Settings::to_json() const {
     optional_key("upload_ca_file", upload_ca_file);
     if (upload_allow_plain_ftp) out["upload_allow_plain_ftp"] = *upload_allow_plain_ftp;
     else out.erase("upload_allow_plain_ftp");
+    optional_key("window_geometry", window_geometry);
+    optional_key("page_language", page_language);
     return out;
 }
 
@@ -121,6 +131,9 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
             throw ConfigurationError("the value of \"upload_allow_plain_ftp\" is not true or false");
         settings.upload_allow_plain_ftp = plain->get<bool>();
     }
+    settings.window_geometry = optional_text(document, "window_geometry");
+    settings.page_language = optional_text(document, "page_language");
+    if (settings.page_language) check_page_language(*settings.page_language);
     settings.document = std::move(document);
     settings.document = settings.to_json();
     return settings;

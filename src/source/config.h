@@ -14,6 +14,8 @@ inline constexpr const char* DEFAULT_THEME_ID = "radio_zelmora";
 // The station's texts while the settings name none.
 inline constexpr const char* DEFAULT_STATION_NAME = "Radio Zelmora";
 inline constexpr const char* DEFAULT_STATION_TAGLINE = "Your Station Around the Clock";
+// The languages of the public page's fixed texts, the default first.
+inline constexpr const char* PAGE_LANGUAGES[] = {"en", "bg"};
 
 // The settings the programs use, and every other key of the file kept as it
 // was: a save writes the file's keys in their order with the known ones set
@@ -46,14 +48,21 @@ struct Settings {
     std::optional<std::string> upload_key_file;
     std::optional<std::string> upload_known_hosts;
     std::optional<std::string> upload_ca_file;
+    // The main window's size and place as it was last closed ("1366x720+0+0");
+    // absent until the window is first closed.  Used only where it fits the
+    // screen.
+    std::optional<std::string> window_geometry;
+    // The language of the page's fixed texts: one of PAGE_LANGUAGES; absent
+    // for "en".  Never added by a load or a save.
+    std::optional<std::string> page_language;
 
     // The whole object as read, known keys included.
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
 
     // The settings of a JSON object whose known keys are strings (absent ones
     // take their defaults), whose admin_sdl_encoding, when not empty, names a
-    // code page that can be read and whose time_zone, when not empty, is a
-    // zone ICU knows; throws ConfigurationError otherwise.
+    // code page that can be read, whose time_zone, when not empty, is a
+    // zone ICU knows and whose page_language is one of PAGE_LANGUAGES; throws ConfigurationError otherwise.
     static Settings from_json(nlohmann::ordered_json document);
     // The object a save writes.
     nlohmann::ordered_json to_json() const;
@@ -69,6 +78,7 @@ struct Settings {
     bool sets_time_zone() const { return time_zone && !time_zone->empty(); }
     // Whether upload_url names a place to upload to.
     bool sets_upload() const { return upload_url && !upload_url->empty(); }
+    std::string page_language_or_default() const { return page_language.value_or(PAGE_LANGUAGES[0]); }
 };
 
 // Resolved against the working directory.

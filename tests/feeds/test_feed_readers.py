@@ -250,8 +250,9 @@ class PageAndJson(unittest.TestCase):
     def test_the_page_shows_the_expected_blocks(self):
         blocks = page_blocks(page_programs(Published.page))
         self.assertEqual([(b["event_id"], b["start"], b["end"]) for b in blocks], EXPECTED_BLOCKS)
-        # The block across midnight is two entries on the page.
-        self.assertEqual(len(page_programs(Published.page)), len(EXPECTED_BLOCKS) + 2)
+        # The block across Saturday's midnight is two entries on the page; the
+        # one past the week's end is one, with its real end.
+        self.assertEqual(len(page_programs(Published.page)), len(EXPECTED_BLOCKS) + 1)
 
     def test_programs_json_holds_the_pages_entries_and_the_week(self):
         self.assertEqual(Published.programs["programs"], page_programs(Published.page))
@@ -262,11 +263,11 @@ class PageAndJson(unittest.TestCase):
                 "station": "Radio Zelmora",
                 "tagline": "Your Station Around the Clock",
                 "timezone": "Europe/Sofia",
-                "week": {"label": "Mar 22 \u2013 Mar 29, 2027", "start": "2027-03-22", "end": "2027-03-28"},
+                "week": {"label": "Mar 22 \u2013 Mar 28, 2027", "start": "2027-03-22", "end": "2027-03-28"},
             },
         )
         self.assertEqual(list(Published.programs), ["station", "tagline", "timezone", "week", "programs"])
-        self.assertIn('<div class="week-label">Mar 22 \u2013 Mar 29, 2027</div>', Published.page)
+        self.assertIn('<div class="week-label">Mar 22 \u2013 Mar 28, 2027</div>', Published.page)
 
 
 class IcsAsText(unittest.TestCase):
@@ -452,7 +453,7 @@ class StationInNewYork(unittest.TestCase):
         self.assertEqual([(b["event_id"], b["start"], b["end"]) for b in self.blocks], NEW_YORK_BLOCKS)
         self.assertEqual(PublishedInNewYork.programs["timezone"], "America/New_York")
         self.assertIn('const STATION_TIMEZONE = "America/New_York";', PublishedInNewYork.page)
-        self.assertIn("<div>All times shown in America/New_York</div>", PublishedInNewYork.page)
+        self.assertIn('<div id="zone-note">All times shown in America/New_York</div>', PublishedInNewYork.page)
 
     def test_icalendar_reads_new_yorks_zone_and_times(self):
         zones = self.calendar.walk("VTIMEZONE")

@@ -173,6 +173,16 @@ protected:
         return info;
     }
     std::string status() { return text({".status", "cget", "-text"}); }
+    // The numbers in a text such as "1280x900+0+0".
+    static std::vector<std::int64_t> numbers(const std::string& text) {
+        std::vector<std::int64_t> out;
+        std::int64_t value = -1;
+        for (char c : text + ' ') {
+            if (c >= '0' && c <= '9') value = (value < 0 ? 0 : value * 10) + (c - '0');
+            else if (value >= 0) out.push_back(value), value = -1;
+        }
+        return out;
+    }
     // Runs the scripts from the event loop, as clicks would run them, one at a
     // time with the loop idle in between (when Tcl reports errors), then
     // closes the window; returns when the loop has ended.
@@ -224,9 +234,23 @@ protected:
 TEST_F(WindowTest, WindowTitleSizeAndPackingOrder) {
     open();
     EXPECT_EQ(text({"wm", "title", "."}), "Tallomar 4.5.0");
-    EXPECT_EQ(text({"wm", "geometry", "."}).substr(0, 9), "1600x900+");
+    // 1600x900 where the screen has room for it, else the screen (here
+    // without a window manager, so without task bar).
+    const std::int64_t screen_width = interp().call({"winfo", "screenwidth", "."}).to_int();
+    const std::int64_t screen_height = interp().call({"winfo", "screenheight", "."}).to_int();
+    if (screen_width >= 1600 && screen_height >= 900 + 40) {
+        EXPECT_EQ(text({"wm", "geometry", "."}).substr(0, 9), "1600x900+");
+    } else {
+        const std::vector<std::int64_t> geometry = numbers(text({"wm", "geometry", "."}));
+        EXPECT_EQ(geometry.at(0), std::min<std::int64_t>(1600, screen_width));
+        EXPECT_LE(geometry.at(1), std::min<std::int64_t>(900, screen_height));
+        EXPECT_GE(geometry.at(1), std::min<std::int64_t>(900, screen_height) - 40);
+    }
+    EXPECT_EQ(text({"wm", "minsize", "."}), "1024 600");
+    // The status bar is packed before the notebook: a small window takes
+    // its missing space from the notebook.
     EXPECT_EQ(texts({"pack", "slaves", "."}),
-              (std::vector<std::string>{".toolbar", ".filter", ".notebook", ".status"}));
+              (std::vector<std::string>{".toolbar", ".filter", ".status", ".notebook"}));
 
     const std::map<std::string, std::map<std::string, std::string>> packing = {
         {".toolbar", {{"-side", "top"}, {"-fill", "x"}, {"-expand", "0"}, {"-padx", "6"}, {"-pady", "6"}}},
@@ -237,6 +261,41 @@ TEST_F(WindowTest, WindowTitleSizeAndPackingOrder) {
     for (const auto& [path, expected] : packing) {
         auto info = pack_info(path);
         for (const auto& [option, value] : expected) EXPECT_EQ(info[option], value) << path << " " << option;
+    }
+}
+
+// The size and place the window was closed at: saved at closing, used at
+// the next start where they fit the screen.
+TEST_F(WindowTest, TheWindowsGeometryIsRememberedWhereItFits) {
+    const struct {
+        std::optional<std::string> stored;
+        bool used;
+    } cases[] = {
+        {"1100x700+20+30", true},
+        {"1024x600+0+0", true},
+        {"9000x700+0+0", false},       // wider than the screen
+        {"1100x700+-400+0", false},    // partly left of it
+        {"1100x700-20+0", false},      // from the right edge: not remembered so
+        {"800x500+0+0", false},        // smaller than the window is laid out for
+        {"big", false},
+        {std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("(none)"));
+        settings_.window_geometry = c.stored;
+        open();
+        if (c.used) {
+            EXPECT_EQ(text({"wm", "geometry", "."}), *c.stored);
+        } else {
+            EXPECT_NE(text({"wm", "geometry", "."}), c.stored.value_or(""));
+            EXPECT_GE(interp().call({"winfo", "width", "."}).to_int(), 1024);
+        }
+        interp().call({"wm", "geometry", ".", "1050x650+10+20"});
+        interp().update();
+        window_->close_window();
+        EXPECT_EQ(load_settings().window_geometry, "1050x650+10+20");
+        EXPECT_EQ(settings_.window_geometry, "1050x650+10+20");
+        window_.reset();
     }
 }
 
@@ -368,21 +427,30 @@ TEST_F(WindowTest, MenuBar) {
     EXPECT_EQ(text({".menubar", "entrycget", 1, "-label"}), "View");
     EXPECT_EQ(text({".menubar", "entrycget", 1, "-menu"}), ".menubar.view");
 
-    EXPECT_EQ(text({".menubar.file", "index", "end"}), "3");
+    EXPECT_EQ(text({".menubar.file", "index", "end"}), "4");
     EXPECT_EQ(text({".menubar.file", "type", 0}), "command");
     EXPECT_EQ(text({".menubar.file", "entrycget", 0, "-label"}), "Choose Admin.sdl\u2026");
     EXPECT_EQ(text({".menubar.file", "type", 1}), "command");
     EXPECT_EQ(text({".menubar.file", "entrycget", 1, "-label"}), "Refresh");
-    EXPECT_EQ(text({".menubar.file", "type", 2}), "separator");
-    EXPECT_EQ(text({".menubar.file", "type", 3}), "command");
-    EXPECT_EQ(text({".menubar.file", "entrycget", 3, "-label"}), "Exit");
+    EXPECT_EQ(text({".menubar.file", "type", 2}), "command");
+    EXPECT_EQ(text({".menubar.file", "entrycget", 2, "-label"}), "Save Public Calendar");
+    EXPECT_EQ(text({".menubar.file", "type", 3}), "separator");
+    EXPECT_EQ(text({".menubar.file", "type", 4}), "command");
+    EXPECT_EQ(text({".menubar.file", "entrycget", 4, "-label"}), "Exit");
     // Exit closes the window as the window manager's close button does (close_window).
-    EXPECT_NE(text({".menubar.file", "entrycget", 3, "-command"}), "");
-    EXPECT_EQ(text({".menubar.file", "entrycget", 3, "-command"}), text({"wm", "protocol", ".", "WM_DELETE_WINDOW"}));
+    EXPECT_NE(text({".menubar.file", "entrycget", 4, "-command"}), "");
+    EXPECT_EQ(text({".menubar.file", "entrycget", 4, "-command"}), text({"wm", "protocol", ".", "WM_DELETE_WINDOW"}));
 
-    EXPECT_EQ(text({".menubar.view", "index", "end"}), "0");
-    EXPECT_EQ(text({".menubar.view", "entrycget", 0, "-label"}), "Theme");
-    EXPECT_EQ(text({".menubar.view", "entrycget", 0, "-menu"}), ".menubar.view.theme");
+    // The week steps and the search, then the themes.
+    EXPECT_EQ(text({".menubar.view", "index", "end"}), "5");
+    const char* const view_entries[] = {"Previous Week", "Today", "Next Week", "Search"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(text({".menubar.view", "type", i}), "command");
+        EXPECT_EQ(text({".menubar.view", "entrycget", i, "-label"}), view_entries[i]);
+    }
+    EXPECT_EQ(text({".menubar.view", "type", 4}), "separator");
+    EXPECT_EQ(text({".menubar.view", "entrycget", 5, "-label"}), "Theme");
+    EXPECT_EQ(text({".menubar.view", "entrycget", 5, "-menu"}), ".menubar.view.theme");
 
     EXPECT_EQ(text({".menubar.view.theme", "index", "end"}), "3");
     const std::string theme_var = text({".menubar.view.theme", "entrycget", 0, "-variable"});
@@ -558,7 +626,7 @@ TEST_F(WindowTest, FailedSaveWhileOpeningEndsTheStart) {
 
 TEST_F(WindowTest, ExitClosesTheWindowAndEndsTheLoop) {
     open();
-    interp().after(10, [&] { interp().call({"after", "idle", Obj::list({".menubar.file", "invoke", 3})}); });
+    interp().after(10, [&] { interp().call({"after", "idle", Obj::list({".menubar.file", "invoke", "Exit"})}); });
     window_->run();
     EXPECT_FALSE(interp().main_window_exists());
     EXPECT_EQ(errors_.str(), "");
@@ -1145,7 +1213,8 @@ TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
     EXPECT_NE(next_week, status());
     EXPECT_EQ(text({".filter.search", "get"}), "show");
     EXPECT_EQ(text({".filter.group", "get"}), "Shows");
-    EXPECT_EQ(names(), (Names{"Morning Show", "Quiz Show", "Late Show"}));
+    // The rows keep the order of the heading click.
+    EXPECT_EQ(names(), (Names{"Late Show", "Morning Show", "Quiz Show"}));
     EXPECT_EQ(view_top(), top);
     // The Event heading's next click still sorts descending.
     interp().call(interp().call({kTree, "heading", "Event", "-command"}).elements());
@@ -1155,7 +1224,7 @@ TEST_F(ReloadTest, AReloadKeepsTheWeekTheFiltersAndTheCalendarView) {
     interp().update();
     // One byte longer, so that systems whose look is time and size alone see it too.
     save_by_rename(kMondaySix + kTuesdaySeven + sdl_event(3, "Quiz Show", "0100000", "000000100000000000000000") + "\n");
-    ASSERT_TRUE(list_shows({"Morning Show", "Quiz Show"}));
+    ASSERT_TRUE(list_shows({"Quiz Show", "Morning Show"}));
     EXPECT_EQ(text({"set", var_of(".filter.conflicts", "-variable")}), "1");
 }
 
@@ -1198,6 +1267,378 @@ TEST_F(ReloadTest, AChoiceThatCannotBeStoredChangesNothing) {
         << dialogs_.calls[1].text;
     EXPECT_EQ(settings_.admin_sdl, "Admin.sdl");
     EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
+}
+
+// The calendar as a user looks at it on Wednesday 8 January 2025 at 14:40:
+// ten starts at 14:00 that day, the first with a name far longer than its
+// bar, beside the station's week.
+class CalendarViewTest : public ListAndCalendarTest {
+protected:
+    static constexpr const char* kView = ".notebook.calendar.view";
+    static inline const std::string kLongName = "Sponsor Spot: Garage Mueller and Sons, your car's best friend since 1962";
+
+    CalendarViewTest() { now_ = DateTime::of(2025, 1, 8, 14, 40, 0); }
+    void open_busy() {
+        EventList events = station_events();
+        for (int i = 0; i < 10; ++i)
+            events.push_back(dated_event(std::to_string(10 + i), i == 0 ? kLongName : "Spot " + std::to_string(i),
+                                         "Spots", "2025-01-08 14:" + testing_minute(i) + ":00"));
+        open(std::move(events));
+        show_calendar();
+        ASSERT_TRUE(wait_until(interp(), "the calendar at 13:00", [&] { return view_top() == 13 * 220; }));
+    }
+    static std::string testing_minute(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
+    // The text items of the entries drawn, by their tags.
+    std::map<std::string, std::string> entry_texts() {
+        std::map<std::string, std::string> out;
+        for (const std::string& id : texts({kCanvas, "find", "all"})) {
+            if (text({kCanvas, "type", id}) != "text") continue;
+            for (const std::string& tag : texts({kCanvas, "gettags", id}))
+                if (tag.rfind("event_", 0) == 0) out[tag] = text({kCanvas, "itemcget", id, "-text"});
+        }
+        return out;
+    }
+    // Where a canvas item is in the canvas window (its bounding box's middle).
+    std::pair<int, int> on_screen(const std::string& tag) {
+        const std::vector<Obj> box = interp().call({kCanvas, "bbox", tag}).elements();
+        const double x = (box.at(0).to_double() + box.at(2).to_double()) / 2 - interp().call({kCanvas, "canvasx", 0}).to_double();
+        const double y = (box.at(1).to_double() + box.at(3).to_double()) / 2 - view_top();
+        return {static_cast<int>(x), static_cast<int>(y)};
+    }
+    // The pointer moved to a canvas item, as the mouse does.
+    void point_at(const std::string& tag) {
+        const auto [x, y] = on_screen(tag);
+        interp().call({"event", "generate", kCanvas, "<Motion>", "-x", x, "-y", y, "-warp", 1});
+        interp().update();
+    }
+};
+
+// Scrolled to 14:00, the day headings with their dates and the hour labels
+// stay in view, and follow the drawing sideways and up and down.
+TEST_F(CalendarViewTest, TheDayHeadingsAndHourLabelsStayInView) {
+    open_busy();
+    const std::string header = std::string(kView) + ".header", hours = std::string(kView) + ".hours";
+    ASSERT_TRUE(wait_until(interp(), "the headings and hour labels laid out", [&] {
+        return interp().call({"winfo", "width", header}).to_int() == interp().call({"winfo", "width", kCanvas}).to_int() &&
+               interp().call({"winfo", "height", hours}).to_int() == interp().call({"winfo", "height", kCanvas}).to_int();
+    }));
+    for (const std::string& edge : {header, hours}) {
+        EXPECT_EQ(text({"winfo", "ismapped", edge}), "1") << edge;
+        EXPECT_GT(interp().call({"winfo", "width", edge}).to_int(), 60) << edge;
+        EXPECT_GT(interp().call({"winfo", "height", edge}).to_int(), 30) << edge;
+    }
+    EXPECT_EQ(interp().call({"winfo", "width", header}).to_int(), interp().call({"winfo", "width", kCanvas}).to_int());
+    EXPECT_EQ(interp().call({"winfo", "height", hours}).to_int(), interp().call({"winfo", "height", kCanvas}).to_int());
+    EXPECT_EQ(interp().call({"winfo", "rooty", header}).to_int(), interp().call({"winfo", "rooty", kCanvas}).to_int());
+    std::vector<std::string> headings;
+    for (const std::string& id : texts({header, "find", "all"}))
+        if (text({header, "type", id}) == "text") headings.push_back(text({header, "itemcget", id, "-text"}));
+    EXPECT_EQ(headings, (std::vector<std::string>{"Mon 06.01.", "Tue 07.01.", "Wed 08.01.", "Thu 09.01.", "Fri 10.01.",
+                                                  "Sat 11.01.", "Sun 12.01."}));
+    // Today's heading in the accent colour.
+    const Theme& theme = window_->current_theme();
+    std::vector<std::string> fills;
+    for (const std::string& id : texts({header, "find", "all"}))
+        if (text({header, "type", id}) == "rectangle") fills.push_back(text({header, "itemcget", id, "-fill"}));
+    ASSERT_EQ(fills.size(), 7u);
+    for (std::size_t day = 0; day < 7; ++day)
+        EXPECT_EQ(fills[day], day == 2 ? theme.accent : theme.calendar_header) << day;
+    // The hour labels show the hours of the rows in view, the headings the days.
+    EXPECT_EQ(interp().call({hours, "canvasy", 0}).to_double(), view_top());
+    interp().call({kCanvas, "xview", "moveto", 0.4});
+    interp().update();
+    EXPECT_GT(interp().call({kCanvas, "canvasx", 0}).to_double(), 0);
+    EXPECT_EQ(interp().call({header, "canvasx", 0}).to_double(), interp().call({kCanvas, "canvasx", 0}).to_double());
+    interp().call({kCanvas, "yview", "scroll", 3, "units"});
+    interp().update();
+    EXPECT_EQ(interp().call({hours, "canvasy", 0}).to_double(), view_top());
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// An entry's text ends inside its bar; the pointer over it shows the whole
+// name, group and start.
+TEST_F(CalendarViewTest, LongNamesAreClippedAndShownWholeInATooltip) {
+    open_busy();
+    const std::map<std::string, std::string> shown = entry_texts();
+    const std::string clipped = shown.at("event_2_14_0");
+    EXPECT_EQ(clipped.rfind("14:00  Sponsor Spot", 0), 0u) << clipped;
+    EXPECT_TRUE(clipped.ends_with("\u2026")) << clipped;
+    EXPECT_EQ(shown.at("event_2_14_1"), "14:01  Spot 1");
+    for (const auto& [tag, label] : shown) {
+        const std::vector<Obj> bar = interp().call({kCanvas, "coords", texts({kCanvas, "find", "withtag", tag}).front()}).elements();
+        const std::vector<Obj> box = interp().call({kCanvas, "bbox", texts({kCanvas, "find", "withtag", tag}).back()}).elements();
+        EXPECT_LE(box.at(2).to_double(), bar.at(2).to_double()) << tag << " " << label;
+    }
+
+    const std::string tooltip = std::string(kView) + ".tooltip";
+    point_at("event_2_14_0");
+    ASSERT_TRUE(wait_until(interp(), "the tooltip", [&] {
+        return interp().call({"winfo", "exists", tooltip}).to_bool() && text({"wm", "state", tooltip}) == "normal";
+    }));
+    EXPECT_EQ(text({tooltip + ".text", "cget", "-text"}),
+              kLongName + "\nGroup: Spots\nStart: Wednesday, 08.01.2025 14:00:00");
+    EXPECT_EQ(text({kCanvas, "cget", "-cursor"}), "hand2");
+    interp().call({"event", "generate", kCanvas, "<Motion>", "-x", 2, "-y", 2, "-warp", 1});
+    interp().update();
+    EXPECT_EQ(text({"wm", "state", tooltip}), "withdrawn");
+    EXPECT_EQ(text({kCanvas, "cget", "-cursor"}), "");
+}
+
+// A line in the accent colour at the current time in today's column, moved
+// as the minutes pass.
+TEST_F(CalendarViewTest, TheNowLineMarksTheCurrentTimeInTodaysColumn) {
+    open_busy();
+    const auto now_line = [&] {
+        std::vector<double> coords;
+        for (const Obj& c : interp().call({kCanvas, "coords", "now"}).elements()) coords.push_back(c.to_double());
+        return coords;
+    };
+    const double wednesday = 70 + 2 * 210;
+    EXPECT_EQ(now_line(), (std::vector<double>{wednesday + 1, 35 + 14 * 220 + 220 * 40 / 60.0, wednesday + 209,
+                                               35 + 14 * 220 + 220 * 40 / 60.0}));
+    EXPECT_EQ(text({kCanvas, "itemcget", "now", "-fill"}), window_->current_theme().accent);
+    now_ = DateTime::of(2025, 1, 8, 14, 43, 0);
+    window_->move_now_line();
+    EXPECT_EQ(now_line().at(1), 35 + 14 * 220 + 220 * 43 / 60.0);
+    // A redraw keeps it; another week has none.
+    window_->redraw_calendar();
+    EXPECT_EQ(now_line().at(1), 35 + 14 * 220 + 220 * 43 / 60.0);
+    interp().call({".toolbar.next", "invoke"});
+    EXPECT_TRUE(now_line().empty());
+}
+
+// "(+2)" of the full 14:00 box lists the two starts it does not show;
+// choosing one opens its details.
+TEST_F(CalendarViewTest, TheHiddenStartsOfAFullBoxCanBeOpened) {
+    open_busy();
+    const std::string marker = texts({kCanvas, "find", "withtag", "more_2_14"}).at(0);
+    EXPECT_EQ(text({kCanvas, "itemcget", marker, "-text"}), "(+2)");
+    const auto [x, y] = on_screen("more_2_14");
+    for (const char* event : {"<ButtonPress-1>", "<ButtonRelease-1>"})
+        interp().call({"event", "generate", kCanvas, event, "-x", x, "-y", y});
+    const std::string more = std::string(kView) + ".more";
+    ASSERT_TRUE(wait_until(interp(), "the list of hidden starts", [&] {
+        return interp().call({"winfo", "exists", more}).to_bool() && text({"winfo", "ismapped", more}) == "1";
+    }));
+    EXPECT_EQ(text({more, "index", "end"}), "1");
+    EXPECT_EQ(text({more, "entrycget", 0, "-label"}), "14:08  Spot 8");
+    EXPECT_EQ(text({more, "entrycget", 1, "-label"}), "14:09  Spot 9");
+    interp().call({more, "invoke", 1});
+    interp().call({"tk::MenuUnpost", more});
+    interp().update();
+    EXPECT_EQ(details_shown(),
+              (std::vector<std::string>{"Event: Spot 9\nID: 19\nGroup: Spots\n\nStart: Wednesday, 08.01.2025 14:09:00"}));
+}
+
+// The filter bar hides in the calendar what it hides in the list; the
+// status bar keeps the whole week's counts.
+TEST_F(CalendarViewTest, TheFilterBarHidesCalendarEntries) {
+    open_busy();
+    const std::string counts = status();
+    const std::string search_var = var_of(".filter.search", "-textvariable");
+    const std::string conflict_var = var_of(".filter.conflicts", "-variable");
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        std::size_t entries;  // as many as list rows, but 8 at most in the 14:00 box
+    } cases[] = {
+        {"search", [&] { interp().call({"set", search_var, "  SPOT 1"}); }, 1},
+        {"no search", [&] { interp().call({"set", search_var, ""}); }, 18 + 8},
+        {"group", [&] { interp().call({".filter.group", "set", "Specials"}); interp().call({"event", "generate", ".filter.group", "<<ComboboxSelected>>"}); }, 1},
+        {"all groups", [&] { interp().call({".filter.group", "set", "All"}); interp().call({"event", "generate", ".filter.group", "<<ComboboxSelected>>"}); }, 26},
+        {"only conflicts", [&] { interp().call({"set", conflict_var, 1}); }, 10},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        ASSERT_TRUE(wait_until(interp(), c.what, [&] { return entry_texts().size() == c.entries; }))
+            << c.what << ": " << entry_texts().size();
+        EXPECT_LE(entry_texts().size(), texts({kTree, "children", ""}).size()) << c.what;
+        EXPECT_EQ(status(), counts) << c.what;
+    }
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// The window's keys, pressed as a user presses them: the key event goes to
+// the widget that has the keyboard focus, and from there to the window.
+class KeysTest : public ReloadTest {
+protected:
+    void press(const std::string& path, const std::string& sequence) {
+        interp().call({"focus", "-force", path});
+        interp().call({"event", "generate", path, sequence});
+        interp().update();
+    }
+    std::string focus() { return text({"focus"}); }
+    std::string public_widget(const std::string& name) { return ".notebook.public.content." + name; }
+    void show_public_tab() {
+        interp().call({".notebook", "select", ".notebook.public"});
+        ASSERT_TRUE(wait_until(interp(), "the public calendar tab on screen", [&] {
+            return interp().call({"winfo", "ismapped", public_widget("toolbar.search")}).to_bool();
+        }));
+    }
+};
+
+// Ctrl with Left, Right and Home steps the week unless the cursor is in a
+// field (where it moves by words); Alt with Left and Right always does.
+TEST_F(KeysTest, WeekStepsByKeys) {
+    open();
+    const struct {
+        const char* where;
+        const char* keys;
+        int offset;
+    } cases[] = {
+        {kTree, "<Control-Key-Right>", 1},        {kTree, "<Control-Key-Right>", 2},
+        {kTree, "<Control-Key-Left>", 1},         {kTree, "<Control-Key-Home>", 0},
+        {kTree, "<Alt-Key-Left>", -1},            {".filter.search", "<Alt-Key-Right>", 0},
+        {".filter.search", "<Control-Key-Right>", 0}, {".filter.search", "<Control-Key-Left>", 0},
+        {".filter.group", "<Control-Key-Left>", -1},  {".filter.search", "<Control-Key-Home>", -1},
+        {".toolbar.today", "<Control-Key-Home>", 0},
+    };
+    for (const auto& c : cases) {
+        press(c.where, c.keys);
+        EXPECT_EQ(controller_->get_week_offset(), c.offset) << c.where << " " << c.keys;
+    }
+    EXPECT_EQ(status(), kThisWeek);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(KeysTest, CtrlFPutsTheCursorInTheSearchWithItsTextSelected) {
+    open();
+    interp().call({"set", var_of(".filter.search", "-textvariable"), "news"});
+    for (const char* from : {kTree, ".toolbar.next", ".filter.group"}) {
+        press(from, "<Control-Key-f>");
+        EXPECT_EQ(focus(), ".filter.search") << from;
+        EXPECT_EQ(text({".filter.search", "selection", "present"}), "1") << from;
+    }
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// F5 and the toolbar's Refresh read the scheduler file again.
+TEST_F(KeysTest, F5AndRefreshReadTheSchedulerFileAgain) {
+    open_unwatched(kMondaySix);
+    save_by_rename(kMondaySix + kTuesdaySeven);
+    press(kTree, "<Key-F5>");
+    EXPECT_EQ(names(), (Names{"Morning Show", "Late Show"}));
+    EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
+    save_by_rename(kTuesdaySeven);
+    interp().call({".toolbar.refresh", "invoke"});
+    EXPECT_EQ(names(), (Names{"Late Show"}));
+    // A file that cannot be read: the week is computed again from the events
+    // read before, and the status bar says why.
+    std::filesystem::remove(dir_.path() / "Admin.sdl");
+    press(kTree, "<Key-F5>");
+    EXPECT_EQ(names(), (Names{"Late Show"}));
+    EXPECT_EQ(note().rfind("Admin.sdl could not be read: ", 0), 0u) << note();
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(KeysTest, CtrlQClosesTheWindowThroughTheCloseBoxsPath) {
+    open();
+    interp().after(10, [&] { press(kTree, "<Control-Key-q>"); });
+    // Without the key the window would stay: it goes after a deadline then,
+    // but not through the close path, which remembers its size.
+    const tk::Timer deadline = interp().start_timer(5000, [&] { interp().call({"destroy", "."}); });
+    window_->run();
+    EXPECT_FALSE(interp().main_window_exists());
+    EXPECT_TRUE(load_settings().window_geometry.has_value());
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(KeysTest, CtrlQWithUnsavedEditsAsksFirst) {
+    open();
+    window_->public_calendar().rows().front()->selected_var.set(
+        !window_->public_calendar().rows().front()->selected_var.get());
+    dialogs_.answers = {std::string("Cancel")};
+    press(kTree, "<Control-Key-q>");
+    EXPECT_TRUE(interp().main_window_exists());
+    ASSERT_EQ(dialogs_.calls.size(), 1u);
+    EXPECT_EQ(dialogs_.calls[0].text, CLOSE_QUESTION);
+}
+
+TEST_F(KeysTest, CtrlSSavesInThePublicCalendarTabOnly) {
+    open();
+    press(kTree, "<Control-Key-s>");
+    EXPECT_TRUE(dialogs_.calls.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "public_calendar.json"));
+    show_public_tab();
+    press(public_widget("toolbar.search"), "<Control-Key-s>");
+    ASSERT_EQ(dialogs_.calls.size(), 1u);
+    EXPECT_EQ(dialogs_.calls[0].title, "Public Calendar");
+    EXPECT_EQ(dialogs_.calls[0].text.rfind("Configuration saved.", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "public_calendar.json"));
+}
+
+TEST_F(KeysTest, EnterOpensTheSelectedRow) {
+    open();
+    const std::vector<std::string> rows = texts({kTree, "children", ""});
+    interp().call({kTree, "selection", "set", rows[1]});
+    interp().call({kTree, "focus", rows[1]});
+    for (const char* key : {"<Key-Return>", "<Key-KP_Enter>"}) press(kTree, key);
+    EXPECT_EQ(details_shown(),
+              (std::vector<std::string>{"Event: News\nID: 2\nGroup: News\n\nStart: Monday, 06.01.2025 06:00:00",
+                                        "Event: News\nID: 2\nGroup: News\n\nStart: Monday, 06.01.2025 06:00:00"}));
+}
+
+TEST_F(KeysTest, TabLeavesTheDescriptionBox) {
+    open();
+    show_public_tab();
+    const std::string description = window_->public_calendar().description_text().path();
+    ASSERT_EQ(text({description, "cget", "-state"}), "normal");
+    const std::string before = text({description, "get", "1.0", "end-1c"});
+    press(description, "<Key-Tab>");
+    EXPECT_NE(focus(), description);
+    EXPECT_EQ(text({description, "get", "1.0", "end-1c"}), before);
+    press(description, "<Shift-Key-Tab>");
+    EXPECT_EQ(focus(), window_->public_calendar().editor_name_entry().path());
+    EXPECT_EQ(text({description, "get", "1.0", "end-1c"}), before);
+}
+
+// The menus show the keys, and Alt with the underlined letter opens them.
+TEST_F(KeysTest, MenusShowTheKeysAndHaveMnemonics) {
+    open();
+    const struct {
+        const char* menu;
+        const char* label;
+        const char* accelerator;
+    } entries[] = {
+        {".menubar.file", "Refresh", "F5"},          {".menubar.file", "Save Public Calendar", "Ctrl+S"},
+        {".menubar.file", "Exit", "Ctrl+Q"},         {".menubar.view", "Previous Week", "Ctrl+Left"},
+        {".menubar.view", "Today", "Ctrl+Home"},     {".menubar.view", "Next Week", "Ctrl+Right"},
+        {".menubar.view", "Search", "Ctrl+F"},
+    };
+    for (const auto& e : entries) {
+        const std::string index = text({e.menu, "index", e.label});
+        EXPECT_EQ(text({e.menu, "entrycget", index, "-label"}), e.label);
+        EXPECT_EQ(text({e.menu, "entrycget", index, "-accelerator"}), e.accelerator) << e.label;
+    }
+    for (const auto& [menu, label] : std::vector<std::pair<std::string, std::string>>{
+             {".menubar", "File"}, {".menubar", "View"}, {".menubar.view", "Theme"}})
+        EXPECT_EQ(text({menu, "entrycget", label, "-underline"}), "0") << label;
+    interp().call({".menubar.view", "invoke", "Next Week"});
+    EXPECT_EQ(status(), kNextWeek);
+}
+
+// The toolbars' buttons take the focus with Tab in the order they stand in.
+TEST_F(KeysTest, TabVisitsTheToolbarButtonsInTheirVisualOrder) {
+    open();
+    show_public_tab();
+    const auto tab_order = [&](const std::string& from, std::size_t count) {
+        std::vector<std::string> order{from};
+        interp().call({"focus", "-force", from});
+        for (std::size_t i = 1; i < count; ++i) order.push_back(text({"tk_focusNext", order.back()}));
+        return order;
+    };
+    const auto by_x = [&](std::vector<std::string> paths) {
+        std::stable_sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) {
+            return interp().call({"winfo", "rootx", a}).to_int() < interp().call({"winfo", "rootx", b}).to_int();
+        });
+        return paths;
+    };
+    const std::vector<std::string> main = tab_order(".toolbar.refresh", 4);
+    EXPECT_EQ(main, by_x(main));
+    const std::vector<std::string> publish = tab_order(public_widget("toolbar.save"), 4);
+    EXPECT_EQ(publish, (std::vector<std::string>{public_widget("toolbar.save"), public_widget("toolbar.choose_folder"),
+                                                 public_widget("toolbar.open_folder"), public_widget("toolbar.generate")}));
+    EXPECT_EQ(publish, by_x(publish));
 }
 }  // namespace
 }  // namespace tallomar

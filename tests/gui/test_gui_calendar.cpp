@@ -102,8 +102,16 @@ TEST_F(CalendarTest, CanvasFillsTheTabWithScrollbarsRightAndBelow) {
     EXPECT_EQ(text({canvas, "cget", "-background"}), theme_.background);
     EXPECT_EQ(text({canvas, "cget", "-highlightthickness"}), "0");
     EXPECT_EQ(text({canvas, "cget", "-yscrollincrement"}), "0");
-    EXPECT_EQ(text({canvas, "cget", "-yscrollcommand"}), vertical + " set");
-    EXPECT_EQ(text({canvas, "cget", "-xscrollcommand"}), horizontal + " set");
+    // The canvas reports its view to the scroll bars (and to the headings and
+    // hour labels that follow it).
+    draw_calendar(calendar_, {}, theme_);
+    interp_.call({"wm", "geometry", ".", "600x400"});
+    interp_.update();
+    interp_.call({canvas, "yview", "moveto", 0.5});
+    interp_.call({canvas, "xview", "moveto", 0.25});
+    interp_.update();
+    EXPECT_EQ(text({vertical, "get"}), text({canvas, "yview"}));
+    EXPECT_EQ(text({horizontal, "get"}), text({canvas, "xview"}));
     EXPECT_EQ(text({vertical, "cget", "-command"}), canvas + " yview");
     EXPECT_EQ(text({horizontal, "cget", "-command"}), canvas + " xview");
 }

@@ -190,6 +190,7 @@ TEST_F(TreeTest, StatusSortsConflictsByTheirCountAsANumberAndEachClickTurnsTheDi
     for (int i = 1; i <= 10; ++i) ascending.push_back("Ten " + std::to_string(i));
     ascending.push_back("Alone");
     const std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+    ASSERT_NE(filled, ascending);
 
     click_heading("Status");
     EXPECT_EQ(column("Event"), ascending);
@@ -197,16 +198,53 @@ TEST_F(TreeTest, StatusSortsConflictsByTheirCountAsANumberAndEachClickTurnsTheDi
     EXPECT_EQ(column("Status")[2], "\u26A0 Possible conflict (10)");
     click_heading("Status");
     EXPECT_EQ(column("Event"), descending);
-    // A refill restores run-time order; the next click still sorts ascending,
-    // and every column keeps its own direction.
+    // A refill (a search, another filter) keeps the order of the last click;
+    // the next click turns it, and every column keeps its own direction.
     populate_tree(view_, runtimes);
-    EXPECT_EQ(column("Event"), filled);
+    EXPECT_EQ(column("Event"), descending);
     click_heading("Status");
     EXPECT_EQ(column("Event"), ascending);
     click_heading("Event");
     EXPECT_EQ(column("Event").front(), "Alone");
     click_heading("Status");
     EXPECT_EQ(column("Event"), descending);
+}
+
+// The sorted heading shows its direction; an empty list says why it is empty.
+TEST_F(TreeTest, TheSortedHeadingShowsItsDirectionAndAnEmptyListSaysWhy) {
+    const RunTimeList runtimes = week({event_at("1", "Early", "G", "1111111", {6}), event_at("2", "Late", "H", "1111111", {23})});
+    populate_tree(view_, runtimes);
+    const auto headings = [&] {
+        std::vector<std::string> out;
+        for (const char* name : TREE_COLUMNS) out.push_back(view_.tree.call({"heading", name, "-text"}).text());
+        return out;
+    };
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Status", "Start", "Group", "Event"}));
+    click_heading("Event");
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Status", "Start", "Group", "Event \u25B2"}));
+    click_heading("Event");
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Status", "Start", "Group", "Event \u25BC"}));
+    click_heading("Group");
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Status", "Start", "Group \u25B2", "Event"}));
+    // Searching keeps the sort.
+    click_heading("Group");
+    populate_tree(view_, runtimes, "All", false, "a");
+    EXPECT_EQ(column("Event").front(), "Late");
+    EXPECT_EQ(headings()[2], "Group \u25BC");
+
+    const std::string note = view_.empty_note.path();
+    const auto note_shown = [&] {
+        return interp_.call({"winfo", "manager", note}).text() == "place" ? view_.empty_note.cget("-text").text() : "";
+    };
+    EXPECT_EQ(note_shown(), "");
+    populate_tree(view_, runtimes, "All", false, "nothing like it");
+    EXPECT_EQ(note_shown(), "No starts match the filters");
+    populate_tree(view_, runtimes, "H", true);
+    EXPECT_EQ(note_shown(), "No starts match the filters");
+    populate_tree(view_, {});
+    EXPECT_EQ(note_shown(), "No starts this week");
+    populate_tree(view_, runtimes);
+    EXPECT_EQ(note_shown(), "");
 }
 
 TEST_F(TreeTest, StartSortsByTheInstantAcrossNewYear) {
@@ -223,7 +261,7 @@ TEST_F(TreeTest, StartSortsByTheInstantAcrossNewYear) {
     EXPECT_EQ(column("Start"), chronological);
     click_heading("Start");
     EXPECT_EQ(column("Start"), reversed);
-    // Across a refill: list order again, and the next click ascends.
+    // Across a refill: the same order, and the next click ascends.
     populate_tree(view_, runtimes, "All", false, "early");
     click_heading("Start");
     EXPECT_EQ(column("Start").front(), "29.12.2025 06:00:00");
@@ -252,8 +290,8 @@ TEST_F(TreeTest, GroupAndEventSortByCodePointWithEqualTextsInListOrder) {
 
     click_heading("Group");
     EXPECT_EQ(column("Group"), (std::vector<std::string>{"", "Alpha", "Zeta", "Zeta", "alpha"}));
-    populate_tree(view_, runtimes);
-    EXPECT_EQ(column("Group"), (std::vector<std::string>{"alpha", "", "Alpha", "Zeta", "Zeta"}));
+    populate_tree(view_, runtimes);  // a refill keeps the sort
+    EXPECT_EQ(column("Group"), (std::vector<std::string>{"", "Alpha", "Zeta", "Zeta", "alpha"}));
     click_heading("Group");
     EXPECT_EQ(column("Group"), (std::vector<std::string>{"alpha", "Zeta", "Zeta", "Alpha", ""}));
     click_heading("Event");  // its third click: ascending again

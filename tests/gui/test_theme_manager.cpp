@@ -5,6 +5,7 @@
 #include <map>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "gui/gui_menu.h"
 #include "gui/tk/style.h"
@@ -175,6 +176,35 @@ TEST(ApplyTheme, EverySwitchLeavesOnlyTheNewThemesColours) {
             expect_styles(interp, to.id);
         }
     }
+}
+
+// Check boxes show a tick (not a cross), in each theme's colours.
+TEST(ApplyTheme, CheckBoxesShowATickInTheThemesColours) {
+    tk::Interpreter interp;
+    const tk::Widget root(interp, ".");
+    const auto pixel = [&](const char* image, int x, int y) {
+        std::string hex = "#";
+        for (const tk::Obj& part : interp.call({image, "get", x, y}).elements()) {
+            char buffer[3];
+            std::snprintf(buffer, sizeof buffer, "%02X", static_cast<unsigned>(part.to_int()));
+            hex += buffer;
+        }
+        return hex;
+    };
+    for (const ThemeEntry& entry : THEMES) {
+        apply_theme(root, entry.id);
+        EXPECT_NE(interp.call({"ttk::style", "layout", "TCheckbutton"}).text().find("Tick.indicator"), std::string::npos);
+        // A pixel of the tick's first stroke, the box's inside and its border.
+        EXPECT_EQ(pixel("tallomar_check_on", 6, 9), entry.theme.text) << entry.id;
+        EXPECT_EQ(pixel("tallomar_check_off", 6, 9), entry.theme.input) << entry.id;
+        EXPECT_EQ(pixel("tallomar_check_on", 1, 1), entry.theme.input) << entry.id;
+        EXPECT_EQ(pixel("tallomar_check_on", 0, 0), entry.theme.border) << entry.id;
+    }
+    // A check box drawn with it.
+    interp.call({"ttk::checkbutton", ".check", "-text", "Only Conflicts"});
+    interp.call({"pack", ".check"});
+    interp.update();
+    EXPECT_EQ(interp.call({".check", "identify", "element", 3, 8}).text(), "Tick.indicator");
 }
 
 TEST(ApplyTheme, FontsPaddingAndRowHeight) {

@@ -110,13 +110,13 @@ std::string expected_page() {
              "24:00"),
         card("night", night, night_text, "#224466", "2025-01-07T00:00:00", "2025-01-07T05:00:00", "Tuesday",
              "00:00", "05:00"),
-        card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-12T23:30:00", "2025-01-13T00:00:00", "Sunday",
-             "23:30", "24:00"),
-        card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-13T00:00:00", "2025-01-13T00:30:00", "Monday",
-             "00:00", "00:30"),
+        // The week ends at Sunday midnight: the late program keeps its real end.
+        card("late", hostile, "<!--<script>", "#4EA3FF", "2025-01-12T23:30:00", "2025-01-13T00:30:00", "Sunday",
+             "23:30", "00:30"),
     };
     return PublicCalendarWebsiteGenerator::_document(station_texts(Settings{}, std::nullopt), entries,
-                                                     "Jan 6 \u2013 Jan 13, 2025");
+                                                     "Jan 6 \u2013 Jan 12, 2025",
+                                                     {DateTime::of(2025, 1, 6), "Jan 6 \u2013 Jan 12, 2025"});
 }
 
 class WebsiteProgram : public ::testing::Test {
@@ -202,7 +202,7 @@ TEST_F(WebsiteProgram, AlwaysCoversTheWeekOfTodayAndReplacesTheEarlierPage) {
     ASSERT_EQ(run().exit_status, 0);
     ASSERT_EQ(run("2025-01-16 23:59:00").exit_status, 0);
     const std::string page = dir.read("work/site/index.html");
-    EXPECT_NE(page.find("<div class=\"week-label\">Jan 13 \u2013 Jan 20, 2025</div>"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"week-label\">Jan 13 \u2013 Jan 19, 2025</div>"), std::string::npos);
     EXPECT_NE(page.find("\"start\": \"2025-01-19T23:30:00\""), std::string::npos);
     EXPECT_EQ(page.find("2025-01-06"), std::string::npos);
 }
@@ -244,8 +244,8 @@ TEST_F(WebsiteProgram, OptionsChooseFolderWeekAndBrowser) {
         std::string label;    // the page's week label
         bool opened;
     };
-    const std::string week_of_6th = "Jan 6 \u2013 Jan 13, 2025";
-    const std::string week_of_13th = "Jan 13 \u2013 Jan 20, 2025";
+    const std::string week_of_6th = "Jan 6 \u2013 Jan 12, 2025";
+    const std::string week_of_13th = "Jan 13 \u2013 Jan 19, 2025";
     const std::string hint = "Run \"tallomar-website --help\" for the options.\n";
     const std::vector<Case> cases = {
         {{}, 0, report(2) + "Generated: site/index.html\n", "", "site", week_of_6th, true},
@@ -520,7 +520,7 @@ TEST_F(WebsiteProgram, TheStationsTimeZoneIsTheComputersUnlessSet) {
         }
         const std::string page = dir.read("work/site/index.html");
         EXPECT_NE(page.find("const STATION_TIMEZONE = \"" + c.zone + "\";"), std::string::npos);
-        EXPECT_NE(page.find("<div>All times shown in " + c.zone + "</div>"), std::string::npos);
+        EXPECT_NE(page.find("<div id=\"zone-note\">All times shown in " + c.zone + "</div>"), std::string::npos);
         const std::string calendar = dir.read("work/site/schedule.ics");
         EXPECT_NE(calendar.find("\r\nBEGIN:VTIMEZONE\r\nTZID:" + c.zone + "\r\n"), std::string::npos);
         EXPECT_NE(calendar.find("\r\nDTSTART;TZID=" + c.zone + ":20250106T200000\r\n"), std::string::npos);
@@ -592,9 +592,9 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
     };
     const std::string generated = "Generated: site/index.html\n";
     const std::vector<Case> cases = {
-        {"sftp", sftp_settings, {"--no-open"}, "", 0, generated + "Uploaded: " + ssh.url() + " (3 files)\n", ""},
+        {"sftp", sftp_settings, {"--no-open"}, "", 0, generated + "Uploaded: " + ssh.url() + " (4 files)\n", ""},
         {"ftps", ftps_settings, {"--no-open", "--upload"}, kPassword, 0,
-         generated + "Uploaded: " + ftps.url() + " (3 files)\n", ""},
+         generated + "Uploaded: " + ftps.url() + " (4 files)\n", ""},
         {"not asked to", sftp_settings, {"--no-open", "--no-upload"}, "", 0, generated, ""},
         {"wrong password", ftps_settings, {"--no-open"}, "not-the-password", 4, generated,
          "Upload error: " + ftps.url() + ": sending schedule.ics: the server refused the login"},
@@ -610,7 +610,7 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
         EXPECT_TRUE(result.err.starts_with(c.err_start)) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.err_start.empty() ? 0 : 1) << result.err;
         // The local files are there either way.
-        EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 3u);
+        EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 4u);
         if (c.status == 0 && c.out_end != generated) {
             const fs::path server_site = std::string(c.name) == "sftp" ? ssh.site() : ftps.site();
             EXPECT_EQ(site_files(server_site), site_files(dir.path() / "work" / "site"));
@@ -637,7 +637,7 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
     EXPECT_TRUE(stopped.err.starts_with("Upload error: " + ssh.url() + ": sending schedule.ics: no connection to "
                                         "sftp://127.0.0.1:" + std::to_string(ssh.port()) + ": "))
         << stopped.err;
-    EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 3u);
+    EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 4u);
 }
 
 // Without TALLOMAR_UPLOAD_PASSWORD the password comes from the system's
@@ -656,7 +656,7 @@ TEST_F(WebsiteProgram, TheUploadPasswordComesFromThePasswordStore) {
     extra_environment = {{"TALLOMAR_UPLOAD_PASSWORD", ""}};
     const ProcessResult stored = run_with({"--no-open"});
     EXPECT_EQ(stored.exit_status, 0) << stored.err;
-    EXPECT_TRUE(stored.out.ends_with("Uploaded: " + ftps.url() + " (3 files)\n")) << stored.out;
+    EXPECT_TRUE(stored.out.ends_with("Uploaded: " + ftps.url() + " (4 files)\n")) << stored.out;
     // The environment's password wins over the stored one.
     extra_environment = {{"TALLOMAR_UPLOAD_PASSWORD", "wrong"}};
     EXPECT_EQ(run_with({"--no-open"}).exit_status, 4);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -66,7 +67,15 @@ TEST(ProgramWindow, OpensTheWindowAndEndsCleanlyWhenTheUserClosesIt) {
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(result.out, expected_report());
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(dir.read("settings.json"), settings.after);
+        // The settings as they were, and the window's size and place at the end.
+        const std::string written = dir.read("settings.json");
+        const std::smatch geometry = [&] {
+            std::smatch match;
+            std::regex_search(written, match, std::regex(",\n    \"window_geometry\": \"(\\d+x\\d+\\+-?\\d+\\+-?\\d+)\"\n}$"));
+            return match;
+        }();
+        ASSERT_FALSE(geometry.empty()) << written;
+        EXPECT_EQ(written.substr(0, static_cast<std::size_t>(geometry.position(0))) + "\n}", settings.after);
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
     }
 }

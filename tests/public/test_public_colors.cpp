@@ -27,6 +27,38 @@ TEST(PublicCalendarColors, ContrastRule) {
     for (const auto& [color, expected] : cases) EXPECT_EQ(contrast_color(color, "#FFFFFF"), expected) << color;
 }
 
+// The contrast of the page's text on a card colour: the page's own text
+// colour rule (dark from a brightness of 145), WCAG's ratio.
+TEST(PublicCalendarColors, PageTextContrastAndTheEditorsNote) {
+    const struct {
+        const char* color;
+        double ratio;
+        const char* note;
+    } cases[] = {
+        {"#FFFFFF", 19.06, "Text contrast 19.0:1"},
+        {"#000000", 21.0, "Text contrast 21.0:1"},
+        {"#4EA3FF", 7.27, "Text contrast 7.2:1"},
+        {"#a3511a", 5.60, "Text contrast 5.6:1"},
+        // White on the brightest colours that still get it.
+        {"#8C8C8C", 3.36, "Text contrast 3.3:1 \u2013 below 4.5:1, hard to read for some listeners"},
+        {"#E91E63", 4.35, "Text contrast 4.3:1 \u2013 below 4.5:1, hard to read for some listeners"},
+        {"#787878", 4.42, "Text contrast 4.4:1 \u2013 below 4.5:1, hard to read for some listeners"},
+        // 4.48 would round to 4.5: it is still too low.
+        {"#777777", 4.48, "Text contrast 4.4:1 \u2013 below 4.5:1, hard to read for some listeners"},
+        {"#767676", 4.54, "Text contrast 4.5:1"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> ratio = page_text_contrast(c.color);
+        ASSERT_TRUE(ratio) << c.color;
+        EXPECT_NEAR(*ratio, c.ratio, 0.005) << c.color;
+        EXPECT_EQ(contrast_note(c.color), c.note) << c.color;
+    }
+    for (const char* color : {"", "red", "#FFF", "#GGGGGG", "#8C8C8C99", "x8C8C8C"}) {
+        EXPECT_EQ(page_text_contrast(color), std::nullopt) << color;
+        EXPECT_EQ(contrast_note(color), "") << color;
+    }
+}
+
 // What cannot be read gives the fallback, whatever it is; bytes that are not
 // UTF-8 are dropped before reading.
 TEST(PublicCalendarColors, ContrastFallbackAndStrayBytes) {

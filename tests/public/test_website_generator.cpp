@@ -40,19 +40,24 @@ ProgramEntry card(const char* start, const char* end, const char* day, const cha
     return ProgramEntry{id, "Jazz " + id, "Smooth " + id, "#112233", start, end, day, start_time, end_time};
 }
 
+// The week of Monday 6 January 2025 as the pages name it.
+const PageWeek kWeek{DateTime::of(2025, 1, 6), "Jan 6 \u2013 Jan 12, 2025"};
+
 struct EntriesCase {
     const char* name;
     std::vector<PublicProgramBlock> blocks;
     std::vector<ProgramEntry> entries;
     std::string label;
+    // The Monday that starts the week published.
+    DateTime monday = at(6, 0);
 };
 
 class ProgramEntries : public ::testing::TestWithParam<EntriesCase> {};
 
 TEST_P(ProgramEntries, FollowTheBlocksSplitAtMidnightAndGiveTheLabel) {
     const EntriesCase& c = GetParam();
-    EXPECT_EQ(PublicCalendarWebsiteGenerator::_program_entries(c.blocks), c.entries);
-    EXPECT_EQ(PublicCalendarWebsiteGenerator::_week_label(c.blocks), c.label);
+    EXPECT_EQ(PublicCalendarWebsiteGenerator::_program_entries(c.blocks, c.monday.add_days(7)), c.entries);
+    EXPECT_EQ(PublicCalendarWebsiteGenerator::_week_label(c.blocks, c.monday), c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,57 +66,69 @@ INSTANTIATE_TEST_SUITE_P(
         EntriesCase{"SameDay",
                     {block(at(6, 20), at(6, 23))},
                     {card("2025-01-06T20:00:00", "2025-01-06T23:00:00", "Monday", "20:00", "23:00")},
-                    "Jan 6 \u2013 Jan 6, 2025"},
+                    "Jan 6 \u2013 Jan 12, 2025"},
         EntriesCase{"CrossingMidnight",
                     {block(at(6, 22), at(7, 5))},
                     {card("2025-01-06T22:00:00", "2025-01-07T00:00:00", "Monday", "22:00", "24:00"),
                      card("2025-01-07T00:00:00", "2025-01-07T05:00:00", "Tuesday", "00:00", "05:00")},
-                    "Jan 6 \u2013 Jan 7, 2025"},
+                    "Jan 6 \u2013 Jan 12, 2025"},
         EntriesCase{"EndingAtMidnight",
                     {block(at(6, 20), at(7, 0))},
                     {card("2025-01-06T20:00:00", "2025-01-07T00:00:00", "Monday", "20:00", "24:00")},
-                    "Jan 6 \u2013 Jan 7, 2025"},
+                    "Jan 6 \u2013 Jan 12, 2025"},
         EntriesCase{"TwoEventsInBlockOrder",
                     {block(at(6, 20), at(6, 23), "1"), block(at(6, 22), at(7, 5), "2")},
                     {card("2025-01-06T20:00:00", "2025-01-06T23:00:00", "Monday", "20:00", "23:00", "1"),
                      card("2025-01-06T22:00:00", "2025-01-07T00:00:00", "Monday", "22:00", "24:00", "2"),
                      card("2025-01-07T00:00:00", "2025-01-07T05:00:00", "Tuesday", "00:00", "05:00", "2")},
-                    "Jan 6 \u2013 Jan 7, 2025"},
+                    "Jan 6 \u2013 Jan 12, 2025"},
+        // Nothing of the following week: the Sunday entry keeps the real end.
         EntriesCase{"SundayLateIntoNextMonday",
                     {block(at(12, 23, 30), at(13, 0, 30))},
-                    {card("2025-01-12T23:30:00", "2025-01-13T00:00:00", "Sunday", "23:30", "24:00"),
-                     card("2025-01-13T00:00:00", "2025-01-13T00:30:00", "Monday", "00:00", "00:30")},
-                    "Jan 12 \u2013 Jan 13, 2025"},
+                    {card("2025-01-12T23:30:00", "2025-01-13T00:30:00", "Sunday", "23:30", "00:30")},
+                    "Jan 6 \u2013 Jan 12, 2025"},
+        EntriesCase{"SundayNightUntilFourNextMonday",
+                    {block(at(12, 22, 5), at(13, 4, 5)), block(at(12, 23), at(13, 1), "8")},
+                    {card("2025-01-12T22:05:00", "2025-01-13T04:05:00", "Sunday", "22:05", "04:05"),
+                     card("2025-01-12T23:00:00", "2025-01-13T01:00:00", "Sunday", "23:00", "01:00", "8")},
+                    "Jan 6 \u2013 Jan 12, 2025"},
+        // A Saturday night still gives its Sunday half.
+        EntriesCase{"SaturdayNightIntoSunday",
+                    {block(at(11, 22), at(12, 2))},
+                    {card("2025-01-11T22:00:00", "2025-01-12T00:00:00", "Saturday", "22:00", "24:00"),
+                     card("2025-01-12T00:00:00", "2025-01-12T02:00:00", "Sunday", "00:00", "02:00")},
+                    "Jan 6 \u2013 Jan 12, 2025"},
         EntriesCase{"WholeWeekEndingNextMonday",
                     {block(at(6, 9), at(6, 10)), block(at(12, 22), at(13, 0))},
                     {card("2025-01-06T09:00:00", "2025-01-06T10:00:00", "Monday", "09:00", "10:00"),
                      card("2025-01-12T22:00:00", "2025-01-13T00:00:00", "Sunday", "22:00", "24:00")},
-                    "Jan 6 \u2013 Jan 13, 2025"},
+                    "Jan 6 \u2013 Jan 12, 2025"},
         EntriesCase{"AcrossNewYear",
                     {block(at(29, 20, 0, 0, 12, 2025), at(29, 21, 0, 0, 12, 2025)),
                      block(at(4, 18, 0, 0, 1, 2026), at(4, 19, 0, 0, 1, 2026))},
                     {card("2025-12-29T20:00:00", "2025-12-29T21:00:00", "Monday", "20:00", "21:00"),
                      card("2026-01-04T18:00:00", "2026-01-04T19:00:00", "Sunday", "18:00", "19:00")},
-                    "Dec 29 \u2013 Jan 4, 2026"},
+                    "Dec 29 \u2013 Jan 4, 2026",
+                    at(29, 0, 0, 0, 12, 2025)},
         EntriesCase{"SecondsKeptInDateTimesNotInTimes",
                     {block(at(8, 20, 0, 30), at(8, 21, 5, 59))},
                     {card("2025-01-08T20:00:30", "2025-01-08T21:05:59", "Wednesday", "20:00", "21:05")},
-                    "Jan 8 \u2013 Jan 8, 2025"},
+                    "Jan 6 \u2013 Jan 12, 2025"},
         EntriesCase{"LatestEndNeedNotBeTheLastBlock",
                     {block(at(7, 6), at(7, 23), "1"), block(at(7, 9), at(7, 10), "2")},
                     {card("2025-01-07T06:00:00", "2025-01-07T23:00:00", "Tuesday", "06:00", "23:00", "1"),
                      card("2025-01-07T09:00:00", "2025-01-07T10:00:00", "Tuesday", "09:00", "10:00", "2")},
-                    "Jan 7 \u2013 Jan 7, 2025"},
+                    "Jan 6 \u2013 Jan 12, 2025"},
         EntriesCase{"SeventeenHoursShownEighteenNot",
                     {block(at(6, 6), at(6, 23), "1"), block(at(7, 6), at(8, 0), "2"), block(at(9, 6), at(9, 23, 59, 59), "3")},
                     {card("2025-01-06T06:00:00", "2025-01-06T23:00:00", "Monday", "06:00", "23:00", "1"),
                      card("2025-01-09T06:00:00", "2025-01-09T23:59:59", "Thursday", "06:00", "23:59", "3")},
-                    "Jan 6 \u2013 Jan 9, 2025"},
-        EntriesCase{"HiddenBlocksDoNotWidenTheLabel",
+                    "Jan 6 \u2013 Jan 12, 2025"},
+        EntriesCase{"HiddenBlocksAreLeftOut",
                     {block(at(6, 0), at(13, 0), "1"), block(at(8, 10), at(8, 11), "2"),
                      block(at(12, 23, 59, 30), at(13, 0, 0, 29), "3")},
                     {card("2025-01-08T10:00:00", "2025-01-08T11:00:00", "Wednesday", "10:00", "11:00", "2")},
-                    "Jan 8 \u2013 Jan 8, 2025"},
+                    "Jan 6 \u2013 Jan 12, 2025"},
         EntriesCase{"NothingVisible",
                     {block(at(6, 0), at(13, 0)), block(at(8, 6), at(9, 0)), block(at(8, 10), at(8, 10)),
                      block(at(8, 10), at(8, 9))},
@@ -203,7 +220,7 @@ public:
              "2025-01-07T05:00:00", "Tuesday", "00:00", "05:00"},
         };
         return platform_line_ends(
-            PublicCalendarWebsiteGenerator::_document(kStation, entries, "Jan 6 \u2013 Jan 7, 2025"));
+            PublicCalendarWebsiteGenerator::_document(kStation, entries, "Jan 6 \u2013 Jan 12, 2025", kWeek));
     }
 
     TempDir dir;
@@ -237,9 +254,11 @@ TEST_F(Generate, BuildsTheFilesFromItsSourcesWithoutTouchingTheDisk) {
     const Publication publication = generator().build(sources);
     EXPECT_EQ(publication.folder, testing::native_path("elsewhere"));
     EXPECT_EQ(publication.page_file, testing::native_path("elsewhere/index.html"));
-    ASSERT_EQ(publication.files.size(), 3u);
+    ASSERT_EQ(publication.files.size(), 4u);
     EXPECT_EQ(publication.files[0].path, testing::native_path("elsewhere/schedule.ics"));
     EXPECT_EQ(publication.files[1].path, testing::native_path("elsewhere/programs.json"));
+    EXPECT_EQ(publication.files[2].path, testing::native_path("elsewhere/now.html"));
+    EXPECT_NE(publication.files[2].content.find("Nachtjazz"), std::string::npos);
     EXPECT_EQ(publication.files.back().path, publication.page_file);  // the page last
     EXPECT_NE(publication.files.back().content.find("Nachtjazz"), std::string::npos);
     EXPECT_EQ(publication.files.back().content.find("Cool &amp; calm"), std::string::npos);
@@ -287,9 +306,48 @@ TEST_F(Generate, WritesTheFeedsBesideThePage) {
     programs.erase("programs");
     EXPECT_EQ(programs, nlohmann::ordered_json::parse(R"({"station": "Radio Zelmora", "tagline": "Tagline",
         "timezone": "Europe/Sofia",
-        "week": {"label": "Jan 6 – Jan 7, 2025", "start": "2025-01-06", "end": "2025-01-12"}})"));
+        "week": {"label": "Jan 6 – Jan 12, 2025", "start": "2025-01-06", "end": "2025-01-12"}})"));
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries, page_programs(page));
+}
+
+// A program of Sunday night runs on into the Monday after the week: the run
+// times of that Monday give its real end, which the page, programs.json and
+// schedule.ics all keep; nothing that starts on that Monday is published.
+TEST_F(Generate, ASundayNightProgramEndsWhereTheFollowingMondaySays) {
+    dir.write("Admin.sdl", R"([event1]
+ID=owl
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=1000000
+Hours=000000000000000000000011
+TimeType=1
+[event2]
+ID=owl
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=111100000000000000000000
+TimeType=1
+)");
+    dir.write("public_calendar.json", R"({"programs": [{"event_id": "owl", "public_name": "Owl", "color": "#224466"}]})");
+    generator().generate(false);
+    const nlohmann::json entries = nlohmann::json::parse(dir.read("site/programs.json"))["programs"];
+    std::vector<std::string> spans;
+    for (const auto& entry : entries)
+        spans.push_back(entry["day"].get<std::string>() + " " + entry["start"].get<std::string>() + " " +
+                        entry["end"].get<std::string>() + " " + entry["start_time"].get<std::string>() + "-" +
+                        entry["end_time"].get<std::string>());
+    EXPECT_EQ(spans, (std::vector<std::string>{"Monday 2025-01-06T00:00:00 2025-01-06T04:00:00 00:00-04:00",
+                                               "Sunday 2025-01-12T22:00:00 2025-01-13T04:00:00 22:00-04:00"}));
+    EXPECT_EQ(entries, page_programs(dir.read("site/index.html")));
+    const std::string calendar = dir.read("site/schedule.ics");
+    EXPECT_NE(calendar.find("DTSTART;TZID=Europe/Sofia:20250112T220000\r\nDTEND;TZID=Europe/Sofia:20250113T040000\r\n"),
+              std::string::npos)
+        << calendar;
+    EXPECT_EQ(calendar.find("DTSTART;TZID=Europe/Sofia:20250113"), std::string::npos) << calendar;
+    // The Monday after the week is not reported on.
+    EXPECT_EQ(report.str().find("Schedule Analyzer"), report.str().rfind("Schedule Analyzer"));
 }
 
 // The station's name, tagline and time zone come from the settings of each
@@ -334,7 +392,8 @@ TEST_F(Generate, TheStationOfTheSettingsReachesThePageAndBothFeeds) {
         const std::string page = dir.read("site/index.html");
         for (const std::string& part :
              {"<title>" + c.name + " \u2013 Weekly Music Program</title>",
-              "<h1>" + c.name + "</h1><p>" + c.tagline + "</p>", "<div>All times shown in " + c.zone + "</div>",
+              "<h1>" + c.name + "</h1><p>" + c.tagline + "</p>",
+              "<div id=\"zone-note\">All times shown in " + c.zone + "</div>",
               "const STATION_TIMEZONE = \"" + c.zone + "\";"})
             EXPECT_NE(page.find(part), std::string::npos) << part;
         const std::string calendar = dir.read("site/schedule.ics");
@@ -410,13 +469,13 @@ TEST_F(Generate, TheNextWeekIsTheCalendarWeekAfterTheWeekOfToday) {
         const char* label;
     };
     const Case cases[] = {
-        {DateTime::of(2025, 1, 8, 12), PublishedWeek::current, "Jan 6 \u2013 Jan 7, 2025"},
-        {DateTime::of(2025, 1, 8, 12), PublishedWeek::next, "Jan 13 \u2013 Jan 14, 2025"},
+        {DateTime::of(2025, 1, 8, 12), PublishedWeek::current, "Jan 6 \u2013 Jan 12, 2025"},
+        {DateTime::of(2025, 1, 8, 12), PublishedWeek::next, "Jan 13 \u2013 Jan 19, 2025"},
         // A task late on Sunday publishes the week that begins at midnight...
-        {DateTime::of(2025, 1, 12, 23, 59, 59), PublishedWeek::next, "Jan 13 \u2013 Jan 14, 2025"},
+        {DateTime::of(2025, 1, 12, 23, 59, 59), PublishedWeek::next, "Jan 13 \u2013 Jan 19, 2025"},
         // ...and one just after it the week after that.
-        {DateTime::of(2025, 1, 13, 0, 0, 0), PublishedWeek::next, "Jan 20 \u2013 Jan 21, 2025"},
-        {DateTime::of(2025, 12, 31, 9), PublishedWeek::next, "Jan 5 \u2013 Jan 6, 2026"},
+        {DateTime::of(2025, 1, 13, 0, 0, 0), PublishedWeek::next, "Jan 20 \u2013 Jan 26, 2025"},
+        {DateTime::of(2025, 12, 31, 9), PublishedWeek::next, "Jan 5 \u2013 Jan 11, 2026"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -446,7 +505,7 @@ TEST_F(Generate, ALinkPlantedInTheExportFolderIsReplacedNotFollowed) {
 
 TEST_F(Generate, WithoutAVisibleBlockThePageSaysNoProgramsSelected) {
     const std::string empty_page =
-        platform_line_ends(PublicCalendarWebsiteGenerator::_document(kStation, {}, "No programs selected"));
+        platform_line_ends(PublicCalendarWebsiteGenerator::_document(kStation, {}, "No programs selected", kWeek));
     dir.write("public_calendar.json", R"({"programs": [{"event_id": "always", "public_name": "Rotation"}]})");
     generator().generate(false);
     EXPECT_EQ(dir.read("site/index.html"), empty_page);

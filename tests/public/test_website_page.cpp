@@ -20,7 +20,8 @@ ProgramEntry entry(std::string title, std::string description = "", std::string 
 std::string document(const std::vector<ProgramEntry>& programs, const std::string& label = "Jan 6 – Jan 12, 2025",
                      const std::string& name = "Radio Zelmora", const std::string& tagline = "Your Station",
                      const std::string& zone = "Europe/Sofia") {
-    return PublicCalendarWebsiteGenerator::_document({name, tagline, zone}, programs, label);
+    return PublicCalendarWebsiteGenerator::_document({name, tagline, zone}, programs, label,
+                                                     {DateTime::of(2025, 1, 6), "Jan 6 \u2013 Jan 12, 2025"});
 }
 
 // The text of the line that begins (after indentation) with `prefix`.
@@ -106,14 +107,15 @@ TEST(WebsitePage, StationTextsThatLookLikePlaceholdersGoInAsTheyStand) {
         document({entry("{{script}}", "{{style}}")}, "{{week_label}}", "{{style}}", "\n    {{script}}\n", "{{x");
     EXPECT_NE(page.find("<h1>{{style}}</h1><p>\n    {{script}}\n</p>"), std::string::npos);
     EXPECT_NE(page.find("<div class=\"week-label\">{{week_label}}</div>"), std::string::npos);
-    EXPECT_NE(page.find("<div>All times shown in {{x</div>"), std::string::npos);
+    EXPECT_NE(page.find("<div id=\"zone-note\">All times shown in {{x</div>"), std::string::npos);
     EXPECT_EQ(count(page, "function parseDate(v)"), 1u);
     EXPECT_EQ(count(page, ":root{"), 1u);
 }
 
 TEST(WebsitePage, TimeZoneGoesToTheFooterEscapedAndToTheScriptAsAnAsciiJsonString) {
     const std::string page = document({}, "No programs selected", "R", "T", "America/Sa\u00f5 \"P\" <&> \U0001F30D");
-    EXPECT_NE(page.find("<div>All times shown in America/Sa\u00f5 &quot;P&quot; &lt;&amp;&gt; \U0001F30D</div>"),
+    EXPECT_NE(page.find("<div id=\"zone-note\">All times shown in America/Sa\u00f5 &quot;P&quot; &lt;&amp;&gt; "
+                        "\U0001F30D</div>"),
               std::string::npos);
     EXPECT_EQ(line_starting(page, "const STATION_TIMEZONE = "),
               R"(const STATION_TIMEZONE = "America/Sa\u00f5 \"P\" <&> \ud83c\udf0d";)");
@@ -140,19 +142,28 @@ TEST(WebsitePage, MarkupIsExactlyTheFixedSkeleton) {
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">"
               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
               "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
-              "<title>Radio Zelmora \u2013 Weekly Music Program</title><style>STYLE</style></head>"
+              "<title>Radio Zelmora \u2013 Weekly Music Program</title>"
+              "<link rel=\"alternate\" type=\"text/calendar\" href=\"schedule.ics\"><style>STYLE</style></head>"
               "<body><main class=\"app\">"
-              "<header class=\"topbar\"><div class=\"brand\"><div class=\"brand-icon\">\U0001F4FB</div>"
+              "<header class=\"topbar\"><div class=\"brand\">"
+              "<div class=\"brand-icon\" aria-hidden=\"true\">\U0001F4FB</div>"
               "<div><h1>Radio Zelmora</h1><p>Your Station</p></div></div>"
               "<div class=\"week-label\">Jan 6 \u2013 Jan 12, 2025</div></header>"
               "<section class=\"toolbar\"><div><div class=\"eyebrow\">Public Calendar</div>"
-              "<h2>Weekly Music Program</h2></div>"
+              "<h2>Weekly Music Program</h2></div><div class=\"toolbar-side\">"
               "<div id=\"now-playing\" class=\"now-playing\" hidden><span class=\"live-dot\"></span>"
               "<div><small>LIVE NOW</small><strong id=\"now-title\"></strong><span id=\"now-time\"></span></div>"
-              "</div></section>"
+              "</div><div class=\"actions\">"
+              "<a id=\"calendar-link\" class=\"action\" href=\"schedule.ics\">Add to your calendar</a>"
+              "<a id=\"subscribe-link\" class=\"action\" hidden>Subscribe</a>"
+              "<button id=\"time-toggle\" class=\"action\" type=\"button\" hidden></button></div></div></section>"
+              "<div id=\"stale-notice\" class=\"message\" role=\"status\" hidden></div>"
               "<div id=\"message\" class=\"message\" hidden></div>"
-              "<section id=\"week-view\" class=\"week-grid\" aria-label=\"Weekly music program\"></section>"
-              "<footer><div>All times shown in Europe/Sofia</div><div>Schedule subject to change.</div></footer>"
+              "<nav id=\"day-nav\" class=\"day-nav\" aria-label=\"Days of the week\"></nav>"
+              "<section id=\"week-view\" class=\"week-grid\" aria-label=\"Weekly music program\" tabindex=\"0\">"
+              "</section><div id=\"print-view\" class=\"print-view\"></div>"
+              "<footer><div id=\"zone-note\">All times shown in Europe/Sofia</div>"
+              "<div>Schedule subject to change.</div></footer>"
               "</main><script>SCRIPT</script></body></html>\n");
 }
 
@@ -207,6 +218,19 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
          "margin-bottom:4px; color:#78bfff; font-size:.78rem; font-weight:800; letter-spacing:.1em; "
          "text-transform:uppercase;"},
         {".toolbar h2", "margin:0; font-size:1.2rem;"},
+        {".toolbar-side",
+         "display:flex; flex-wrap:wrap; align-items:center; justify-content:flex-end; gap:12px;"},
+        {".actions",
+         "display:flex; flex-wrap:wrap; gap:8px;"},
+        {".action",
+         "padding:9px 13px; border:1px solid #3b5a80; border-radius:9px; background:#0e2038; color:#dbeafe; "
+         "font:inherit; font-size:.84rem; font-weight:700; text-decoration:none; cursor:pointer;"},
+        {".action:hover",
+         "background:#163052;"},
+        {".action[hidden]",
+         "display:none;"},
+        {":focus-visible",
+         "outline:3px solid #ffb454; outline-offset:2px;"},
         {".now-playing",
          "display:flex; align-items:center; gap:10px; min-width:260px; padding:10px 14px; border:1px solid #a14c16; "
          "border-radius:9px; background:#2a160c;"},
@@ -220,10 +244,16 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
         {".message",
          "margin-bottom:14px; padding:14px; border:1px solid #805e25; border-radius:9px; background:#3a2a10; "
          "color:#ffe5a8;"},
+        {".week-grid:focus-visible",
+         "outline-offset:-3px;"},
+        {".day-nav",
+         "display:none;"},
+        {".print-view",
+         "display:none;"},
         {".week-grid",
-         "position:relative; display:grid; grid-template-columns:var(--time-width) repeat(7,minmax(165px,1fr)); "
-         "overflow:auto; border:1px solid var(--border); border-radius:12px; background:var(--panel); "
-         "box-shadow:0 22px 55px rgb(0 0 0 / 24%);"},
+         "position:relative; display:grid; grid-template-columns:var(--time-width) repeat(var(--days,7),minmax(0,1fr)); "
+         "border:1px solid var(--border); border-radius:12px; background:var(--panel); box-shadow:0 22px 55px "
+         "rgb(0 0 0 / 24%);"},
         {".corner,.day-heading",
          "position:sticky; top:0; z-index:7; min-height:54px; border-bottom:1px solid var(--border); "
          "background:#0a1423;"},
@@ -241,9 +271,9 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
          "background:repeating-linear-gradient(to bottom,transparent 0,transparent calc(var(--hour-height) - 1px),"
          "#293850 calc(var(--hour-height) - 1px),#293850 var(--hour-height));"},
         {".program",
-         "position:absolute; left:5px; right:5px; overflow:hidden; padding:9px; border:1px solid rgb(255 255 255 / "
-         "22%); border-radius:8px; box-shadow:inset 0 1px rgb(255 255 255 / 15%),0 4px 12px rgb(0 0 0 / 20%); "
-         "text-shadow:none;"},
+         "position:absolute; break-inside:avoid; left:5px; right:5px; overflow:hidden; padding:9px; border:1px"
+         " solid rgb(255 255 255 / 22%); border-radius:8px; box-shadow:inset 0 1px rgb(255 255 255 / 15%),0 "
+         "4px 12px rgb(0 0 0 / 20%); text-shadow:none;"},
         {".program.is-live",
          "z-index:4; outline:3px solid var(--accent); outline-offset:-3px; box-shadow:inset 0 1px rgb(255 255 255 / "
          "20%),0 0 0 2px rgb(255 138 0 / 25%),0 0 22px rgb(255 138 0 / 55%);"},
@@ -264,7 +294,32 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
         {"footer", "padding:14px 4px 0; color:var(--muted); text-align:center; font-size:.82rem; line-height:1.55;"},
         {"@media(max-width:900px)",
          ".app{padding:14px} .topbar{align-items:flex-start;flex-direction:column} .week-label{width:100%} "
-         ".toolbar{align-items:stretch;flex-direction:column} .now-playing{width:100%} .week-grid{overflow-x:auto}"},
+         ".toolbar{align-items:stretch;flex-direction:column} .toolbar-side{justify-content:stretch} "
+         ".now-playing{width:100%}"},
+        {"@media(max-width:699px)",
+         ".week-grid{grid-template-columns:var(--time-width) repeat(var(--days,7),minmax(165px,1fr)); "
+         "max-height:calc(100vh - 60px); max-height:calc(100dvh - 60px); overflow:auto; "
+         "scroll-padding-left:var(--time-width);} .day-nav{position:sticky; top:0; z-index:10; display:flex; "
+         "gap:6px; margin:0 -14px 8px; padding:8px 14px; overflow-x:auto; scrollbar-width:none; "
+         "background:#07111f;} .day-nav button{flex:none; padding:8px 10px; border:1px solid #3b5a80; "
+         "border-radius:8px; background:#0e2038; color:#dbeafe; font:inherit; font-size:.8rem; "
+         "font-weight:700;}"},
+        {"@media print",
+         "@page{size:landscape; margin:10mm} html{color-scheme:light} body{background:#fff; color:#111} "
+         ".app{width:100%; padding:0} .topbar,.toolbar{padding:0 0 8px; border-color:#999} "
+         ".brand-icon{border-color:#999; background:#fff} .brand p,footer,.eyebrow{color:#333} "
+         ".week-label{border-color:#999; background:#fff} "
+         ".now-playing,.actions,.day-nav,.message,.week-grid{display:none !important} "
+         ".print-view{display:block} .print-sheet{display:grid; border:1px solid #999; break-inside:avoid} "
+         ".print-sheet + .print-sheet{break-before:page} .print-corner,.print-heading{padding:8px 4px; "
+         "border-right:1px solid #ccc; border-bottom:1px solid #999; color:#111; font-weight:800; "
+         "text-align:center} .print-hours,.print-day{position:relative; overflow:hidden; border-right:1px "
+         "solid #ccc} .print-hour{position:absolute; left:4px; color:#111; font-size:.7rem; font-weight:700} "
+         ".program,.program.is-live{padding:3px 6px; border:1px solid #999; border-left:6px solid "
+         "var(--card-color,#4EA3FF); border-radius:3px; background:#fff !important; color:#111 !important; "
+         "box-shadow:none; outline:none} .program-time,.program-title,.program-description{margin-top:1px; "
+         "font-size:.62rem; line-height:1.25; opacity:1} .app{display:flex; flex-direction:column} "
+         ".print-view{order:1} footer{padding:0 0 8px; text-align:left}"},
         // A shown box is a flex box; one carrying `hidden` is not displayed.
         {".now-playing[hidden]", "display:none;"},
         {"(after the last rule)", ""},
@@ -287,27 +342,92 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
     const std::regex declaration("function\\s+(\\w+\\s*\\([^)]*\\))");
     for (auto it = std::sregex_iterator(script.begin(), script.end(), declaration); it != std::sregex_iterator(); ++it)
         functions.push_back((*it)[1]);
-    EXPECT_EQ(functions, (std::vector<std::string>{"parseDate(v)", "minutesSinceMidnight(d)", "durationMinutes(s, e)",
-                                                   "escapeHtml(v)", "contrastColor(h)", "stationNow()",
-                                                   "createTimeColumn()", "createProgramCard(p)", "buildWeekView()",
-                                                   "updateLiveState()", "updateCurrentTimeLine(now)"}));
+    EXPECT_EQ(functions,
+              (std::vector<std::string>{
+                  "parseDate(v)", "minutesSinceMidnight(d)", "durationMinutes(s, e)", "dayStart(w)", "clockText(w)",
+                  "escapeHtml(v)", "contrastColor(h)", "stationClock(instant)", "stationNow()", "stationInstant(w)",
+                  "listenerClock(instant)", "listenerDiffers()", "readView()", "storeView(view)", "shownNow()",
+                  "fill(text, values)", "dayAndMonth(w)", "weekLabel(first, last)", "viewColumns()", "stationCards()",
+                  "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "placeSideBySide(cards)",
+                  "printedMinutes(c)", "printSpans(spans)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)",
+                  "updateLiveState()", "updateCurrentTimeLine(now)", "showToday()"}));
 
-    // After the declarations: the message when nothing is selected, the grid
-    // once, the live state now and every 30 seconds.  Nothing else runs.
+    // After the declarations: the message when nothing is selected, the
+    // switch between the station's and the listener's time, the link to
+    // subscribe on a served page, the grid once, the live state now and every
+    // 30 seconds, today's column on a phone.  Nothing else runs.
     const std::string run = script.substr(script.find("\n    if (PROGRAMS.length === 0)") + 1);
     EXPECT_EQ(run,
               "    if (PROGRAMS.length === 0) {\n"
               "      const message = document.getElementById(\"message\");\n"
-              "      message.textContent = \"No public music programs have been selected yet.\";\n"
+              "      message.textContent = TEXTS.no_programs;\n"
               "      message.hidden = false;\n"
+              "    }\n"
+              "    document.getElementById(\"time-toggle\").addEventListener(\"click\", () => {\n"
+              "      view = view === \"station\" ? \"listener\" : \"station\";\n"
+              "      storeView(view);\n"
+              "      buildWeekView();\n"
+              "      updateLiveState();\n"
+              "      showToday();\n"
+              "    });\n"
+              "    // A page served from a web site also offers the feed to subscribe to.\n"
+              "    if (/^https?:$/.test(location.protocol)) {\n"
+              "      const link = document.getElementById(\"subscribe-link\");\n"
+              "      link.href = new URL(\"schedule.ics\", location.href).href.replace(/^https?:/, \"webcal:\");\n"
+              "      link.hidden = false;\n"
               "    }\n"
               "    buildWeekView();\n"
               "    updateLiveState();\n"
+              "    showToday();\n"
               "    setInterval(updateLiveState, 30000);\n"
               "  ");
 
-    for (const char* outside : {"src=", "href=", "url(", "@import", "http:", "https:", "fetch(", "XMLHttpRequest"})
+    for (const char* outside : {"src=", "url(", "@import", "http:", "https:", "fetch(", "XMLHttpRequest"})
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+    // The only address in the page: the calendar feed beside it.
+    EXPECT_EQ(count(page, "href="), 2u);
+    EXPECT_EQ(count(page, "href=\"schedule.ics\""), 2u);
+}
+
+// now.html: the same entries and zone as the page, the same escaping and
+// content policy, its texts in the page's language.
+TEST(NowPage, CarriesTheEntriesAndTextsAndFetchesNothing) {
+    const StationTexts station{"Tom & Jerry's <FM>", "Tagline", "Europe/Sofia"};
+    const std::vector<ProgramEntry> programs = {entry("</script><script>alert(1)</script>", "<!--<script>")};
+    const std::string now = build_now_page(station, programs, page_texts("en"));
+    EXPECT_NE(now.find("<html lang=\"en\">"), std::string::npos);
+    EXPECT_NE(now.find("<title>Tom &amp; Jerry&#x27;s &lt;FM&gt; \u2013 On air now</title>"), std::string::npos);
+    EXPECT_NE(now.find("content=\"default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'\""),
+              std::string::npos);
+    EXPECT_EQ(line_starting(now, "const PROGRAMS = "), line_starting(document(programs), "const PROGRAMS = "));
+    EXPECT_EQ(line_starting(now, "const STATION_TIMEZONE = "), R"(const STATION_TIMEZONE = "Europe/Sofia";)");
+    EXPECT_EQ(count(now, "<script"), 1u);
+    EXPECT_EQ(count(now, "</script"), 1u);
+    for (const char* outside : {"src=", "href=", "url(", "@import", "http:", "https:", "fetch(", "XMLHttpRequest"})
+        EXPECT_EQ(now.find(outside), std::string::npos) << outside;
+    for (const char* text : {">On air now</h1>", ">Off air</h1>", ">Up next</h2>"})
+        EXPECT_NE(now.find(text), std::string::npos) << text;
+
+    const std::string bulgarian = build_now_page(station, programs, page_texts("bg"));
+    EXPECT_NE(bulgarian.find("<html lang=\"bg\">"), std::string::npos);
+    for (const char* text : {">В ефир сега</h1>", ">Извън ефир</h1>", ">Следва</h2>"})
+        EXPECT_NE(bulgarian.find(text), std::string::npos) << text;
+}
+
+TEST(WebsitePage, TheLanguageSetsLangTheTextsAndTheScriptsNames) {
+    const std::string page = PublicCalendarWebsiteGenerator::_document(
+        {"R", "T", "Europe/Sofia"}, {}, "14 дек \u2013 20 дек 2026 г.",
+        {DateTime::of(2026, 12, 14), "14 дек \u2013 20 дек 2026 г."}, page_texts("bg"));
+    EXPECT_NE(page.find("<html lang=\"bg\">"), std::string::npos);
+    EXPECT_NE(page.find("<title>R \u2013 Седмична музикална програма</title>"), std::string::npos);
+    EXPECT_NE(page.find("<div id=\"zone-note\">Всички часове са в часовата зона Europe/Sofia</div>"),
+              std::string::npos);
+    const std::string texts = line_starting(page, "const TEXTS = ");
+    EXPECT_NE(texts.find("\"days\":[\"Понеделник\",\"Вторник\""), std::string::npos) << texts;
+    EXPECT_NE(texts.find("\"months\":[\"яну\""), std::string::npos) << texts;
+    EXPECT_EQ(line_starting(page, "const WEEK = "),
+              "const WEEK = {\"start\":\"2026-12-14T00:00:00\",\"end\":\"2026-12-21T00:00:00\","
+              "\"label\":\"14 дек \u2013 20 дек 2026 г.\"};");
 }
 
 }  // namespace

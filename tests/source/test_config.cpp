@@ -103,6 +103,7 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
         {"{\"station_name\": false}", "settings.json: the value of \"station_name\" is not a string"},
         {"{\"station_tagline\": {}}", "settings.json: the value of \"station_tagline\" is not a string"},
         {"{\"time_zone\": 2}", "settings.json: the value of \"time_zone\" is not a string"},
+        {"{\"window_geometry\": [1366, 768]}", "settings.json: the value of \"window_geometry\" is not a string"},
         {"{\"time_zone\": \"Europe/Sofiya\"}", "settings.json: time_zone: unknown time zone: Europe/Sofiya"},
         {"{\"time_zone\": \"EST5EDT \"}", "settings.json: time_zone: unknown time zone: EST5EDT "},
         {"{\"time_zone\": \"GMT+02:00\"}", "settings.json: time_zone: unknown time zone: GMT+02:00"},
@@ -113,6 +114,10 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
         {"{\"upload_key_file\": []}", "settings.json: the value of \"upload_key_file\" is not a string"},
         {"{\"upload_allow_plain_ftp\": \"yes\"}",
          "settings.json: the value of \"upload_allow_plain_ftp\" is not true or false"},
+        {"{\"page_language\": 1}", "settings.json: the value of \"page_language\" is not a string"},
+        {"{\"page_language\": \"de\"}", "settings.json: page_language: unknown language: de (en or bg)"},
+        {"{\"page_language\": \"\"}", "settings.json: page_language: unknown language:  (en or bg)"},
+        {"{\"page_language\": \"BG\"}", "settings.json: page_language: unknown language: BG (en or bg)"},
         {"{\"admin_sdl\": \"x\", \"extra\": " + nested_arrays(100000) + "}",
          "settings.json: invalid JSON at line 1, column 540: nested too deeply"},
         {"{\"admin_sdl\": 1e999}", "settings.json: invalid JSON at line 1, column 19: number overflow parsing '1e999'"},
@@ -191,6 +196,43 @@ TEST_F(ConfigTest, TheStationsTextsAndTimeZoneAreKeptWhenGivenAndDefaultOtherwis
     // A computer whose zone is not known: Sofia's.
     EXPECT_EQ(Settings().station_time_zone(std::nullopt), "Europe/Sofia");
     EXPECT_EQ(Settings().station_time_zone(""), "Europe/Sofia");
+}
+
+// The window's remembered geometry: read where the file has it, kept in its
+// place by a save, never added.
+TEST_F(ConfigTest, TheWindowGeometryIsKeptWhenGiven) {
+    dir.write("settings.json", R"({"window_geometry": "1300x700+10+20", "admin_sdl": "a.sdl"})");
+    Settings settings = load_settings();
+    EXPECT_EQ(settings.window_geometry, "1300x700+10+20");
+    save_settings(settings);
+    EXPECT_EQ(keys(load_settings()), "window_geometry;admin_sdl;theme;export_directory;");
+    dir.write("settings.json", R"({"admin_sdl": "a.sdl"})");
+    settings = load_settings();
+    EXPECT_EQ(settings.window_geometry, std::nullopt);
+    save_settings(settings);
+    EXPECT_EQ(keys(load_settings()), "admin_sdl;theme;export_directory;");
+}
+
+// The page's language: read where the file has it, kept by a save, never
+// added; "en" without it.
+TEST_F(ConfigTest, ThePageLanguageIsKeptWhenGivenAndEnglishOtherwise) {
+    const struct {
+        std::string content;
+        std::string language;
+        std::string keys;
+    } cases[] = {
+        {R"({"admin_sdl": "a.sdl"})", "en", "admin_sdl;theme;export_directory;"},
+        {R"({"page_language": "bg", "admin_sdl": "a.sdl"})", "bg", "page_language;admin_sdl;theme;export_directory;"},
+        {R"({"page_language": "en"})", "en", "page_language;theme;export_directory;"},
+    };
+    for (const auto& c : cases) {
+        dir.write("settings.json", c.content);
+        const Settings settings = load_settings();
+        EXPECT_EQ(settings.page_language_or_default(), c.language) << c.content;
+        save_settings(settings);
+        EXPECT_EQ(keys(load_settings()), c.keys) << c.content;
+        EXPECT_EQ(load_settings(), settings) << c.content;
+    }
 }
 
 // The code page of a scheduler file that is not UTF-8: kept where the file

@@ -7,16 +7,11 @@
 // seconds) go through the page builder alone (build/web_page_writer).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { HtmlValidate } from 'html-validate';
-import { chromium } from 'playwright-core';
-
-const binaryDir = process.env.TALLOMAR_BINARY_DIR ?? path.resolve(import.meta.dirname, '../../build');
-const screenshotDir = process.env.TALLOMAR_SCREENSHOTS;
+import { eventually, generateSite, openPage, removeScratch, screenshotDir, writePage, writePages } from './support.mjs';
 
 // Evening: Monday 20:00-23:00.  Night: Monday 22:00 to Tuesday 05:00.  Late:
 // Sunday 23:30 to Monday 00:30.  News: Wednesday 09:00-10:00.  Chart:
@@ -82,85 +77,11 @@ const SELECTION = {
   ],
 };
 
-const scratch = [];
-
-function scratchDir(prefix) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
-  scratch.push(dir);
-  return dir;
-}
-
 // Runs the stand-alone generator on `selection` on a computer in the time
 // zone `zone` (its settings name none, so the page's station zone is that
 // one); returns the written page.
 function generatePage(selection, zone = 'Europe/Sofia') {
-  const dir = scratchDir('tallomar-web-');
-  fs.writeFileSync(path.join(dir, 'Admin.sdl'), SCHEDULE);
-  fs.writeFileSync(path.join(dir, 'public_calendar.json'), JSON.stringify(selection));
-  fs.writeFileSync(path.join(dir, 'settings.json'), '{"admin_sdl": "Admin.sdl", "export_directory": "site"}');
-  // The browser is ours to start, not the desktop's.
-  fs.mkdirSync(path.join(dir, 'bin'));
-  fs.writeFileSync(path.join(dir, 'bin', 'xdg-open'), '#!/bin/sh\nexit 0\n', { mode: 0o755 });
-  const result = spawnSync('faketime', ['2025-01-08 12:00:00', path.join(binaryDir, 'tallomar-website')], {
-    cwd: dir,
-    env: { ...process.env, TZ: zone, PATH: `${path.join(dir, 'bin')}:${process.env.PATH}` },
-    encoding: 'utf8',
-  });
-  assert.equal(result.status, 0, result.stderr);
-  assert.match(result.stdout, /\nGenerated: site\/index\.html\n$/);
-  return path.join(dir, 'site', 'index.html');
-}
-
-// Writes a page for hand-made program entries with the page builder itself
-// (build/web_page_writer), for entries that the generator never makes.
-function writePage(entries) {
-  const file = path.join(scratchDir('tallomar-entries-'), 'index.html');
-  const result = spawnSync(path.join(binaryDir, 'web_page_writer'), [file], {
-    input: JSON.stringify(entries),
-    encoding: 'utf8',
-  });
-  assert.equal(result.status, 0, result.stderr);
-  return file;
-}
-
-// Waits until `condition()` holds, polling; fails after `ms`.
-async function eventually(condition, ms = 20_000) {
-  const deadline = Date.now() + ms;
-  while (!condition()) {
-    if (Date.now() > deadline) throw new Error(`not met within ${ms} ms: ${condition}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-// Opens the page in a fresh browser whose clock stands still at `at`.
-async function openPage(file, at, { timezoneId = 'Europe/Sofia' } = {}) {
-  const context = await chromium.launchPersistentContext(scratchDir('tallomar-profile-'), {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ],
-    timezoneId,
-    locale: 'en-GB',
-    viewport: { width: 1600, height: 1000 },
-  });
-  const page = context.pages()[0] ?? (await context.newPage());
-  const seen = { dialogs: [], errors: [], requests: [], blockedByPolicy: [] };
-  page.on('dialog', (dialog) => {
-    seen.dialogs.push(dialog.message());
-    dialog.dismiss();
-  });
-  page.on('pageerror', (error) => seen.errors.push(error.message));
-  page.on('request', (request) => seen.requests.push(request.url()));
-  // Requests that the page's content policy stopped before they left the browser.
-  page.on('requestfailed', (request) => {
-    if (request.failure()?.errorText === 'csp') seen.blockedByPolicy.push(request.url());
-  });
-  await page.clock.install({ time: new Date(at.getTime() - 60_000) });
-  await page.clock.pauseAt(at);
-  await page.goto(pathToFileURL(file).href);
-  return { page, seen, close: () => context.close() };
+  return path.join(generateSite({ schedule: SCHEDULE, selection, zone }), 'index.html');
 }
 
 // What a listener sees of the cards, the live box and the time line.
@@ -237,22 +158,23 @@ before(() => {
   emptyPage = generatePage({ version: 1, programs: [] });
 });
 
-after(() => {
-  for (const dir of scratch) fs.rmSync(dir, { recursive: true, force: true });
-});
+after(removeScratch);
 
 describe('the public page', () => {
   // The markup as an HTML checker reads it (html-validate's recommended
-  // rules): the pages of a week with programs, of an empty week, and of
-  // hostile texts from the page builder.
+  // rules): the pages (index.html and now.html) of a week with programs, of an
+  // empty week, of the Bulgarian page, and of hostile texts from the page
+  // builder.
   test('is valid HTML', async () => {
     const checker = new HtmlValidate({ extends: ['html-validate:recommended'] });
-    const hostile = writePage([{
+    const bulgarian = path.join(generateSite({ schedule: SCHEDULE, selection: SELECTION, settings: { page_language: 'bg' } }), 'index.html');
+    const hostile = writePages([{
       event_id: '</script><b>', title: '<!-- "x" & \'y\' -->', description: '<script>alert(1)</script>',
       color: '#112233', start: '2025-01-06T09:00:00', end: '2025-01-06T10:00:00', day: 'Monday',
       start_time: '09:00', end_time: '10:00',
     }]);
-    for (const file of [fullPage, emptyPage, hostile]) {
+    const pages = [fullPage, emptyPage, bulgarian, path.join(hostile, 'index.html')];
+    for (const file of [...pages, ...pages.map((page) => path.join(path.dirname(page), 'now.html'))]) {
       const report = await checker.validateString(fs.readFileSync(file, 'utf8'));
       const problems = report.results.flatMap((result) => result.messages.map((m) => `${m.line}:${m.column} ${m.ruleId}: ${m.message}`));
       assert.deepEqual(problems, [], file);
@@ -265,7 +187,8 @@ describe('the public page', () => {
       const view = await snapshot(page);
       assert.deepEqual(view.headings, DAYS);
       assert.deepEqual(view.hours, Array.from({ length: 24 }, (_, h) => `${String(h).padStart(2, '0')}:00`));
-      assert.equal(view.weekLabel, 'Jan 6 – Jan 13, 2025');
+      // Monday to Sunday of the week published.
+      assert.equal(view.weekLabel, 'Jan 6 – Jan 12, 2025');
       assert.equal(await page.title(), 'Radio Zelmora – Weekly Music Program');
       const placed = view.cards.map(({ column, time, title, description, top, height, inColumn, offsetTop }) => ({
         column, time, title, description, top, height, inColumn, offsetTop,
@@ -275,22 +198,21 @@ describe('the public page', () => {
           top: '1440px', height: '211px', inColumn: true, offsetTop: 1440 },
         { column: 'Monday', time: '22:00 – 24:00', title: 'Нощен джаз', description: NIGHT_DESCRIPTION,
           top: '1584px', height: '139px', inColumn: true, offsetTop: 1584 },
-        { column: 'Monday', time: '00:00 – 00:30', title: HOSTILE_TITLE, description: HOSTILE_DESCRIPTION,
-          top: '0px', height: '42px', inColumn: true, offsetTop: 0 },
         { column: 'Tuesday', time: '00:00 – 05:00', title: 'Нощен джаз', description: NIGHT_DESCRIPTION,
           top: '0px', height: '355px', inColumn: true, offsetTop: 0 },
         { column: 'Wednesday', time: '09:00 – 10:00', title: 'News <b>at nine</b>', description: 'Tom & "Jerry"',
           top: '648px', height: '67px', inColumn: true, offsetTop: 648 },
         { column: 'Thursday', time: '20:00 – 21:00', title: 'Chart', description: null,
           top: '1440px', height: '67px', inColumn: true, offsetTop: 1440 },
-        { column: 'Sunday', time: '23:30 – 24:00', title: HOSTILE_TITLE, description: HOSTILE_DESCRIPTION,
+        // Its minutes after midnight belong to the next week: drawn to the
+        // bottom of Sunday, with its real end on the card.
+        { column: 'Sunday', time: '23:30 – 00:30', title: HOSTILE_TITLE, description: HOSTILE_DESCRIPTION,
           top: '1692px', height: '42px', inColumn: true, offsetTop: 1692 },
       ]);
       const colours = view.cards.map(({ background, color }) => [background, color]);
       assert.deepEqual(colours, [
         ['rgb(140, 140, 140)', WHITE],
         ['rgb(34, 68, 102)', WHITE],
-        ['rgb(78, 163, 255)', DARK],
         ['rgb(34, 68, 102)', WHITE],
         ['rgb(255, 0, 0)', WHITE],
         ['rgb(255, 255, 255)', DARK],
@@ -410,14 +332,15 @@ describe('the public page', () => {
     const { page, seen, close } = await openPage(fullPage, sofia('2025-01-12T23:45:00'));
     try {
       const view = await snapshot(page);
-      assert.deepEqual(liveTitles(view), ['Sunday 23:30 – 24:00']);
+      assert.deepEqual(liveTitles(view), ['Sunday 23:30 – 00:30']);
       assert.equal(view.box.title, HOSTILE_TITLE);
-      assert.equal(view.box.time, '23:30 – 00:00');
+      assert.equal(view.box.time, '23:30 – 00:30');
       const sunday = view.cards.find((card) => card.column === 'Sunday');
       assert.equal(sunday.title, HOSTILE_TITLE);
       assert.equal(sunday.description, HOSTILE_DESCRIPTION);
-      assert.ok(Math.abs(sunday.progress - 50) < 0.01);
-      assert.equal(view.cards.length, 7);
+      // A quarter of its real hour.
+      assert.ok(Math.abs(sunday.progress - 25) < 0.01, `${sunday.progress}`);
+      assert.equal(view.cards.length, 6);
       assert.equal(view.ran, false);
       assert.deepEqual(seen.dialogs, []);
       assert.deepEqual(seen.errors, []);

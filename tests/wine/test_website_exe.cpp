@@ -124,6 +124,8 @@ TEST_F(WebsiteExe, DemoGivesTheLinuxPageWithCrLfAndReplacesTheEarlierOneAtomical
     const std::string windows_page = dir.read("windows/export/index.html");
     ASSERT_NE(linux_page.find("<!DOCTYPE html>"), std::string::npos);
     EXPECT_TRUE(windows_page == crlf(linux_page)) << "the pages differ beyond line ends";
+    EXPECT_TRUE(dir.read("windows/export/now.html") == crlf(dir.read("linux/export/now.html")))
+        << "now.html differs beyond line ends";
     // The feeds: programs.json in the platform's line ends, the calendar in
     // CR LF on both, the same but for the moment it was made.
     EXPECT_TRUE(dir.read("windows/export/programs.json") == crlf(dir.read("linux/export/programs.json")))
@@ -135,7 +137,7 @@ TEST_F(WebsiteExe, DemoGivesTheLinuxPageWithCrLfAndReplacesTheEarlierOneAtomical
     EXPECT_TRUE(without_stamps(dir.read("windows/export/schedule.ics")) == without_stamps(linux_calendar))
         << "the calendars differ";
     EXPECT_EQ(folder_names(dir.path() / "windows" / "export"),
-              (std::vector<std::string>{"index.html", "programs.json", "schedule.ics"}))
+              (std::vector<std::string>{"index.html", "now.html", "programs.json", "schedule.ics"}))
         << "a temporary file was left";
 }
 
@@ -273,9 +275,9 @@ TEST_F(WebsiteExe, UploadsOverSftpAndFtpsToTheLinuxServers) {
          {{"upload_url", ssh.url()},
           {"upload_key_file", windows_path(ssh.client_key())},
           {"upload_known_hosts", windows_path(ssh.known_hosts())}},
-         ssh.site(), 0, "Uploaded: " + ssh.url() + " (3 files)\r\n"},
+         ssh.site(), 0, "Uploaded: " + ssh.url() + " (4 files)\r\n"},
         {"ftps", {{"upload_url", ftps.url()}, {"upload_ca_file", windows_path(ftps.ca_file())}}, ftps.site(), 0,
-         "Uploaded: " + ftps.url() + " (3 files)\r\n"},
+         "Uploaded: " + ftps.url() + " (4 files)\r\n"},
         {"unknown host key",
          {{"upload_url", ssh.url()},
           {"upload_key_file", windows_path(ssh.client_key())},
@@ -298,8 +300,9 @@ TEST_F(WebsiteExe, UploadsOverSftpAndFtpsToTheLinuxServers) {
         EXPECT_EQ(result.exit_status, c.status) << result.err;
         if (c.status == 0) {
             EXPECT_TRUE(result.out.ends_with(c.said)) << result.out;
-            EXPECT_EQ(folder_names(c.server_site), (std::vector<std::string>{"index.html", "programs.json", "schedule.ics"}));
-            for (const char* name : {"index.html", "programs.json", "schedule.ics"})
+            EXPECT_EQ(folder_names(c.server_site),
+                      (std::vector<std::string>{"index.html", "now.html", "programs.json", "schedule.ics"}));
+            for (const char* name : {"index.html", "now.html", "programs.json", "schedule.ics"})
                 EXPECT_TRUE(read_bytes(c.server_site / name) == dir.read(std::string("windows/site/") + name)) << name;
         } else {
             EXPECT_TRUE(result.err.starts_with(c.said)) << result.err;

@@ -23,7 +23,8 @@ ProgramEditor::ProgramEditor(TabLife& life, const tk::Widget& pane, tk::Callback
       editor_(child(pane, "editor")),
       name_entry_(child(editor_, "name")),
       description_text_(child(editor_, "description")),
-      color_button_(child(child(editor_, "color_frame"), "color")) {}
+      color_button_(child(child(editor_, "color_frame"), "color")),
+      contrast_label_(child(editor_, "contrast")) {}
 
 ProgramEditor::~ProgramEditor() { _cancel_delayed_apply(); }
 
@@ -55,7 +56,28 @@ void ProgramEditor::build(tk::Dialogs& dialogs) {
     make(child(color_frame, "apply"), "ttk::button",
          {{"-text", "Apply"}, {"-command", life_.command(editor_, [this] { apply_editor(); })}})
         .pack({{"-side", "left"}, {"-padx", 8}});
+    // How well the page's text reads on the colour; a warning does not stop
+    // the colour from being used.
+    make(contrast_label_, "ttk::label", {{"-text", contrast_note(DEFAULT_PUBLIC_COLOR)}});
+    grid(contrast_label_, {{"-row", 3}, {"-column", 1}, {"-sticky", "w"}, {"-padx", 8}, {"-pady", pad(0, 8)}});
 
+    // Tab and Shift+Tab move on from the description, as from any field,
+    // instead of typing a tab: the widget's own binding moves the focus, and
+    // the tag after it ends the keys' handling before the text box's class
+    // binding would insert a tab.
+    const char* keys_tag = "DescriptionKeys";
+    const tk::Obj top = interp_.call({"winfo", "toplevel", description_text_.path()});
+    interp_.call({"bindtags", description_text_.path(), tk::Obj::list({description_text_.path(), keys_tag, "Text", top, "all"})});
+    for (const char* key : {"<Tab>", "<Shift-Tab>", "<ISO_Left_Tab>"}) {
+        const bool forward = std::string_view(key) == "<Tab>";
+        description_text_.bind(key, life_.guarded([this, forward] {
+                                   const std::string next =
+                                       interp_.call({forward ? "tk_focusNext" : "tk_focusPrev", description_text_.path()})
+                                           .text();
+                                   if (!next.empty()) interp_.call({"focus", next});
+                               }));
+        interp_.call({"bind", keys_tag, key, tk::Obj::list({"return", "-level", 0, "-code", "break"})});
+    }
     name_var_.trace_write(life_.guarded([this] { _editor_changed(); }));
     _set_editor_state(false);
 }
@@ -86,6 +108,7 @@ void ProgramEditor::select_row(CandidateRow& row) {
     color_var_.set(row.color);
     color_button_.configure({{"-text", row.color}});
     _apply_button_color(color_button_, row.color);
+    contrast_label_.configure({{"-text", contrast_note(ascii_upper(row.color))}});
 }
 
 ProgramEditor::Stored ProgramEditor::_stored() const {
@@ -145,6 +168,7 @@ void ProgramEditor::choose_editor_color() {
     color_var_.set(color);
     color_button_.configure({{"-text", color}});
     _apply_button_color(color_button_, color);
+    contrast_label_.configure({{"-text", contrast_note(color)}});
     apply_editor(true);
 }
 

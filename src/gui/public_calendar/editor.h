@@ -56,6 +56,9 @@ public:
     const tk::Widget& name_entry() const { return name_entry_; }
     const tk::Widget& description_text() const { return description_text_; }
     const tk::Widget& color_button() const { return color_button_; }
+    // The contrast of the page's text on the chosen colour, with a warning
+    // under MIN_TEXT_CONTRAST.
+    const tk::Widget& contrast_label() const { return contrast_label_; }
     const tk::StringVar& name_var() const { return name_var_; }
     const tk::StringVar& color_var() const { return color_var_; }
 
@@ -83,6 +86,7 @@ private:
     tk::Widget name_entry_;
     tk::Widget description_text_;
     tk::Widget color_button_;
+    tk::Widget contrast_label_;
 };
 
 }  // namespace tallomar

@@ -21,6 +21,13 @@ constexpr std::int64_t kRowSpace = 2;
 // the widest, and labels stand in the middle of their buttons, so a wider
 // label would push the others out of a list of the usual width.
 constexpr int kMaxRowLabelWidth = 400;
+// Rows get their widgets only once their place is in view, or this many
+// places above or below it; before a row's height is known, the first
+// kFirstRows places get theirs.
+constexpr std::int64_t kRowsAroundView = 20;
+constexpr std::int64_t kFirstRows = 40;
+// The style of the event button of the row in the editor.
+constexpr const char* kCurrentRowStyle = "Current.TButton";
 
 std::string row_label(const CandidateRow& row) {
     if (row.group_name.empty()) return row.internal_name;
@@ -95,6 +102,16 @@ void ProgramList::build() {
     });
     row_checked_command_ = life_.command(canvas_, [this] { _row_selection_changed(); });
     canvas_.bind("<Map>", life_.guarded([this] { _open_list(); }));
+    // Scrolling and resizing bring rows into view that may have no widgets yet.
+    const std::string scrollbar = child(child(pane_, "body"), "scrollbar").path();
+    canvas_.configure({{"-yscrollcommand", canvas_.command_with_args([alive = life_.alive, this, scrollbar](
+                                                                         const std::vector<Obj>& args) {
+                          if (!*alive || life_.destroyed || args.size() < 2) return Obj();
+                          interp_.call({scrollbar, "set", args[0], args[1]});
+                          _fill_view_when_idle();
+                          return Obj();
+                      })}});
+    canvas_.bind("<Configure>", life_.guarded([this] { _fill_view_when_idle(); }));
 }
 
 void ProgramList::show_scheduler_changed() {
@@ -159,6 +176,7 @@ void ProgramList::_build_row_widgets(CandidateRow& row, std::size_t index) {
     make(check, "ttk::checkbutton", {{"-variable", row.selected_var.name()}, {"-command", row_checked_command_}});
     make(row.button, "ttk::button",
          {{"-text", tk::fit_text(interp_, button_font(interp_), row_label(row), kMaxRowLabelWidth)},
+          {"-style", &row == current_ ? kCurrentRowStyle : "TButton"},
           {"-command", Obj::list({select_row_command_, static_cast<std::int64_t>(index)})}});
     interp_.call({"grid", "columnconfigure", row.frame.path(), 1, "-weight", 1});
     grid(check, {{"-row", 0}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}});
@@ -173,6 +191,29 @@ void ProgramList::_open_list() {
     if (list_opened_ || life_.destroyed) return;
     list_opened_ = true;
     _show_rows();
+}
+
+void ProgramList::_fill_view_when_idle() {
+    if (list_opened_ && !fill_view_.pending())
+        fill_view_ = interp_.when_idle(life_.guarded([this] {
+            if (!life_.destroyed && _places_in_view_without_widgets()) _show_rows();
+        }));
+}
+
+std::pair<std::int64_t, std::int64_t> ProgramList::_places_to_build() const {
+    if (row_pitch_ <= 0) return {0, kFirstRows - 1};
+    const double top = canvas_.call({"canvasy", 0}).to_double();
+    const std::int64_t height = interp_.call({"winfo", "height", canvas_.path()}).to_int();
+    const auto first = static_cast<std::int64_t>(top) / row_pitch_ - kRowsAroundView;
+    const auto last = (static_cast<std::int64_t>(top) + height) / row_pitch_ + kRowsAroundView;
+    return {std::max<std::int64_t>(0, first), last};
+}
+
+bool ProgramList::_places_in_view_without_widgets() const {
+    const auto [first, last] = _places_to_build();
+    return std::any_of(rows_.begin(), rows_.end(), [&](const auto& row) {
+        return !row->built && row->list_place >= first && row->list_place <= last;
+    });
 }
 
 // Which rows show, and in which places; where the list has been opened, the
@@ -193,16 +234,19 @@ void ProgramList::_apply_filters() {
     if (list_opened_) _show_rows();
 }
 
-// Builds the widgets of rows on show that have none yet, then brings the
-// canvas to the rows' places: rows on show stand one below the other, in row
-// order, all as wide as the widest of them; the others are hidden.  Only
-// rows whose place changes are touched, so a keystroke in the search field
-// costs a toolkit call or two per row that moves, none per row that stays.
+// Builds the widgets of rows on show in and around the view that have none
+// yet (a list of thousands opens as fast as one of a screenful), then brings
+// the canvas to the rows' places: rows on show stand one below the other, in
+// row order, all as wide as the widest of them built; the others are hidden.
+// Only rows whose place changes are touched, so a keystroke in the search
+// field costs a toolkit call or two per row that moves, none per row that
+// stays; the scroll region counts every row on show.
 void ProgramList::_show_rows() {
     std::vector<CandidateRow*> fresh;
+    const auto [first, last] = _places_to_build();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         CandidateRow& row = *rows_[i];
-        if (row.list_place < 0 || row.built) continue;
+        if (row.list_place < first || row.list_place > last || row.built) continue;
         _build_row_widgets(row, i);
         fresh.push_back(&row);
     }
@@ -216,7 +260,10 @@ void ProgramList::_show_rows() {
     std::int64_t shown = 0;
     std::int64_t width = 0;
     for (const auto& row : rows_) {
-        if (!row->built) continue;
+        if (!row->built) {
+            shown += row->list_place >= 0;
+            continue;
+        }
         if (row->list_place >= 0) {
             if (row->item_place != row->list_place)
                 canvas_.call({"coords", row->item, 0, row->list_place * row_pitch_ + kRowSpace});
@@ -231,6 +278,13 @@ void ProgramList::_show_rows() {
     if (width != row_width_) canvas_.call({"itemconfigure", kRowTag, "-width", width});
     row_width_ = width;
     canvas_.configure({{"-scrollregion", Obj::list({0, 0, width, shown * row_pitch_})}});
+}
+
+// The button of the row in the editor keeps the accent colour.
+void ProgramList::mark_current(const CandidateRow* row) {
+    if (current_ && current_->built && current_ != row) current_->button.configure({{"-style", "TButton"}});
+    current_ = row;
+    if (row && row->built) row->button.configure({{"-style", kCurrentRowStyle}});
 }
 
 void ProgramList::_row_selection_changed() {

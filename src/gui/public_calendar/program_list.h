@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/public_calendar/tab_support.h"
@@ -100,6 +101,9 @@ public:
     // rows were built.
     void show_scheduler_changed();
 
+    // Marks `row`'s event button as the one in the editor (and no other).
+    void mark_current(const CandidateRow* row);
+
     void select_all();
     void clear_all();
     void _apply_filters();
@@ -122,6 +126,10 @@ private:
     void _build_row_widgets(CandidateRow& row, std::size_t index);
     void _open_list();
     void _show_rows();
+    void _fill_view_when_idle();
+    // The places (counted from the list's top) whose rows get widgets now.
+    std::pair<std::int64_t, std::int64_t> _places_to_build() const;
+    bool _places_in_view_without_widgets() const;
 
     TabLife& life_;
     tk::Interpreter& interp_;
@@ -139,6 +147,9 @@ private:
     // One command for every row's event button and one for every check box.
     std::string select_row_command_;
     std::string row_checked_command_;
+    const CandidateRow* current_ = nullptr;
+    // Widgets for the rows scrolled into view, once the loop is idle.
+    tk::Timer fill_view_;
 
     tk::Widget toolbar_;
     tk::Widget pane_;

@@ -1,11 +1,17 @@
 #include "gui/public_calendar/public_calendar_tab.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace tallomar {
 namespace {
 
 using namespace public_tab;
+
+// The narrowest the program list and the editor with the preview become.
+constexpr std::int64_t kMinimumListWidth = 240;
+constexpr std::int64_t kMinimumEditorWidth = 420;
 
 constexpr const char* kInstruction =
     "First, tick the box in the Publish column for each program you want to include. Edit its public details, "
@@ -51,8 +57,15 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
     publish_.build();
     station_.build();
     list_.watch_filters();
-    make(child(content_, "instruction"), "ttk::label", {{"-text", kInstruction}})
-        .pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", pad(0, 6)}});
+    const tk::Widget& instruction = make(child(content_, "instruction"), "ttk::label", {{"-text", kInstruction}});
+    instruction.pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", pad(0, 6)}});
+    // The instruction wraps at the tab's width.
+    instruction.bind("<Configure>", life_.guarded([instruction] {
+                         tk::Interpreter& interp = instruction.interpreter();
+                         const std::int64_t width = interp.call({"winfo", "width", instruction.path()}).to_int();
+                         if (width > 1 && instruction.cget("-wraplength").text() != std::to_string(width))
+                             instruction.configure({{"-wraplength", width}});
+                     }));
     _build_panes();
     list_._bind_mousewheel();
     content_.bind("<Destroy>", life_.guarded([this] {
@@ -73,6 +86,18 @@ void PublicCalendarTab::_build_panes() {
     const tk::Widget& right = make(child(panes_, "right"), "ttk::frame");
     panes_.call({"add", programs.path(), "-weight", 1});
     panes_.call({"add", right.path(), "-weight", 2});
+    // Neither side gets narrower than it can be used at, however the divider
+    // is dragged or the window resized (while the panes have room for both).
+    const auto keep_widths = life_.guarded([this] {
+        const std::int64_t width = life_.interp.call({"winfo", "width", panes_.path()}).to_int();
+        if (width < kMinimumListWidth + kMinimumEditorWidth) return;
+        const std::int64_t divider = panes_.call({"sashpos", 0}).to_int();
+        const std::int64_t kept = std::clamp(divider, kMinimumListWidth, width - kMinimumEditorWidth);
+        if (kept != divider) panes_.call({"sashpos", 0, kept});
+    });
+    panes_.bind("<Configure>", keep_widths);
+    panes_.bind("<ButtonRelease-1>", keep_widths);
+    panes_.bind("<B1-Motion>", keep_widths);
     list_.build();
     editor_.build(dialogs_);
     preview_.build();
@@ -97,6 +122,9 @@ void PublicCalendarTab::apply_theme(const Theme& theme) {
 
 void PublicCalendarTab::show_scheduler_changed() { list_.show_scheduler_changed(); }
 
-void PublicCalendarTab::select_row(CandidateRow& row) { editor_.select_row(row); }
+void PublicCalendarTab::select_row(CandidateRow& row) {
+    editor_.select_row(row);
+    list_.mark_current(&row);
+}
 
 }  // namespace tallomar

@@ -33,14 +33,21 @@ PublishBar::PublishBar(TabLife& life, const tk::Widget& toolbar, const ProgramLi
       toolbar_(toolbar) {}
 
 void PublishBar::build() {
-    const auto right = [&](const char* name, const char* text, tk::Callback command) {
+    // The buttons stand in a group of their own at the toolbar's right, which
+    // moves below the search and view when the toolbar is too narrow for both
+    // (wrap_toolbar); a button added here joins the group.
+    const tk::Widget& group = make(child(toolbar_, "actions"), "ttk::frame");
+    group.pack({{"-side", "right"}});
+    // Made from left to right, so that Tab visits them in the order they stand in.
+    const auto button = [&](const char* name, const char* text, tk::Callback command) {
         make(child(toolbar_, name), "ttk::button", {{"-text", text}, {"-command", life_.command(toolbar_, std::move(command))}})
-            .pack({{"-side", "right"}, {"-padx", 2}});
+            .pack({{"-in", group.path()}, {"-side", "left"}, {"-padx", 2}});
     };
-    right("generate", "Generate Website", [this] { publish_website(); });
-    right("open_folder", "Open Export Folder", [this] { open_export_folder(); });
-    right("choose_folder", "Choose Export Folder", [this] { choose_export_folder(); });
-    right("save", "Save Settings", [this] { save(); });
+    button("save", "Save Settings", [this] { save(); });
+    button("choose_folder", "Choose Export Folder", [this] { choose_export_folder(); });
+    button("open_folder", "Open Export Folder", [this] { open_export_folder(); });
+    button("generate", "Generate Website", [this] { publish_website(); });
+    wrap_toolbar(toolbar_, group);
 }
 
 void PublishBar::save() {

@@ -58,9 +58,13 @@ void StationDialog::build() {
     window_ = tk::Widget(life_.interp, window_path(toolbar_));
     zone_combo_ = child(child(window_, "body"), "zone");
     problem_label_ = child(child(window_, "body"), "problem");
-    make(child(toolbar_, "station"), "ttk::button",
-         {{"-text", "Station\u2026"}, {"-command", life_.command(toolbar_, [this] { open(); })}})
-        .pack({{"-side", "right"}, {"-padx", 2}});
+    // First in the toolbar's group of saving and publishing (PublishBar),
+    // also for Tab, which follows the stacking order.
+    const tk::Widget button = make(child(toolbar_, "station"), "ttk::button",
+                                   {{"-text", "Station\u2026"}, {"-command", life_.command(toolbar_, [this] { open(); })}});
+    const tk::Widget save = child(toolbar_, "save");
+    button.pack({{"-in", child(toolbar_, "actions").path()}, {"-side", "left"}, {"-padx", 2}, {"-before", save.path()}});
+    life_.interp.call({"lower", button.path(), save.path()});
 }
 
 bool StationDialog::is_open() const {

@@ -33,8 +33,9 @@ public:
     StationDialog(const StationDialog&) = delete;
     StationDialog& operator=(const StationDialog&) = delete;
 
-    // The button, and the window's place (a child of the toolbar's
-    // top-level window).
+    // The button, first in the toolbar's group of saving and publishing
+    // (made by PublishBar::build before), and the window's place (a child of
+    // the toolbar's top-level window).
     void build();
     // Opens the window filled from the settings, or raises it when open.
     void open();

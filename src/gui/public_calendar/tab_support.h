@@ -43,5 +43,10 @@ tk::Obj pad(int before, int after);
 // at its right.
 void build_scrolled_canvas(const tk::Widget& body, const tk::Widget& canvas, tk::Options options);
 
+// Keeps `group`, packed at the right of `toolbar`, on the toolbar's row
+// while the row has room for it beside the toolbar's other widgets, and on a
+// row of its own below them, at the right, when it has not.
+void wrap_toolbar(const tk::Widget& toolbar, const tk::Widget& group);
+
 }  // namespace public_tab
 }  // namespace tallomar

@@ -1,16 +1,47 @@
 const HOUR_HEIGHT = 72;
 const DAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"];
+const MINUTE = 60000;
+const DAY = 24 * 60 * MINUTE;
+const VIEW_KEY = "tallomar.timeView";
+const PHONE = "(max-width: 699px)";
+// On paper: pixels per hour, the smallest card, the height of a landscape A4
+// or Letter page inside its margins (a little less), and what the page's
+// header (with the footer's lines moved up under it) and the day headings
+// take of it.
+const PRINT_HOUR_HEIGHT = 48;
+const PRINT_MIN_CARD = 30;
+const PRINT_PAGE_HEIGHT = 705;
+const PRINT_HEADER_HEIGHT = 190;
+const PRINT_HEADINGS_HEIGHT = 40;
 
+// Date-times are wall-clock readings kept as milliseconds, as if the clock
+// were UTC's: the entries' date-times without zone, the station's clock and
+// the listener's clock all compare and subtract directly, free of the
+// browser's daylight-saving changes.
 function parseDate(v) {
-  return new Date(v);
+  const m = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2}))?/.exec(v ?? "");
+  return m ? Date.UTC(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +(m[6] ?? 0)) : NaN;
 }
 
 function minutesSinceMidnight(d) {
-  return d.getHours() * 60 + d.getMinutes();
+  const t = new Date(d);
+  return t.getUTCHours() * 60 + t.getUTCMinutes();
 }
 
 function durationMinutes(s, e) {
   return Math.max(1, Math.round((e - s) / 60000));
+}
+
+function dayStart(w) {
+  return Math.floor(w / DAY) * DAY;
+}
+
+const two = n => String(n).padStart(2, "0");
+
+// "HH:MM" on the 24-hour clock, whatever the browser's language.
+function clockText(w) {
+  const t = new Date(w);
+  return two(t.getUTCHours()) + ":" + two(t.getUTCMinutes());
 }
 
 function escapeHtml(v) {
@@ -30,22 +61,156 @@ function contrastColor(h) {
   return brightness >= 145 ? "#06101f" : "#fff";
 }
 
-function stationNow() {
-  const formatter = new Intl.DateTimeFormat("en-CA", {
-    timeZone: STATION_TIMEZONE,
-    year: "numeric",
-    month: "2-digit",
-    day: "2-digit",
-    hour: "2-digit",
-    minute: "2-digit",
-    second: "2-digit",
-    hourCycle: "h23"
-  });
+const stationFormatter = new Intl.DateTimeFormat("en-CA", {
+  timeZone: STATION_TIMEZONE,
+  year: "numeric",
+  month: "2-digit",
+  day: "2-digit",
+  hour: "2-digit",
+  minute: "2-digit",
+  second: "2-digit",
+  hourCycle: "h23"
+});
+
+// The station's clock at the instant `instant` (milliseconds since the epoch).
+function stationClock(instant) {
   const fields = {};
-  for (const part of formatter.formatToParts(new Date())) {
+  for (const part of stationFormatter.formatToParts(new Date(instant))) {
     if (part.type !== "literal") fields[part.type] = Number(part.value);
   }
-  return new Date(fields.year, fields.month - 1, fields.day, fields.hour, fields.minute, fields.second);
+  return Date.UTC(fields.year, fields.month - 1, fields.day, fields.hour % 24, fields.minute, fields.second);
+}
+
+function stationNow() {
+  return stationClock(Date.now());
+}
+
+// The instant at which the station's clock reads `w`.
+function stationInstant(w) {
+  let instant = w - (stationClock(w) - w);
+  instant = w - (stationClock(instant) - instant);
+  return instant;
+}
+
+// The listener's (the browser's) clock at `instant`.
+function listenerClock(instant) {
+  return instant - new Date(instant).getTimezoneOffset() * MINUTE;
+}
+
+const LISTENER_TIMEZONE = new Intl.DateTimeFormat().resolvedOptions().timeZone || "";
+const WEEK_START = parseDate(WEEK.start);
+const WEEK_END = parseDate(WEEK.end);
+const WEEK_LABEL_TEXT = document.querySelector(".week-label").textContent;
+
+// Whether the listener's clock differs from the station's at some hour of the week.
+function listenerDiffers() {
+  const first = stationInstant(WEEK_START);
+  for (let instant = first; instant <= stationInstant(WEEK_END); instant += 60 * MINUTE) {
+    if (stationClock(instant) !== listenerClock(instant)) return true;
+  }
+  return false;
+}
+
+function readView() {
+  try {
+    return localStorage.getItem(VIEW_KEY) === "listener" ? "listener" : "station";
+  } catch (e) {
+    return "station";
+  }
+}
+
+function storeView(view) {
+  try {
+    localStorage.setItem(VIEW_KEY, view);
+  } catch (e) {
+    // A browser that keeps nothing shows the station's time next time.
+  }
+}
+
+const OFFER_LISTENER_TIME = listenerDiffers();
+let view = OFFER_LISTENER_TIME ? readView() : "station";
+
+function shownNow() {
+  return view === "listener" ? listenerClock(Date.now()) : stationNow();
+}
+
+function fill(text, values) {
+  return text.replace(/\{(\w+)\}/g, (whole, key) => values[key] ?? whole);
+}
+
+// "Dec 14" or "14 дек" in the page's language.
+function dayAndMonth(w) {
+  const t = new Date(w);
+  const month = TEXTS.months[t.getUTCMonth()];
+  return document.documentElement.lang === "bg" ? t.getUTCDate() + " " + month : month + " " + t.getUTCDate();
+}
+
+function weekLabel(first, last) {
+  const range = dayAndMonth(first) + " – " + dayAndMonth(last);
+  const year = new Date(last).getUTCFullYear();
+  return document.documentElement.lang === "bg" ? range + " " + year + " г." : range + ", " + year;
+}
+
+// The day columns of the view: key, heading and the wall-clock midnight
+// that starts the day (none in the station's view, where entries are placed
+// by their day name).
+function viewColumns() {
+  if (view === "station") return DAYS.map((day, i) => ({ key: day, heading: TEXTS.days[i], midnight: null }));
+  const first = dayStart(listenerClock(stationInstant(WEEK_START)));
+  const last = dayStart(listenerClock(stationInstant(WEEK_END) - 1));
+  const columns = [];
+  for (let midnight = first; midnight <= last; midnight += DAY) {
+    const name = TEXTS.days[(new Date(midnight).getUTCDay() + 6) % 7];
+    columns.push({ key: String(midnight), heading: name + ", " + dayAndMonth(midnight), midnight });
+  }
+  return columns;
+}
+
+// The cards of the station's view: one per entry, in its day's column, with
+// the entry's own times.
+function stationCards() {
+  return PROGRAMS.map(p => ({
+    p, column: p.day, start: parseDate(p.start), end: parseDate(p.end), text: p.start_time + " – " + p.end_time
+  }));
+}
+
+// The cards of the listener's view: the halves of a program split at the
+// station's midnight joined again, moved to the listener's clock and cut at
+// the listener's midnights; a part outside the week's days is not drawn, and
+// the last part drawn says when the program really ends.
+function listenerCards(columns) {
+  const programs = [];
+  for (const p of PROGRAMS) {
+    const before = programs[programs.length - 1];
+    if (before && before.p.event_id === p.event_id && before.p.title === p.title && before.endText === "24:00" &&
+        before.endDate === p.start) {
+      before.endDate = p.end;
+      before.endText = p.end_time;
+      continue;
+    }
+    programs.push({ p, startDate: p.start, endDate: p.end, endText: p.end_time });
+  }
+  const known = new Set(columns.map(c => c.midnight));
+  const cards = [];
+  for (const program of programs) {
+    const start = listenerClock(stationInstant(parseDate(program.startDate)));
+    const end = listenerClock(stationInstant(parseDate(program.endDate)));
+    if (!(start < end)) continue;
+    const parts = [];
+    for (let from = start; from < end; from = dayStart(from) + DAY) {
+      if (known.has(dayStart(from))) parts.push({ from, to: Math.min(end, dayStart(from) + DAY) });
+    }
+    parts.forEach((part, i) => {
+      const last = i === parts.length - 1;
+      const to = last ? end : part.to;
+      const endText = to === dayStart(part.from) + DAY ? "24:00" : clockText(to);
+      cards.push({
+        p: program.p, column: String(dayStart(part.from)), start: part.from, end: last ? end : part.to,
+        text: clockText(part.from) + " – " + endText
+      });
+    });
+  }
+  return cards;
 }
 
 function createTimeColumn() {
@@ -60,23 +225,22 @@ function createTimeColumn() {
   return column;
 }
 
-function createProgramCard(p) {
-  const s = parseDate(p.start);
-  const e = parseDate(p.end);
-  const visibleEnd = e.getDate() !== s.getDate()
-    ? new Date(s.getFullYear(), s.getMonth(), s.getDate() + 1)
-    : e;
+function createProgramCard(c) {
+  const p = c.p;
+  const s = c.start;
+  const visibleEnd = Math.min(c.end, dayStart(s) + DAY);
   const card = document.createElement("article");
   card.className = "program";
-  card.dataset.start = p.start;
-  card.dataset.end = p.end;
+  card.dataset.start = String(c.start);
+  card.dataset.end = String(c.end);
   card.dataset.title = p.title;
   card.style.top = (minutesSinceMidnight(s) / 60 * HOUR_HEIGHT) + "px";
   card.style.height = Math.max(42, durationMinutes(s, visibleEnd) / 60 * HOUR_HEIGHT - 5) + "px";
   const color = p.color || "#4EA3FF";
   card.style.background = color;
   card.style.color = contrastColor(color);
-  let content = '<div class="program-time">' + p.start_time + " – " + p.end_time + "</div>";
+  card.style.setProperty("--card-color", color);
+  let content = '<div class="program-time">' + escapeHtml(c.text) + "</div>";
   content += '<div class="program-title">' + escapeHtml(p.title) + "</div>";
   if (p.description) {
     content += '<div class="program-description">' + escapeHtml(p.description) + "</div>";
@@ -86,37 +250,201 @@ function createProgramCard(p) {
   return card;
 }
 
-function buildWeekView() {
-  const grid = document.getElementById("week-view");
-  grid.replaceChildren();
-  const corner = document.createElement("div");
-  corner.className = "corner";
-  grid.appendChild(corner);
-  for (const day of DAYS) {
-    const heading = document.createElement("div");
-    heading.className = "day-heading";
-    heading.textContent = day;
-    grid.appendChild(heading);
-  }
-  grid.appendChild(createTimeColumn());
-  for (const day of DAYS) {
-    const column = document.createElement("div");
-    column.className = "day-column";
-    column.dataset.day = day;
-    for (const p of PROGRAMS) {
-      if (p.day === day) column.appendChild(createProgramCard(p));
+// Cards of one column that overlap share its width side by side: each group
+// of cards drawn over one another gets as many lanes as it needs at once,
+// each card the first lane free at its top.
+function placeSideBySide(cards) {
+  const boxes = cards.map((card, index) => {
+    const top = parseFloat(card.style.top);
+    return { card, index, top, bottom: top + parseFloat(card.style.height), lane: 0 };
+  }).filter(b => !Number.isNaN(b.top)).sort((a, b) => a.top - b.top || a.index - b.index);
+  let group = [];
+  let groupBottom = -Infinity;
+  const finish = () => {
+    const lanes = Math.max(0, ...group.map(b => b.lane)) + 1;
+    if (lanes > 1) {
+      for (const b of group) {
+        b.card.style.left = "calc(5px + (100% - 10px) * " + b.lane + " / " + lanes + ")";
+        b.card.style.width = "calc((100% - 10px) / " + lanes + " - 4px)";
+        b.card.style.right = "auto";
+      }
     }
-    grid.appendChild(column);
+    group = [];
+  };
+  for (const box of boxes) {
+    if (box.top >= groupBottom) {
+      finish();
+      groupBottom = -Infinity;
+    }
+    const ends = [];
+    for (const b of group) ends[b.lane] = Math.max(ends[b.lane] ?? -Infinity, b.bottom);
+    let lane = 0;
+    while (ends[lane] !== undefined && ends[lane] > box.top) lane++;
+    box.lane = lane;
+    group.push(box);
+    groupBottom = Math.max(groupBottom, box.bottom);
+  }
+  finish();
+}
+
+// The card's minutes of its day as drawn on paper: from its start to its
+// visible end, at least PRINT_MIN_CARD pixels.
+function printedMinutes(c) {
+  const from = minutesSinceMidnight(c.start);
+  const visibleEnd = Math.min(c.end, dayStart(c.start) + DAY);
+  const height = Math.max(PRINT_MIN_CARD, durationMinutes(c.start, visibleEnd) / 60 * PRINT_HOUR_HEIGHT - 3);
+  return { from, to: from + height / PRINT_HOUR_HEIGHT * 60 };
+}
+
+// The day cut into spans of minutes that each fit on a page: every span ends
+// at the latest minute that no card runs across, so no card is cut by a page
+// break (unless one runs longer than a page).  Hours after the last card
+// that would need a page of their own are left out.
+function printSpans(spans) {
+  const out = [];
+  const lastEnd = Math.max(0, ...spans.map(span => span.to));
+  let from = 0;
+  let room = PRINT_PAGE_HEIGHT - PRINT_HEADER_HEIGHT - PRINT_HEADINGS_HEIGHT;
+  while (from < 24 * 60) {
+    const limit = Math.min(24 * 60, from + Math.max(60, Math.floor(room / PRINT_HOUR_HEIGHT * 60)));
+    let to = limit;
+    if (limit < 24 * 60) {
+      const crossed = new Set();
+      for (const span of spans) {
+        for (let m = Math.max(from + 1, Math.floor(span.from) + 1); m < Math.min(limit + 1, Math.ceil(span.to)); m++) crossed.add(m);
+      }
+      for (to = limit; to > from && crossed.has(to); to--);
+      if (to === from) to = limit;
+    }
+    if (from > 0 && from >= lastEnd) break;
+    out.push([from, to]);
+    from = to;
+    room = PRINT_PAGE_HEIGHT - PRINT_HEADINGS_HEIGHT;
+  }
+  return out;
+}
+
+// The week for paper: one sheet of all the days per span of hours, each
+// with the day headings, a sheet a page.
+function buildPrintView(columns, cards) {
+  const view = document.getElementById("print-view");
+  view.replaceChildren();
+  const spans = printSpans(cards.map(printedMinutes));
+  for (const [from, to] of spans) {
+    const sheet = document.createElement("div");
+    sheet.className = "print-sheet";
+    sheet.style.gridTemplateColumns = "3.4em repeat(" + columns.length + ",minmax(0,1fr))";
+    sheet.appendChild(document.createElement("div")).className = "print-corner";
+    for (const column of columns) {
+      const heading = sheet.appendChild(document.createElement("div"));
+      heading.className = "print-heading";
+      heading.textContent = column.heading;
+    }
+    const height = (to - from) / 60 * PRINT_HOUR_HEIGHT;
+    const hours = sheet.appendChild(document.createElement("div"));
+    hours.className = "print-hours";
+    hours.style.height = height + "px";
+    // An hour too close to the end of the sheet to be read is left to the next one.
+    for (let hour = Math.ceil(from / 60); hour * 60 < to - 15; hour++) {
+      const label = hours.appendChild(document.createElement("div"));
+      label.className = "print-hour";
+      label.style.top = (hour * 60 - from) / 60 * PRINT_HOUR_HEIGHT + "px";
+      label.textContent = two(hour) + ":00";
+    }
+    for (const column of columns) {
+      const day = sheet.appendChild(document.createElement("div"));
+      day.className = "print-day";
+      day.style.height = height + "px";
+      const drawn = [];
+      for (const c of cards) {
+        if (c.column !== column.key) continue;
+        const span = printedMinutes(c);
+        if (span.to <= from || span.from >= to) continue;
+        const card = day.appendChild(createProgramCard(c));
+        card.style.top = (span.from - from) / 60 * PRINT_HOUR_HEIGHT + "px";
+        card.style.height = (span.to - span.from) / 60 * PRINT_HOUR_HEIGHT + "px";
+        card.querySelector(".program-progress").remove();
+        drawn.push(card);
+      }
+      placeSideBySide(drawn);
+    }
+    view.appendChild(sheet);
   }
 }
 
+function buildWeekView() {
+  const grid = document.getElementById("week-view");
+  const nav = document.getElementById("day-nav");
+  grid.replaceChildren();
+  nav.replaceChildren();
+  const columns = viewColumns();
+  grid.style.setProperty("--days", String(columns.length));
+  const corner = document.createElement("div");
+  corner.className = "corner";
+  grid.appendChild(corner);
+  for (const column of columns) {
+    const heading = document.createElement("div");
+    heading.className = "day-heading";
+    heading.textContent = column.heading;
+    grid.appendChild(heading);
+  }
+  grid.appendChild(createTimeColumn());
+  const cards = view === "station" ? stationCards() : listenerCards(columns);
+  for (const c of columns) {
+    const column = document.createElement("div");
+    column.className = "day-column";
+    column.dataset.day = c.key;
+    const drawn = [];
+    for (const card of cards) {
+      if (card.column === c.key) drawn.push(column.appendChild(createProgramCard(card)));
+    }
+    placeSideBySide(drawn);
+    grid.appendChild(column);
+    const button = document.createElement("button");
+    button.type = "button";
+    button.textContent = c.heading;
+    button.addEventListener("click", () => showColumn(column));
+    nav.appendChild(button);
+  }
+  buildPrintView(columns, cards);
+  document.querySelector(".week-label").textContent = view === "station" || PROGRAMS.length === 0
+    ? WEEK_LABEL_TEXT : weekLabel(columns[0].midnight, columns[columns.length - 1].midnight);
+  document.getElementById("zone-note").textContent =
+    fill(TEXTS.times_shown, { zone: view === "station" ? STATION_TIMEZONE : LISTENER_TIMEZONE });
+  const toggle = document.getElementById("time-toggle");
+  toggle.hidden = !OFFER_LISTENER_TIME;
+  toggle.textContent = view === "station"
+    ? fill(TEXTS.my_time, { zone: LISTENER_TIMEZONE }) : fill(TEXTS.station_time, { zone: STATION_TIMEZONE });
+}
+
+// Scrolls the grid sideways so that `column` stands just right of the hours.
+function showColumn(column) {
+  const grid = document.getElementById("week-view");
+  const hours = grid.querySelector(".time-column");
+  grid.scrollLeft = column.offsetLeft - hours.offsetWidth;
+}
+
+function isStale(stationTime) {
+  return stationTime < WEEK_START || stationTime >= WEEK_END;
+}
+
+// The column of the shown clock's today, if the grid has one.
+function todaysColumn(now) {
+  const key = view === "station" ? DAYS[(new Date(now).getUTCDay() + 6) % 7] : String(dayStart(now));
+  return document.querySelector('.day-column[data-day="' + key + '"]');
+}
+
 function updateLiveState() {
-  const now = stationNow();
+  const stale = isStale(stationNow());
+  const notice = document.getElementById("stale-notice");
+  notice.hidden = !stale;
+  notice.textContent = stale ? fill(TEXTS.stale, { week: WEEK.label }) : "";
+  const now = shownNow();
   let active = null;
-  for (const card of document.querySelectorAll(".program")) {
-    const s = parseDate(card.dataset.start);
-    const e = parseDate(card.dataset.end);
-    const live = s <= now && now < e;
+  for (const card of document.querySelectorAll("#week-view .program")) {
+    const s = Number(card.dataset.start);
+    const e = Number(card.dataset.end);
+    const live = !stale && s <= now && now < e;
     const progress = card.querySelector(".program-progress");
     const bar = progress.querySelector("span");
     card.classList.toggle("is-live", live);
@@ -131,11 +459,10 @@ function updateLiveState() {
   }
   const box = document.getElementById("now-playing");
   if (active) {
-    const time = d => d.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" });
     box.hidden = false;
     document.getElementById("now-title").textContent = active.dataset.title;
     document.getElementById("now-time").textContent =
-      time(parseDate(active.dataset.start)) + " – " + time(parseDate(active.dataset.end));
+      clockText(Number(active.dataset.start)) + " – " + clockText(Number(active.dataset.end));
   } else {
     box.hidden = true;
   }
@@ -144,8 +471,7 @@ function updateLiveState() {
 
 function updateCurrentTimeLine(now) {
   for (const line of document.querySelectorAll(".current-time-line")) line.remove();
-  const day = DAYS[(now.getDay() + 6) % 7];
-  const column = document.querySelector('.day-column[data-day="' + day + '"]');
+  const column = todaysColumn(now);
   if (!column) return;
   const line = document.createElement("div");
   line.className = "current-time-line";
@@ -153,11 +479,32 @@ function updateCurrentTimeLine(now) {
   column.appendChild(line);
 }
 
+// On a phone the grid opens on today's column (when the week has it).
+function showToday() {
+  if (!window.matchMedia(PHONE).matches || isStale(stationNow())) return;
+  const column = todaysColumn(shownNow());
+  if (column) showColumn(column);
+}
+
 if (PROGRAMS.length === 0) {
   const message = document.getElementById("message");
-  message.textContent = "No public music programs have been selected yet.";
+  message.textContent = TEXTS.no_programs;
   message.hidden = false;
+}
+document.getElementById("time-toggle").addEventListener("click", () => {
+  view = view === "station" ? "listener" : "station";
+  storeView(view);
+  buildWeekView();
+  updateLiveState();
+  showToday();
+});
+// A page served from a web site also offers the feed to subscribe to.
+if (/^https?:$/.test(location.protocol)) {
+  const link = document.getElementById("subscribe-link");
+  link.href = new URL("schedule.ics", location.href).href.replace(/^https?:/, "webcal:");
+  link.hidden = false;
 }
 buildWeekView();
 updateLiveState();
+showToday();
 setInterval(updateLiveState, 30000);

@@ -170,5 +170,36 @@ TEST_F(EditorTest, ColourChooser) {
     EXPECT_EQ(dialogs_.calls.size(), 2u);
 }
 
+// Under the colour: the contrast of the page's text on it, and a warning
+// under 4.5:1 that does not stop the colour from being used.
+TEST_F(EditorTest, ContrastOfThePagesTextOnTheChosenColour) {
+    PublicCalendarTab& tab = open_station();
+    tick("Evening");
+    const std::string label = ".tab.content.panes.right.editor.contrast";
+    EXPECT_EQ(cget(label, "-text"), "Text contrast 7.2:1");  // the default colour
+    const std::string warning = " \u2013 below 4.5:1, hard to read for some listeners";
+    const struct {
+        const char* chosen;
+        std::string note;
+    } cases[] = {
+        {"#a3511a", "Text contrast 5.6:1"},
+        {"#e91e63", "Text contrast 4.3:1" + warning},
+        {"#8c8c8c", "Text contrast 3.3:1" + warning},
+        {"#f7dc6f", "Text contrast 13.9:1"},
+    };
+    for (const auto& c : cases) {
+        dialogs_.answers = {std::string(c.chosen)};
+        interp_.call({tab.editor_color_button().path(), "invoke"});
+        EXPECT_EQ(cget(label, "-text"), c.note) << c.chosen;
+        EXPECT_EQ(row("Evening").color, ascii_upper(c.chosen)) << c.chosen;  // used all the same
+    }
+    // Another row shows its own colour's contrast, and this one its own again.
+    click("Morning");
+    EXPECT_EQ(cget(label, "-text"), "Text contrast 7.2:1");
+    click("Evening");
+    EXPECT_EQ(cget(label, "-text"), "Text contrast 13.9:1");
+    EXPECT_EQ(errors_.str(), "");
+}
+
 }  // namespace
 }  // namespace tallomar::testing

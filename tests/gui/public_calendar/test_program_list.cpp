@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
 #include "gui/public_calendar/public_tab_fixture.h"
+#include "support/wait_until.h"
 
 namespace tallomar::testing {
 namespace {
@@ -123,26 +125,32 @@ TEST_F(ProgramListTest, WheelScrollsTheListWhileItIsOnShow) {
         interp_.call({"event", "generate", path, "<MouseWheel>", "-delta", delta});
     };
     ASSERT_EQ(top(), 0.0);
+    // A unit is a tenth of the visible height: the toolkit moves the view by
+    // that many pixels, the sum cut to whole pixels.
+    const double tenth = 0.1 * static_cast<double>(interp_.call({"winfo", "height", canvas}).to_int());
+    const auto scrolled = [&](double from, int units) { return std::trunc(from + units * tenth); };
     wheel(canvas, -120);
-    const double unit = top();  // a tenth of the visible height, in whole pixels
+    const double unit = top();
     EXPECT_GT(unit, 0.0);
+    EXPECT_EQ(unit, scrolled(0, 1));
     wheel(tab.preview_canvas().path(), -240);  // anywhere in the window
-    EXPECT_NEAR(top(), 3 * unit, 1.5);
+    double expected = scrolled(unit, 2);
+    EXPECT_EQ(top(), expected);
     wheel(canvas, 119);  // less than a notch
     wheel(canvas, -60);
-    EXPECT_NEAR(top(), 3 * unit, 1.5);
+    EXPECT_EQ(top(), expected);
     wheel(canvas, 120);
-    EXPECT_NEAR(top(), 2 * unit, 1.5);
+    EXPECT_EQ(top(), expected = scrolled(expected, -1));
     interp_.call({"event", "generate", tab.description_text().path(), "<ButtonPress>", "-button", 4});
-    EXPECT_NEAR(top(), unit, 1.5);
+    EXPECT_EQ(top(), expected = scrolled(expected, -1));
     interp_.call({"event", "generate", canvas, "<ButtonPress>", "-button", 5});
-    EXPECT_NEAR(top(), 2 * unit, 1.5);
+    EXPECT_EQ(top(), expected = scrolled(expected, 1));
 
     interp_.call({"pack", "forget", ".tab"});  // another tab on show
     interp_.update();
     wheel(".", -120);
     interp_.call({"event", "generate", ".", "<ButtonPress>", "-button", 5});
-    EXPECT_NEAR(top(), 2 * unit, 1.5);
+    EXPECT_EQ(top(), expected);
     EXPECT_EQ(errors_.str(), "");
 }
 
@@ -164,6 +172,49 @@ TEST_F(ProgramListTest, LongListScrollsToItsLastRow) {
     EXPECT_GE(row_top, canvas_top);
     EXPECT_LE(row_top + interp_.call({"winfo", "height", last}).to_int(), canvas_bottom);
     EXPECT_EQ(text({"winfo", "ismapped", tab.rows().front()->frame.path()}), "0");
+}
+
+// Thousands of rows: only the rows in and around the view get widgets, and
+// scrolling brings the others their widgets as they come into view.
+TEST_F(ProgramListTest, OnlyTheRowsInViewGetWidgets) {
+    EventList events;
+    for (int i = 0; i < 3000; ++i) events.push_back(named_event(std::to_string(10000 + i), "Event " + std::to_string(10000 + i)));
+    PublicCalendarTab& tab = open(events, {});
+    choose_view("All Events");
+    interp_.update();
+    const std::string canvas = tab.canvas().path();
+    const auto built = [&] { return interp_.call({"winfo", "children", canvas}).elements().size(); };
+    EXPECT_GT(built(), 5u);
+    EXPECT_LT(built(), 150u);
+    // The scroll region holds every row on show.
+    const std::vector<tk::Obj> region = interp_.call({canvas, "cget", "-scrollregion"}).elements();
+    const long pitch = interp_.call({"winfo", "reqheight", tab.rows().front()->frame.path()}).to_int() + 4;
+    EXPECT_EQ(region.at(3).to_int(), 3000 * pitch);
+    interp_.call({canvas, "yview", "moveto", 0.5});
+    const std::string middle = tab.rows()[1500]->frame.path();
+    ASSERT_TRUE(wait_until(interp_, "the middle rows on screen",
+                           [&] { return text({"winfo", "exists", middle}) == "1" && text({"winfo", "ismapped", middle}) == "1"; }));
+    EXPECT_LT(built(), 300u);
+    EXPECT_EQ(text({"winfo", "exists", tab.rows()[2900]->frame.path()}), "0");
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// The row in the editor keeps a mark of its own in the list.
+TEST_F(ProgramListTest, TheRowInTheEditorIsMarked) {
+    PublicCalendarTab& tab = open_station();
+    choose_view("All Events");
+    interp_.update();
+    const auto marked = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : tab.rows())
+            if (r->built && text({r->button.path(), "cget", "-style"}) == "Current.TButton") out.push_back(r->internal_name);
+        return out;
+    };
+    ASSERT_NE(tab.current_row(), nullptr);
+    EXPECT_EQ(marked(), std::vector<std::string>{tab.current_row()->internal_name});
+    interp_.call({row("News").button.path(), "invoke"});
+    EXPECT_EQ(tab.current_row(), &row("News"));
+    EXPECT_EQ(marked(), std::vector<std::string>{"News"});
 }
 
 TEST_F(ProgramListTest, TclSyntaxInNamesIsShownLiterally) {

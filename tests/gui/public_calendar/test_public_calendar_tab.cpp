@@ -40,21 +40,31 @@ TEST_F(PublicTabTest, Layout) {
         {"search_label", "Search:", "left", "0 5"},   {"search", nullptr, "left", "0 12"},
         {"view_label", "View:", "left", "0 5"},       {"view", nullptr, "left", "0 12"},
         {"select_visible", "Select Visible", "left", "2"}, {"clear_visible", "Clear Visible", "left", "2"},
-        {"generate", "Generate Website", "right", "2"}, {"open_folder", "Open Export Folder", "right", "2"},
-        {"choose_folder", "Choose Export Folder", "right", "2"}, {"save", "Save Settings", "right", "2"},
-        {"station", "Station\u2026", "right", "2"},
     };
-    std::vector<std::string> order;
-    for (const Packed& w : toolbar_widgets) {
-        order.push_back(toolbar(w.name));
-        auto packed = info({"pack", "info", toolbar(w.name)});
-        EXPECT_EQ(packed["-side"], w.side) << w.name;
-        EXPECT_EQ(packed["-padx"], w.padx) << w.name;
-        if (w.text) {
-            EXPECT_EQ(cget(toolbar(w.name), "-text"), w.text) << w.name;
+    // The four buttons of saving and publishing stand in a group of their
+    // own, from left to right as Tab visits them, at the toolbar's right (or
+    // on a row below, where the toolbar is too narrow for both).
+    const std::vector<Packed> publish_buttons = {
+        {"station", "Station\u2026", "left", "2"}, {"save", "Save Settings", "left", "2"}, {"choose_folder", "Choose Export Folder", "left", "2"},
+        {"open_folder", "Open Export Folder", "left", "2"}, {"generate", "Generate Website", "left", "2"},
+    };
+    std::vector<std::string> order, publish_order;
+    for (const auto& [widgets, in] : {std::pair{&toolbar_widgets, &order}, std::pair{&publish_buttons, &publish_order}}) {
+        for (const Packed& w : *widgets) {
+            in->push_back(toolbar(w.name));
+            auto packed = info({"pack", "info", toolbar(w.name)});
+            EXPECT_EQ(packed["-side"], w.side) << w.name;
+            EXPECT_EQ(packed["-padx"], w.padx) << w.name;
+            if (w.text) {
+                EXPECT_EQ(cget(toolbar(w.name), "-text"), w.text) << w.name;
+            }
         }
     }
-    EXPECT_EQ(texts({"pack", "slaves", ".tab.content.toolbar"}), order);
+    std::vector<std::string> packed_in_toolbar = texts({"pack", "slaves", ".tab.content.toolbar"});
+    std::erase(packed_in_toolbar, toolbar("actions"));
+    EXPECT_EQ(packed_in_toolbar, order);
+    EXPECT_EQ(texts({"pack", "slaves", toolbar("actions")}), publish_order);
+    EXPECT_EQ(text({"winfo", "manager", toolbar("actions")}), "pack");
     EXPECT_EQ(cget(toolbar("search"), "-width"), "26");
     EXPECT_EQ(cget(toolbar("view"), "-width"), "20");
     EXPECT_EQ(cget(toolbar("view"), "-state"), "readonly");
@@ -253,7 +263,7 @@ TEST_F(DemoWindowTest, TickAProgramAndGenerateTheWebsite) {
     const fs::path page = dir_.path() / "export" / "index.html";
     ASSERT_TRUE(fs::exists(page)) << errors_.str();
     const std::string html = testing::read_bytes(page);
-    EXPECT_NE(html.find("<div class=\"week-label\">Jan 6 – Jan 13, 2025</div>"), std::string::npos);
+    EXPECT_NE(html.find("<div class=\"week-label\">Jan 6 – Jan 12, 2025</div>"), std::string::npos);
     EXPECT_NE(html.find("{\"event_id\": \"208\", \"title\": \"Afternoon Acoustic\", \"description\": \"\", "
                         "\"color\": \"#A04000\", \"start\": \"2025-01-11T10:05:00\", \"end\": \"2025-01-11T12:05:00\", "
                         "\"day\": \"Saturday\", \"start_time\": \"10:05\", \"end_time\": \"12:05\"}"),

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <filesystem>
 
 #include "gui/public_calendar/public_tab_fixture.h"
 
@@ -127,11 +127,16 @@ TEST_F(StationDialogTest, RefusesAMissingNameAnUnknownZoneAndAFailedWrite) {
         const std::string line = station_line();
         press("station");
         fill(c.name, "", c.zone);
-        {
-            // A disk that takes no more than a few bytes.
-            std::optional<ScopedFileSizeLimit> full_disk;
-            if (c.unwritable) full_disk.emplace(8);
-            EXPECT_FALSE(tab_->station_dialog().save());
+        // A folder in the place of settings.json cannot be replaced.
+        if (c.unwritable) {
+            std::filesystem::remove(dir_.path() / "settings.json");
+            std::filesystem::create_directory(dir_.path() / "settings.json");
+        }
+        EXPECT_FALSE(tab_->station_dialog().save());
+        if (c.unwritable) {
+            EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "settings.json"));
+            std::filesystem::remove(dir_.path() / "settings.json");
+            dir_.write("settings.json", kFile);
         }
         EXPECT_TRUE(tab_->station_dialog().is_open());
         EXPECT_EQ(tab_->station_dialog().problem(), c.problem);
