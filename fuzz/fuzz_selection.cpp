@@ -58,9 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::vector<PublicProgramBlock> blocks = PublicCalendarEngine().detect(demo_week(), selection);
+    // The fixed day's week: Monday 6 January 2025 up to the Monday after.
+    const DateTime monday = DateTime::of(2025, 1, 6, 0, 0, 0);
+    const std::string week_label = PublicCalendarWebsiteGenerator::_week_label(blocks, monday);
     const std::string page = PublicCalendarWebsiteGenerator::_document(
-        station_texts(Settings{}, std::nullopt), PublicCalendarWebsiteGenerator::_program_entries(blocks),
-        PublicCalendarWebsiteGenerator::_week_label(blocks));
+        station_texts(Settings{}, std::nullopt),
+        PublicCalendarWebsiteGenerator::_program_entries(blocks, DateTime::of(2025, 1, 13, 0, 0, 0)), week_label,
+        PageWeek{monday, page_texts("en").week_label(monday)});
     fuzz::check(count_ignoring_case(page, "</script") == 1, "the page does not hold exactly one </script");
     fuzz::check(page.find("<!--") == std::string::npos, "the page holds <!--");
 

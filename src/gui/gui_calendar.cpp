@@ -6,6 +6,7 @@
 
 #include "gui/tk/text_fit.h"
 #include "public/public_colors.h"
+#include "util/errors.h"
 #include "util/text.h"
 
 namespace tallomar {
@@ -131,26 +132,96 @@ void _hide_tooltip(const Calendar& calendar) {
         interp.call({"wm", "withdraw", calendar.tooltip.path()});
 }
 
-// The list of a full box's hidden starts at the pointer: choosing one opens
-// its details.
+// The list of a full box's hidden starts (`more`): a small window of its own
+// at the pointer, not a native menu, which on some systems holds everything
+// else until it closes.  Choosing a row (click or Return) opens its details;
+// Escape or a click outside it closes it.
+void _hide_hidden(const Calendar& calendar) {
+    tk::Interpreter& interp = calendar.canvas.interpreter();
+    const std::string& path = calendar.more.path();
+    if (!interp.call({"winfo", "exists", path}).to_bool()) return;
+    interp.call({"grab", "release", path});
+    interp.call({"wm", "withdraw", path});
+    interp.call({"focus", calendar.canvas.path()});
+}
+
+void _make_hidden_list(const Calendar& calendar) {
+    tk::Interpreter& interp = calendar.canvas.interpreter();
+    const std::string& path = calendar.more.path();
+    const std::string list = path + ".list";
+    interp.call({"toplevel", path, "-borderwidth", 0});
+    interp.call({"wm", "overrideredirect", path, 1});
+    interp.call({"wm", "withdraw", path});
+    interp.call({"listbox", list, "-activestyle", "none", "-borderwidth", 0, "-highlightthickness", 0,
+                 "-exportselection", 0, "-selectmode", "browse", "-font", ui_font(10)});
+    interp.call({"pack", list, "-padx", 1, "-pady", 1});
+    const std::string choose = calendar.canvas.command_with_args([calendar, list](const std::vector<Obj>& args) {
+        tk::Interpreter& in = calendar.canvas.interpreter();
+        const std::string index = args.empty() ? std::string("active") : "@0," + args[0].text();
+        const std::int64_t row = in.call({list, "index", index}).to_int();
+        const std::vector<std::string>& tags = calendar.entries->hidden_shown;
+        _hide_hidden(calendar);
+        if (row >= 0 && static_cast<std::size_t>(row) < tags.size())
+            in.call({calendar.entries->details_command, tags[static_cast<std::size_t>(row)]});
+        return Obj();
+    });
+    const std::string outside = calendar.canvas.command_with_args([calendar, path](const std::vector<Obj>& args) {
+        tk::Interpreter& in = calendar.canvas.interpreter();
+        const std::int64_t x = _position(args, 0, 0), y = _position(args, 1, 0);
+        const std::int64_t left = in.call({"winfo", "rootx", path}).to_int(), top = in.call({"winfo", "rooty", path}).to_int();
+        const std::int64_t right = left + in.call({"winfo", "width", path}).to_int();
+        const std::int64_t bottom = top + in.call({"winfo", "height", path}).to_int();
+        if (x < left || x >= right || y < top || y >= bottom) _hide_hidden(calendar);
+        return Obj();
+    });
+    const std::string hide = calendar.canvas.command_with_args([calendar](const std::vector<Obj>&) {
+        _hide_hidden(calendar);
+        return Obj();
+    });
+    interp.call({"bind", list, "<ButtonRelease-1>", Obj::list({choose, "%y"})});
+    interp.call({"bind", list, "<Return>", Obj::list({choose})});
+    interp.call({"bind", list, "<KP_Enter>", Obj::list({choose})});
+    interp.call({"bind", path, "<Escape>", Obj::list({hide})});
+    interp.call({"bind", path, "<ButtonPress>", Obj::list({outside, "%X", "%Y"})});
+}
+
 void _show_hidden(const Calendar& calendar, const std::string& marker, std::int64_t x, std::int64_t y) {
     CalendarEntries& entries = *calendar.entries;
     const auto hidden = entries.hidden_by_marker.find(marker);
     if (hidden == entries.hidden_by_marker.end()) return;
     tk::Interpreter& interp = calendar.canvas.interpreter();
-    const std::string& menu = calendar.more.path();
-    if (!interp.call({"winfo", "exists", menu}).to_bool()) interp.call({"menu", menu, "-tearoff", 0});
-    if (entries.theme)
-        interp.call({menu, "configure", "-background", Obj(entries.theme->surface), "-foreground",
-                     Obj(entries.theme->text), "-activebackground", Obj(entries.theme->accent), "-activeforeground",
-                     Obj(entries.theme->accent_text)});
-    interp.call({menu, "delete", 0, "end"});
+    const std::string& path = calendar.more.path();
+    const std::string list = path + ".list";
+    if (!interp.call({"winfo", "exists", path}).to_bool()) _make_hidden_list(calendar);
+    const Theme& theme = entries.theme ? *entries.theme : get_theme(DEFAULT_THEME);
+    interp.call({path, "configure", "-background", Obj(theme.border)});
+    interp.call({list, "configure", "-background", Obj(theme.surface), "-foreground", Obj(theme.text),
+                 "-selectbackground", Obj(theme.accent), "-selectforeground", Obj(theme.accent_text)});
+    interp.call({list, "delete", 0, "end"});
+    std::size_t widest = 0;
     for (const std::string& tag : hidden->second) {
         const RunTime& rt = *entries.by_tag.at(tag);
-        interp.call({menu, "add", "command", "-label", rt.start.hh_mm() + "  " + _entry_name(rt), "-command",
-                     Obj::list({entries.details_command, tag})});
+        const std::string label = rt.start.hh_mm() + "  " + _entry_name(rt);
+        widest = std::max(widest, label.size());
+        interp.call({list, "insert", "end", label});
     }
-    interp.call({"tk_popup", menu, x, y});
+    entries.hidden_shown = hidden->second;
+    interp.call({list, "configure", "-height", static_cast<std::int64_t>(hidden->second.size()), "-width",
+                 static_cast<std::int64_t>(std::min<std::size_t>(std::max<std::size_t>(widest, 12), 60))});
+    interp.call({list, "selection", "clear", 0, "end"});
+    interp.call({list, "selection", "set", 0});
+    interp.call({list, "activate", 0});
+    interp.call({"wm", "geometry", path, "+" + std::to_string(x) + "+" + std::to_string(y)});
+    interp.call({"wm", "deiconify", path});
+    interp.call({"raise", path});
+    interp.call({"update", "idletasks"});
+    interp.call({"focus", "-force", list});
+    try {
+        interp.call({"grab", path});
+    } catch (const ToolkitError&) {
+        // Not viewable yet (no window manager has shown it): it still closes
+        // on Escape and on choosing a row.
+    }
 }
 
 }  // namespace
@@ -387,7 +458,7 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
             }
             canvas.call({"create", "text", x + 194, y + 16, "-text", "(+" + std::to_string(box.runtimes.size() - shown) + ")",
                          "-anchor", "e", "-font", marker_font, "-fill", "red", "-tags", Obj::list({marker})});
-            canvas.call({"bind", marker, "<Button-1>", Obj::list({entries.more_command, marker, "%X", "%Y"})});
+            canvas.call({"bind", marker, "<ButtonRelease-1>", Obj::list({entries.more_command, marker, "%X", "%Y"})});
             canvas.call({"bind", marker, "<Enter>", Obj::list({entries.hover_command, marker, 1})});
             canvas.call({"bind", marker, "<Leave>", Obj::list({entries.hover_command, marker, 0})});
         }

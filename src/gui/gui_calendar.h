@@ -41,6 +41,8 @@ struct CalendarWeek {
 struct CalendarEntries {
     std::unordered_map<std::string, RunTimePtr> by_tag;
     std::unordered_map<std::string, std::vector<std::string>> hidden_by_marker;
+    // The tags of the rows of the open list of hidden starts, in its order.
+    std::vector<std::string> hidden_shown;
     std::string details_command;
     std::string hover_command;
     std::string more_command;

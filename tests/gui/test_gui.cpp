@@ -1317,6 +1317,12 @@ protected:
 // stay in view, and follow the drawing sideways and up and down.
 TEST_F(CalendarViewTest, TheDayHeadingsAndHourLabelsStayInView) {
     open_busy();
+    // A window narrower than the week, so that the grid scrolls sideways on
+    // any display.
+    interp().call({"wm", "geometry", ".", "1100x700"});
+    ASSERT_TRUE(wait_until(interp(), "a calendar narrower than its week", [&] {
+        return interp().call({"winfo", "width", kCanvas}).to_int() < CALENDAR_WIDTH - 200;
+    }));
     const std::string header = std::string(kView) + ".header", hours = std::string(kView) + ".hours";
     ASSERT_TRUE(wait_until(interp(), "the headings and hour labels laid out", [&] {
         return interp().call({"winfo", "width", header}).to_int() == interp().call({"winfo", "width", kCanvas}).to_int() &&
@@ -1413,21 +1419,40 @@ TEST_F(CalendarViewTest, TheHiddenStartsOfAFullBoxCanBeOpened) {
     open_busy();
     const std::string marker = texts({kCanvas, "find", "withtag", "more_2_14"}).at(0);
     EXPECT_EQ(text({kCanvas, "itemcget", marker, "-text"}), "(+2)");
-    const auto [x, y] = on_screen("more_2_14");
+    const std::string more = std::string(kView) + ".more", list = more + ".list";
+    const auto click_marker = [&] {
+        const auto [x, y] = on_screen("more_2_14");
+        for (const char* event : {"<ButtonPress-1>", "<ButtonRelease-1>"})
+            interp().call({"event", "generate", kCanvas, event, "-x", x, "-y", y});
+        return wait_until(interp(), "the list of hidden starts", [&] {
+            return interp().call({"winfo", "exists", more}).to_bool() && text({"winfo", "ismapped", more}) == "1";
+        });
+    };
+    const auto closed = [&] { return text({"winfo", "ismapped", more}) == "0" && text({"grab", "current"}).empty(); };
+
+    // Escape closes the list without opening anything.
+    ASSERT_TRUE(click_marker());
+    EXPECT_EQ(texts({list, "get", 0, "end"}), (std::vector<std::string>{"14:08  Spot 8", "14:09  Spot 9"}));
+    interp().call({"event", "generate", list, "<Escape>"});
+    EXPECT_TRUE(wait_until(interp(), "the list closed by Escape", closed));
+    EXPECT_EQ(details_shown(), std::vector<std::string>{});
+
+    // So does a click outside it (under the grab, it reaches the list's window).
+    ASSERT_TRUE(click_marker());
+    interp().call({"event", "generate", more, "<ButtonPress-1>", "-x", -40, "-y", -40});
+    EXPECT_TRUE(wait_until(interp(), "the list closed by a click outside", closed));
+    EXPECT_EQ(details_shown(), std::vector<std::string>{});
+
+    // A click on a row opens that start's details and closes the list.
+    ASSERT_TRUE(click_marker());
+    const std::vector<Obj> row = interp().call({list, "bbox", 1}).elements();
+    const int row_y = static_cast<int>(row.at(1).to_int() + row.at(3).to_int() / 2);
     for (const char* event : {"<ButtonPress-1>", "<ButtonRelease-1>"})
-        interp().call({"event", "generate", kCanvas, event, "-x", x, "-y", y});
-    const std::string more = std::string(kView) + ".more";
-    ASSERT_TRUE(wait_until(interp(), "the list of hidden starts", [&] {
-        return interp().call({"winfo", "exists", more}).to_bool() && text({"winfo", "ismapped", more}) == "1";
-    }));
-    EXPECT_EQ(text({more, "index", "end"}), "1");
-    EXPECT_EQ(text({more, "entrycget", 0, "-label"}), "14:08  Spot 8");
-    EXPECT_EQ(text({more, "entrycget", 1, "-label"}), "14:09  Spot 9");
-    interp().call({more, "invoke", 1});
-    interp().call({"tk::MenuUnpost", more});
-    interp().update();
+        interp().call({"event", "generate", list, event, "-x", 5, "-y", row_y});
+    EXPECT_TRUE(wait_until(interp(), "the list closed by the choice", closed));
     EXPECT_EQ(details_shown(),
               (std::vector<std::string>{"Event: Spot 9\nID: 19\nGroup: Spots\n\nStart: Wednesday, 08.01.2025 14:09:00"}));
+    EXPECT_EQ(errors_.str(), "");
 }
 
 // The filter bar hides in the calendar what it hides in the list; the

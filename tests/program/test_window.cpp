@@ -80,6 +80,17 @@ TEST(ProgramWindow, OpensTheWindowAndEndsCleanlyWhenTheUserClosesIt) {
     }
 }
 
+// The program ended before its window, on the one-line `error` after its
+// banner, with settings.json as it was (`settings`).
+void expect_ended_before_the_window(const ProcessResult& result, const std::string& error, const TempDir& dir,
+                                    const std::string& settings) {
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, std::string(kRule) + "\n Tallomar v4.5.0\n" + kRule + "\n");
+    EXPECT_EQ(result.err, error);
+    EXPECT_EQ(dir.read("settings.json"), settings);
+}
+
 TEST(ProgramWindow, WithoutASchedulerFileTheChooserOpensAndClosingItEndsAsBefore) {
     X11Display display;
     TempDir dir;
@@ -94,13 +105,8 @@ TEST(ProgramWindow, WithoutASchedulerFileTheChooserOpensAndClosingItEndsAsBefore
     ASSERT_TRUE(chooser) << "no chooser appeared";
     EXPECT_FALSE(display.find_mapped_window("Tallomar 4.5.0"));
     display.close_window(*chooser);
-    const ProcessResult result = program.wait(30s);
-
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, std::string(kRule) + "\n Tallomar v4.5.0\n" + kRule + "\n");
-    EXPECT_EQ(result.err, "Configuration error: No Admin.sdl path configured.\n");
-    EXPECT_EQ(dir.read("settings.json"), settings);
+    expect_ended_before_the_window(program.wait(30s), "Configuration error: No Admin.sdl path configured.\n", dir,
+                                   settings);
 }
 
 // A configured scheduler file that has gone is said in a box; closing it ends
@@ -115,13 +121,7 @@ TEST(ProgramWindow, AMissingSchedulerFileIsSaidInABoxAndClosingItEndsOnTheError)
     ASSERT_TRUE(box) << "no box appeared";
     EXPECT_FALSE(display.find_mapped_window("Tallomar 4.5.0"));
     display.close_window(*box);
-    const ProcessResult result = program.wait(30s);
-
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, std::string(kRule) + "\n Tallomar v4.5.0\n" + kRule + "\n");
-    EXPECT_EQ(result.err, "File not found: moved/Admin.sdl\n");
-    EXPECT_EQ(dir.read("settings.json"), settings);
+    expect_ended_before_the_window(program.wait(30s), "File not found: moved/Admin.sdl\n", dir, settings);
 }
 
 }  // namespace
