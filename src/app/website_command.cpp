@@ -3,8 +3,6 @@
 #include <iostream>
 
 #include "app/command_line.h"
-#include "public/calendar_feed.h"
-#include "public/programs_feed.h"
 #include "public/site_upload.h"
 #include "public/website_generator.h"
 #include "source/config.h"
@@ -21,13 +19,6 @@ bool uploads(const WebsiteOptions& options, const Settings& settings) {
     if (options.upload == true && !settings.sets_upload())
         throw ConfigurationError(std::string(SETTINGS_FILE) + ": --upload needs \"upload_url\", which is not set");
     return options.upload.value_or(settings.sets_upload());
-}
-
-// The published files beside the page, the page last.
-std::vector<std::string> published_files(const std::string& page) {
-    const std::filesystem::path folder = to_path(page).parent_path();
-    return {path_text(folder / CALENDAR_FEED_FILE), path_text(folder / PROGRAMS_FEED_FILE),
-            path_text(folder / NOW_PAGE_FILE), page};
 }
 
 }  // namespace

@@ -62,6 +62,18 @@ std::size_t read_upload(char* buffer, std::size_t size, std::size_t count, void*
 
 std::size_t ignore_output(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
+// libcurl's progress call: a non-zero answer aborts the transfer.
+int check_cancel(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(data);
+    return cancel->load() ? 1 : 0;
+}
+
+bool cancelled(const UploadOptions& options) { return options.cancel && options.cancel->load(); }
+
+UploadError cancel_error(const UploadOptions& options) {
+    return UploadError(options.target.url + ": the upload was cancelled");
+}
+
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using CommandList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
@@ -110,6 +122,7 @@ public:
 
     // "{url}: {reason}" for a request that failed with `code`.
     UploadError error(CURLcode code, const std::string& doing) const {
+        if (code == CURLE_ABORTED_BY_CALLBACK && cancelled(options_)) return cancel_error(options_);
         return UploadError(options_.target.url + ": " + doing + ": " + reason(code));
     }
 
@@ -134,6 +147,11 @@ private:
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_timeout.count()));
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stall_timeout.count()));
+        if (options_.cancel) {
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_cancel);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options_.cancel));
+        }
         const UploadTarget::Protocol protocol = options_.target.protocol;
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocol == UploadTarget::Protocol::sftp ? "sftp" : "ftp");
         if (protocol == UploadTarget::Protocol::sftp) {
@@ -220,9 +238,10 @@ void check_protocol(const UploadOptions& options) {
                           "\"upload_allow_plain_ftp\": true in settings.json");
 }
 
-// Removes the temporary files from the server, as far as it still answers.
+// Removes the temporary files from the server, as far as it still answers
+// (a cancelled upload leaves them at once, for the next one to replace).
 void remove_temporaries(const UploadOptions& options, const std::vector<std::string>& names) {
-    if (names.empty()) return;
+    if (names.empty() || cancelled(options)) return;
     try {
         Session session(options);
         std::vector<std::string> words;
@@ -273,6 +292,7 @@ void upload_files(const UploadOptions& options, const std::vector<std::string>& 
     try {
         auto session = std::make_unique<Session>(options);
         for (std::size_t i = 0; i < files.size(); ++i) {
+            if (cancelled(options)) throw cancel_error(options);
             if (progress) progress(i, files.size());
             const std::string bytes = read_file(files[i]);
             sent.push_back(names[i]);
@@ -296,6 +316,7 @@ void upload_files(const UploadOptions& options, const std::vector<std::string>& 
 void test_upload(const UploadOptions& options) {
     initialise_curl();
     check_protocol(options);
+    if (cancelled(options)) throw cancel_error(options);
     auto session = std::make_unique<Session>(options);
     const std::string name = upload_temporary_name(kTestFileName);
     try {

@@ -5,6 +5,7 @@
 // feeds.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -37,6 +38,12 @@ struct UploadOptions {
     std::chrono::seconds connect_timeout{15};
     // A transfer that moves nothing for this long has stalled.
     std::chrono::seconds stall_timeout{30};
+    // Set from another thread, it ends the upload or test at the next
+    // moment libcurl reports progress (several times a second, also while
+    // connecting), with UploadError "{url}: the upload was cancelled"; the
+    // temporary files that reached the server then stay until the next
+    // upload replaces them.  Outlives the call.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // The options settings.json gives (sets_upload() must hold), with the

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,11 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "support/temp_dir.h"
 #include "support/upload_servers.h"
@@ -221,6 +227,104 @@ TEST(SiteUpload, AServerThatStopsMidTransferLeavesTheOldSiteWhole) {
     site.erase(std::remove_if(site.begin(), site.end(), [](const auto& file) { return file.first.starts_with("."); }),
                site.end());
     EXPECT_TRUE(site == old_site) << "the old site changed";
+}
+
+// A server that takes connections on 127.0.0.1 and never says a word.
+class SilentServer {
+public:
+    SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(socket_, 4) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("no listening socket");
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        for (int client : clients_) ::close(client);
+        ::close(socket_);
+    }
+    int port() const { return port_; }
+    // Takes the next connection; false when none came within `deadline`.
+    bool accept_one(std::chrono::milliseconds deadline) {
+        pollfd waiting{socket_, POLLIN, 0};
+        if (::poll(&waiting, 1, static_cast<int>(deadline.count())) != 1) return false;
+        const int client = ::accept(socket_, nullptr, nullptr);
+        if (client < 0) return false;
+        clients_.push_back(client);
+        return true;
+    }
+
+private:
+    int socket_;
+    int port_ = 0;
+    std::vector<int> clients_;
+};
+
+// The flag set from another thread ends an upload at once, whether the
+// server is silent during the handshake or the files are on their way; the
+// long time-outs show that the end is the flag's, not a time-out's.
+TEST(SiteUpload, TheCancelFlagEndsTheUploadWhereverItIs) {
+    SshServer ssh;
+    SilentServer silent;
+    const Publication large("2026-12-21", 40 * 1024 * 1024);
+    const fs::path partial = ssh.site() / upload_temporary_name("index.html");
+    struct Case {
+        const char* label;
+        std::string url;
+        // Runs on the test's thread until the upload has got as far as the case wants.
+        std::function<bool()> under_way;
+    };
+    const std::vector<Case> cases = {
+        {"handshake with a silent server",
+         "sftp://" + current_user() + "@127.0.0.1:" + std::to_string(silent.port()) + "/site/",
+         [&] { return silent.accept_one(10s); }},
+        {"a file on its way", ssh.url(),
+         [&] {
+             for (int i = 0; i < 10000; ++i) {
+                 if (fs::exists(partial) && fs::file_size(partial) > 0) return true;
+                 std::this_thread::sleep_for(1ms);
+             }
+             return false;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::atomic<bool> cancel = false;
+        UploadOptions options;
+        options.target = parse_upload_url(c.url);
+        options.key_file = ssh.client_key();
+        options.known_hosts = ssh.known_hosts();
+        options.connect_timeout = 60s;
+        options.stall_timeout = 60s;
+        options.cancel = &cancel;
+        std::string error;
+        std::thread upload([&] {
+            try {
+                upload_files(options, large.paths);
+            } catch (const UploadError& e) {
+                error = e.what();
+            }
+        });
+        const bool under_way = c.under_way();
+        cancel = true;
+        upload.join();
+        ASSERT_TRUE(under_way);
+        EXPECT_EQ(error, c.url + ": the upload was cancelled");
+    }
+    // The test of the settings too, and a flag set before anything starts.
+    std::atomic<bool> cancel = true;
+    UploadOptions options;
+    options.target = parse_upload_url(ssh.url());
+    options.cancel = &cancel;
+    try {
+        test_upload(options);
+        ADD_FAILURE() << "no error";
+    } catch (const UploadError& e) {
+        EXPECT_EQ(std::string(e.what()), ssh.url() + ": the upload was cancelled");
+    }
 }
 
 }  // namespace
