@@ -2,7 +2,7 @@
 // pyftpdlib with TLS): Generate Website uploads the published files while
 // the status bar follows and the loop goes on, the buttons wait for it, a
 // refusal is shown with its reason and the local files stay; Test Upload
-// Settings; closing the tab during an upload cancels it.
+// Settings; closing the tab (or the main window) during an upload cancels it.
 #include "gui/public_calendar/upload_actions.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "gui/gui.h"
 #include "gui/public_calendar/public_tab_fixture.h"
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
@@ -295,6 +296,83 @@ TEST_F(UploadActionsTest, ClosingTheTabDuringAnUploadCancelsItAndWaitsForIt) {
         EXPECT_EQ(dialogs_.calls.size(), boxes);
         EXPECT_EQ(errors_.str(), "");
     }
+}
+
+// ---- In the main window, on the demo schedule: the status bar's note
+// follows the upload, and closing the window during one ends it.
+
+class UploadWindowTest : public ::testing::Test {
+protected:
+    UploadWindowTest() {
+        for (const char* file : {"Admin.sdl", "settings.json", "public_calendar.json"})
+            fs::copy_file(fs::path(TALLOMAR_SOURCE_DIR) / "demo" / file, dir_.path() / file);
+        settings_ = load_settings();
+        settings_.upload_url = server_.url();
+        settings_.upload_key_file = server_.client_key();
+        settings_.upload_known_hosts = server_.known_hosts();
+        save_settings(settings_);
+        controller_ = std::make_unique<SchedulerController>(Database(settings_.admin_sdl).load_events(),
+                                                            fixed_clock(kNow), report_, warnings_);
+    }
+    tk::Interpreter& open(UploadServices uploads) {
+        WindowOptions options{&dialogs_, &errors_, fixed_clock(kNow), &opener_, &report_, &warnings_};
+        options.uploads = std::move(uploads);
+        window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, options);
+        window_->interpreter().update();
+        return window_->interpreter();
+    }
+    std::string note() { return window_->interpreter().call({".status.reload", "cget", "-text"}).text(); }
+
+    SshServer server_;
+    TempDir dir_;
+    ScopedWorkingDirectory cwd_{dir_.path()};
+    std::ostringstream report_, warnings_, errors_;
+    tk::RecordingDialogs dialogs_;
+    RecordingOpener opener_;
+    Settings settings_;
+    std::unique_ptr<SchedulerController> controller_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(UploadWindowTest, TheStatusBarFollowsTheUpload) {
+    tk::Interpreter& interp = open({});
+    interp.call({".notebook.public.content.toolbar.generate", "invoke"});
+    std::vector<std::string> seen;
+    ASSERT_TRUE(wait_until(interp, "the upload's end", [&] {
+        if (seen.empty() || seen.back() != note()) seen.push_back(note());
+        return !window_->public_calendar().upload_actions().busy();
+    }, 30s));
+    if (seen.back() != note()) seen.push_back(note());
+    EXPECT_EQ(seen.back(), "Uploaded: " + server_.url() + " (4 files)");
+    // What was seen on the way is the progress, in order.
+    const std::vector<std::string> progress = {"", "Uploading 1 of 4\u2026", "Uploading 2 of 4\u2026",
+                                               "Uploading 3 of 4\u2026", "Uploading 4 of 4\u2026"};
+    auto next = progress.begin();
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
+        next = std::find(next, progress.end(), seen[i]);
+        EXPECT_NE(next, progress.end()) << seen[i];
+    }
+    EXPECT_EQ(folder_files(server_.site()), kPublished);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(UploadWindowTest, ClosingTheWindowDuringAnUploadEndsIt) {
+    std::atomic<bool> started = false, saw_cancel = false;
+    UploadServices uploads;
+    uploads.upload = [&](const UploadOptions& options, const std::vector<std::string>&, const UploadProgress&) {
+        started = true;
+        for (int i = 0; i < 20000 && !*options.cancel; ++i) std::this_thread::sleep_for(1ms);
+        saw_cancel = options.cancel->load();
+        throw UploadError(options.target.url + ": the upload was cancelled");
+    };
+    tk::Interpreter& interp = open(std::move(uploads));
+    interp.call({".notebook.public.content.toolbar.generate", "invoke"});
+    ASSERT_TRUE(wait_until(interp, "the upload's start", [&] { return started.load(); }));
+    window_->close_window();  // nothing unsaved: no question
+    EXPECT_TRUE(saw_cancel);
+    EXPECT_FALSE(interp.main_window_exists());
+    window_.reset();
+    EXPECT_EQ(dialogs_.calls.size(), 1u);  // the generated box only
 }
 
 }  // namespace
