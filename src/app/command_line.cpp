@@ -113,13 +113,26 @@ CommandLine<WebsiteOptions> parse_website_command_line(const std::vector<std::st
         ->check([](const std::string& value) {
             return value == "current" || value == "next" ? "" : "\"" + value + "\" is neither current nor next";
         });
-    add_help_and_version(app, "tallomar-website [--no-open] [--output DIR] [--week current|next] [--help] [--version]",
-                         "0 written, 1 failed (the reason on one line), 2 a bad option.");
+    bool upload = false;
+    bool no_upload = false;
+    CLI::Option* upload_flag =
+        app.add_flag("--upload", upload, "upload the files to upload_url of settings.json after writing them")
+            ->disable_flag_override();
+    app.add_flag("--no-upload", no_upload, "do not upload, even when settings.json sets upload_url")
+        ->disable_flag_override()
+        ->excludes(upload_flag);
+    add_help_and_version(app,
+                         "tallomar-website [--no-open] [--output DIR] [--week current|next] [--upload|--no-upload]\n"
+                         "                 [--help] [--version]",
+                         "0 written (and uploaded), 1 failed (the reason on one line), 2 a bad option,\n"
+                         "4 written but the upload failed (the reason on one line).");
     if (auto exit = parse(app, arguments)) return *exit;
     WebsiteOptions options;
     options.open_browser = !no_open;
     if (!output.empty()) options.output_directory = output;
     options.week = week == "next" ? PublishedWeek::next : PublishedWeek::current;
+    if (upload) options.upload = true;
+    if (no_upload) options.upload = false;
     return options;
 }
 

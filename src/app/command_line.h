@@ -15,9 +15,12 @@ namespace tallomar {
 
 inline constexpr int USAGE_ERROR_STATUS = 2;
 
-// tallomar-website [--no-open] [--output DIR] [--week current|next]
+// tallomar-website [--no-open] [--output DIR] [--week current|next] [--upload|--no-upload]
 struct WebsiteOptions {
     bool open_browser = true;
+    // Upload the files after writing them: as settings.json's upload_url
+    // says when not given.
+    std::optional<bool> upload;
     std::optional<std::string> output_directory;
     PublishedWeek week = PublishedWeek::current;
     bool operator==(const WebsiteOptions&) const = default;

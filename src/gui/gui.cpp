@@ -83,7 +83,11 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       tree_(create_treeview(events_tab_)),
       public_calendar_(public_tab_, controller.events, runtimes_, PUBLIC_CALENDAR_FILE, &settings,
                        PublicTabSurroundings{dialogs_, _website_surroundings(options, host_time_zone_),
-                                             [this] { _refresh_status(); }}),
+                                             [this] { _refresh_status(); }, options.uploads,
+                                             // The upload's progress and result at the status bar's right.
+                                             [this](const std::string& text) {
+                                                 reload_label_.configure({{"-text", text}});
+                                             }}),
       status_(create_statusbar(root_)),
       clock_(options.clock),
       menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),

@@ -57,6 +57,8 @@ struct WindowOptions {
     HostTimeZone host_time_zone = detect_host_time_zone;
     // Runs once the window is open, before its event loop (show_events).
     std::function<void(MainWindow&)> opened{};
+    // What uploads the website (the network and the password store when not given).
+    UploadServices uploads{};
 };
 
 // The main window with its state and callbacks.  The constructor opens the

@@ -27,7 +27,8 @@ void configure_styles(const tk::Style& style, const Theme& t) {
                                 {"-bordercolor", t.border},
                                 {"-padding", padding(10, 6)}});
     style.map("TButton", "-background", {{"active", t.accent}, {"pressed", t.accent_hover}});
-    style.map("TButton", "-foreground", {{"active", t.accent_text}, {"pressed", t.accent_text}});
+    // A disabled button (Generate Website while an upload runs) is greyed.
+    style.map("TButton", "-foreground", {{"disabled", t.muted}, {"active", t.accent_text}, {"pressed", t.accent_text}});
 
     style.configure("Accent.TButton", {{"-background", t.accent}, {"-foreground", t.accent_text}});
     // The program list's row that is in the editor.

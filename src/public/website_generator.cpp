@@ -197,4 +197,10 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     return publication;
 }
 
+std::vector<std::string> published_files(const std::string& page) {
+    const std::filesystem::path folder = to_path(page).parent_path();
+    return {path_text(folder / CALENDAR_FEED_FILE), path_text(folder / PROGRAMS_FEED_FILE),
+            path_text(folder / NOW_PAGE_FILE), page};
+}
+
 }  // namespace tallomar

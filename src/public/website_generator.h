@@ -30,6 +30,10 @@ inline constexpr const char* NO_PROGRAMS_LABEL = "No programs selected";
 // not shown.
 inline constexpr std::int64_t MAX_VISIBLE_BLOCK_MINUTES = 1080;
 
+// The files a run wrote beside its page (`page`, as generate() returns it),
+// in the order they are uploaded: the feeds and now.html, the page last.
+std::vector<std::string> published_files(const std::string& page);
+
 // The week a run publishes: the week of today, or the calendar week after it
 // (Monday to Sunday), so that a task on Sunday evening publishes the coming week.
 enum class PublishedWeek { current, next };

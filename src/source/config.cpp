@@ -1,6 +1,7 @@
 #include "source/config.h"
 
 #include "source/file_encoding.h"
+#include "source/upload_target.h"
 #include "util/errors.h"
 #include "util/file_io.h"
 #include "util/json_reader.h"
@@ -10,9 +11,10 @@
 namespace tallomar {
 namespace {
 
-constexpr const char* kKnownKeys[] = {"admin_sdl",    "theme",           "export_directory", "admin_sdl_encoding",
-                                      "station_name", "station_tagline", "time_zone",        "page_language",
-                                      "window_geometry"};
+constexpr const char* kKnownKeys[] = {"admin_sdl",          "theme",           "export_directory", "admin_sdl_encoding",
+                                      "station_name",       "station_tagline", "time_zone",        "page_language",
+                                      "window_geometry",    "upload_url",      "upload_key_file",  "upload_known_hosts",
+                                      "upload_ca_file"};
 
 // A code page named in the settings must be one this build can read: a typing
 // error shows at once, not first when a file needs the code page.
@@ -70,6 +72,12 @@ nlohmann::ordered_json Settings::to_json() const {
     optional_key("station_name", station_name);
     optional_key("station_tagline", station_tagline);
     optional_key("time_zone", time_zone);
+    optional_key("upload_url", upload_url);
+    optional_key("upload_key_file", upload_key_file);
+    optional_key("upload_known_hosts", upload_known_hosts);
+    optional_key("upload_ca_file", upload_ca_file);
+    if (upload_allow_plain_ftp) out["upload_allow_plain_ftp"] = *upload_allow_plain_ftp;
+    else out.erase("upload_allow_plain_ftp");
     optional_key("window_geometry", window_geometry);
     optional_key("page_language", page_language);
     return out;
@@ -113,6 +121,16 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.station_tagline = optional_text(document, "station_tagline");
     settings.time_zone = optional_text(document, "time_zone");
     if (settings.time_zone) check_time_zone(*settings.time_zone);
+    settings.upload_url = optional_text(document, "upload_url");
+    if (settings.sets_upload()) parse_upload_url(*settings.upload_url);
+    settings.upload_key_file = optional_text(document, "upload_key_file");
+    settings.upload_known_hosts = optional_text(document, "upload_known_hosts");
+    settings.upload_ca_file = optional_text(document, "upload_ca_file");
+    if (const auto plain = document.find("upload_allow_plain_ftp"); plain != document.end()) {
+        if (!plain->is_boolean())
+            throw ConfigurationError("the value of \"upload_allow_plain_ftp\" is not true or false");
+        settings.upload_allow_plain_ftp = plain->get<bool>();
+    }
     settings.window_geometry = optional_text(document, "window_geometry");
     settings.page_language = optional_text(document, "page_language");
     if (settings.page_language) check_page_language(*settings.page_language);

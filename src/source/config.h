@@ -38,6 +38,16 @@ struct Settings {
     // The IANA name of the station's time zone; absent or "" for the
     // computer's own.  Never added by a load or a save.
     std::optional<std::string> time_zone;
+    // Where a publication is uploaded (an address parse_upload_url takes);
+    // absent or "" for nowhere.  Plain FTP only with upload_allow_plain_ftp
+    // true.  The private key (SFTP; an agent's keys when none), the
+    // known_hosts file (the user's own when none) and a CA file for FTPS
+    // (the system's certificates when none).  Never added by a load or a save.
+    std::optional<std::string> upload_url;
+    std::optional<bool> upload_allow_plain_ftp;
+    std::optional<std::string> upload_key_file;
+    std::optional<std::string> upload_known_hosts;
+    std::optional<std::string> upload_ca_file;
     // The main window's size and place as it was last closed ("1366x720+0+0");
     // absent until the window is first closed.  Used only where it fits the
     // screen.
@@ -66,6 +76,8 @@ struct Settings {
     std::string station_time_zone(const std::optional<std::string>& host) const;
     // Whether time_zone names a zone of its own rather than the computer's.
     bool sets_time_zone() const { return time_zone && !time_zone->empty(); }
+    // Whether upload_url names a place to upload to.
+    bool sets_upload() const { return upload_url && !upload_url->empty(); }
     std::string page_language_or_default() const { return page_language.value_or(PAGE_LANGUAGES[0]); }
 };
 

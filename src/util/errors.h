@@ -74,6 +74,21 @@ public:
     const char* kind() const noexcept override { return "Output error"; }
 };
 
+// Uploading the published files to the station's web server failed; the
+// message names the address and the reason.
+class UploadError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Upload error"; }
+};
+
+// The system's store of passwords could not be reached or refused a request.
+class CredentialStoreError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Credential store error"; }
+};
+
 // The window toolkit refused a call; the message is the toolkit's own text.
 class ToolkitError : public Error {
 public:

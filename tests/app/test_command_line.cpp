@@ -21,7 +21,8 @@ std::string described(const CommandLine<WebsiteOptions>& command_line) {
     const auto& options = std::get<WebsiteOptions>(command_line);
     return std::string("run") + (options.open_browser ? "" : " --no-open") +
            (options.output_directory ? " --output [" + *options.output_directory + "]" : "") +
-           (options.week == PublishedWeek::next ? " --week next" : "");
+           (options.week == PublishedWeek::next ? " --week next" : "") +
+           (options.upload ? (*options.upload ? " --upload" : " --no-upload") : "");
 }
 
 std::string described(const CommandLine<ProgramOptions>& command_line) {
@@ -52,6 +53,10 @@ TEST(WebsiteCommandLine, OptionsAndTheirErrors) {
         {{"--week=next"}, "run --week next"},
         {{"--week", "next", "--output", "out", "--no-open"}, "run --no-open --output [out] --week next"},
         {{"--no-open", "--week=current", "--output=out"}, "run --no-open --output [out]"},
+        {{"--upload"}, "run --upload"},
+        {{"--no-upload", "--week", "next"}, "run --week next --no-upload"},
+        {{"--upload", "--no-upload"}, error("--upload excludes --no-upload")},
+        {{"--upload=false"}, error("upload was given a disallowed flag override")},
         {{"--bogus"}, error("unknown option --bogus")},
         {{"-h"}, error("unknown option -h")},
         {{"--no-open", "site"}, error("unexpected argument site")},
@@ -111,9 +116,12 @@ TEST(CommandLineHelp, NamesEveryOptionAndWinsOverTheRest) {
         std::vector<std::string> lines;
     } cases[] = {
         {std::get<CommandLineExit>(parse_website_command_line({"--help"})),
-         {"Usage: tallomar-website [--no-open] [--output DIR] [--week current|next] [--help] [--version]\n",
-          "  --no-open ", "  --output DIR ", "  --week current|next ", "  --help ", "  --version ",
-          "Exit status: 0 written, 1 failed (the reason on one line), 2 a bad option.\n"}},
+         {"Usage: tallomar-website [--no-open] [--output DIR] [--week current|next] [--upload|--no-upload]\n"
+          "                 [--help] [--version]\n",
+          "  --no-open ", "  --output DIR ", "  --week current|next ", "  --upload ", "  --no-upload ", "  --help ",
+          "  --version ",
+          "Exit status: 0 written (and uploaded), 1 failed (the reason on one line), 2 a bad option,\n"
+          "4 written but the upload failed (the reason on one line).\n"}},
         {std::get<CommandLineExit>(parse_program_command_line({"--help"})),
          {"Usage: tallomar [--report] [--help] [--version]\n", "  --report ", "  --help ", "  --version ",
           "Exit status: 0 success, 1 failed (the reason on one line), 2 a bad option,\n"

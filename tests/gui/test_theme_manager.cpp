@@ -94,7 +94,7 @@ struct MapRoles {
 
 const MapRoles kMapRoles[] = {
     {"TButton", "-background", {{"active", "accent"}, {"pressed", "accent_hover"}}},
-    {"TButton", "-foreground", {{"active", "accent_text"}, {"pressed", "accent_text"}}},
+    {"TButton", "-foreground", {{"disabled", "muted"}, {"active", "accent_text"}, {"pressed", "accent_text"}}},
     {"Accent.TButton", "-background", {{"active", "accent_hover"}, {"pressed", "accent"}}},
     {"TCombobox", "-fieldbackground", {{"readonly", "input"}}},
     {"TCombobox", "-foreground", {{"readonly", "text"}}},

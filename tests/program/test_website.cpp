@@ -16,9 +16,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "public/site_upload.h"
 #include "public/website_generator.h"
 #include "support/process.h"
+#include "support/upload_servers.h"
 #include "support/temp_dir.h"
+#include "util/credential_store.h"
 #include "util/desktop_open.h"
 
 namespace tallomar {
@@ -139,12 +142,12 @@ protected:
         const char* path = std::getenv("PATH");
         std::vector<std::string> argv = {"faketime", when, kProgram};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return testing::run_process(
-            argv,
-            {dir.path() / "work",
-             {{"TZ", tz},
-              {"HOME", home()},
-              {"PATH", (dir.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}}});
+        std::vector<std::pair<std::string, std::string>> environment = {
+            {"TZ", tz},
+            {"HOME", home()},
+            {"PATH", (dir.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}};
+        environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
+        return testing::run_process(argv, {dir.path() / "work", environment});
     }
 
     std::string home() const { return (dir.path() / "home").string(); }
@@ -173,6 +176,8 @@ protected:
     TempDir dir;
     // The computer's time zone: a station's in Sofia unless a test says otherwise.
     std::string tz = "Europe/Sofia";
+    // More variables for run_with().
+    std::vector<std::pair<std::string, std::string>> extra_environment;
 };
 
 TEST_F(WebsiteProgram, WritesThePagePrintsItsPathAndOpensItsUrl) {
@@ -531,6 +536,133 @@ TEST_F(WebsiteProgram, TheGeneratedLineWritesControlCharactersEscaped) {
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_TRUE(result.out.ends_with("Generated: site\\x1b[2J/index.html\n")) << result.out;
     EXPECT_TRUE(fs::exists(dir.path() / "work" / "site\x1b[2J" / "index.html"));
+}
+
+}  // namespace
+}  // namespace tallomar
+
+namespace tallomar {
+namespace {
+
+// Every file below `folder` whose bytes hold `text`.
+std::vector<std::string> files_holding(const fs::path& folder, const std::string& text) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && testing::read_bytes(entry.path()).find(text) != std::string::npos)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// With upload_url set, the written files go to the station's server (SFTP
+// with a key, FTPS with the password from the environment); a failed upload
+// says why on one line with exit status 4 and keeps the local files; the
+// password is in no output and no file.
+TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
+    constexpr const char* kPassword = "Pa55-of-the-Station";
+    testing::SshServer ssh;
+    testing::FtpServer ftps(true, kPassword);
+    const std::string sftp_settings = nlohmann::json{{"admin_sdl", "Admin.sdl"},
+                                                     {"export_directory", "site"},
+                                                     {"upload_url", ssh.url()},
+                                                     {"upload_key_file", ssh.client_key()},
+                                                     {"upload_known_hosts", ssh.known_hosts()}}
+                                          .dump();
+    const std::string ftps_settings = nlohmann::json{{"admin_sdl", "Admin.sdl"},
+                                                     {"export_directory", "site"},
+                                                     {"upload_url", ftps.url()},
+                                                     {"upload_ca_file", ftps.ca_file()}}
+                                          .dump();
+    const auto site_files = [](const fs::path& folder) {
+        std::vector<std::pair<std::string, std::string>> files;
+        // The published files (not the publication's lock file).
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (!entry.path().filename().string().starts_with("."))
+                files.emplace_back(entry.path().filename().string(), testing::read_bytes(entry.path()));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::vector<std::string> arguments;
+        std::string password;
+        int status;
+        std::string out_end;    // the end of standard output
+        std::string err_start;  // the start of standard error
+    };
+    const std::string generated = "Generated: site/index.html\n";
+    const std::vector<Case> cases = {
+        {"sftp", sftp_settings, {"--no-open"}, "", 0, generated + "Uploaded: " + ssh.url() + " (4 files)\n", ""},
+        {"ftps", ftps_settings, {"--no-open", "--upload"}, kPassword, 0,
+         generated + "Uploaded: " + ftps.url() + " (4 files)\n", ""},
+        {"not asked to", sftp_settings, {"--no-open", "--no-upload"}, "", 0, generated, ""},
+        {"wrong password", ftps_settings, {"--no-open"}, "not-the-password", 4, generated,
+         "Upload error: " + ftps.url() + ": sending schedule.ics: the server refused the login"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path() / "work" / "site");
+        settings(c.settings);
+        extra_environment = {{"TALLOMAR_UPLOAD_PASSWORD", c.password}};
+        const ProcessResult result = run_with(c.arguments);
+        EXPECT_EQ(result.exit_status, c.status) << result.err;
+        EXPECT_TRUE(result.out.ends_with(c.out_end)) << result.out;
+        EXPECT_TRUE(result.err.starts_with(c.err_start)) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.err_start.empty() ? 0 : 1) << result.err;
+        // The local files are there either way.
+        EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 4u);
+        if (c.status == 0 && c.out_end != generated) {
+            const fs::path server_site = std::string(c.name) == "sftp" ? ssh.site() : ftps.site();
+            EXPECT_EQ(site_files(server_site), site_files(dir.path() / "work" / "site"));
+        }
+        EXPECT_EQ(result.out.find(kPassword), std::string::npos);
+        EXPECT_EQ(result.err.find(kPassword), std::string::npos);
+    }
+    EXPECT_EQ(files_holding(dir.path(), kPassword), std::vector<std::string>{});
+    EXPECT_EQ(files_holding(ftps.site(), kPassword), std::vector<std::string>{});
+
+    // Asked to upload without an address: nothing is written.
+    fs::remove_all(dir.path() / "work" / "site");
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    const ProcessResult asked = run_with({"--no-open", "--upload"});
+    EXPECT_EQ(asked.exit_status, 1);
+    EXPECT_EQ(asked.err, "Configuration error: settings.json: --upload needs \"upload_url\", which is not set\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "work" / "site"));
+
+    // A server that no longer answers: status 4, the local files kept.
+    ssh.stop();
+    settings(sftp_settings);
+    const ProcessResult stopped = run_with({"--no-open"});
+    EXPECT_EQ(stopped.exit_status, 4);
+    EXPECT_TRUE(stopped.err.starts_with("Upload error: " + ssh.url() + ": sending schedule.ics: no connection to "
+                                        "sftp://127.0.0.1:" + std::to_string(ssh.port()) + ": "))
+        << stopped.err;
+    EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 4u);
+}
+
+// Without TALLOMAR_UPLOAD_PASSWORD the password comes from the system's
+// password store, under "Tallomar upload {url}" (run by ctest under a Secret
+// Service of its own: upload_password_from_the_store).
+TEST_F(WebsiteProgram, TheUploadPasswordComesFromThePasswordStore) {
+    if (!std::getenv("TALLOMAR_TEST_SECRET_SERVICE")) GTEST_SKIP() << "runs under tests/support/with_secret_service";
+    constexpr const char* kPassword = "Stored-Pa55";
+    testing::FtpServer ftps(true, kPassword);
+    settings(nlohmann::json{{"admin_sdl", "Admin.sdl"},
+                            {"export_directory", "site"},
+                            {"upload_url", ftps.url()},
+                            {"upload_ca_file", ftps.ca_file()}}
+                 .dump());
+    store_secret(upload_password_target(ftps.url()), kPassword);
+    extra_environment = {{"TALLOMAR_UPLOAD_PASSWORD", ""}};
+    const ProcessResult stored = run_with({"--no-open"});
+    EXPECT_EQ(stored.exit_status, 0) << stored.err;
+    EXPECT_TRUE(stored.out.ends_with("Uploaded: " + ftps.url() + " (4 files)\n")) << stored.out;
+    // The environment's password wins over the stored one.
+    extra_environment = {{"TALLOMAR_UPLOAD_PASSWORD", "wrong"}};
+    EXPECT_EQ(run_with({"--no-open"}).exit_status, 4);
+    forget_secret(upload_password_target(ftps.url()));
+    extra_environment = {{"TALLOMAR_UPLOAD_PASSWORD", ""}};
+    EXPECT_EQ(run_with({"--no-open"}).exit_status, 4);
 }
 
 }  // namespace

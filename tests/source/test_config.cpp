@@ -108,6 +108,12 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
         {"{\"time_zone\": \"EST5EDT \"}", "settings.json: time_zone: unknown time zone: EST5EDT "},
         {"{\"time_zone\": \"GMT+02:00\"}", "settings.json: time_zone: unknown time zone: GMT+02:00"},
         {"{\"time_zone\": \"Etc/Unknown\"}", "settings.json: time_zone: unknown time zone: Etc/Unknown"},
+        {"{\"upload_url\": 1}", "settings.json: the value of \"upload_url\" is not a string"},
+        {"{\"upload_url\": \"https://radio@example.org/\"}",
+         "settings.json: upload_url: the address must start with sftp://, ftps:// or ftp://: https://radio@example.org/"},
+        {"{\"upload_key_file\": []}", "settings.json: the value of \"upload_key_file\" is not a string"},
+        {"{\"upload_allow_plain_ftp\": \"yes\"}",
+         "settings.json: the value of \"upload_allow_plain_ftp\" is not true or false"},
         {"{\"page_language\": 1}", "settings.json: the value of \"page_language\" is not a string"},
         {"{\"page_language\": \"de\"}", "settings.json: page_language: unknown language: de (en or bg)"},
         {"{\"page_language\": \"\"}", "settings.json: page_language: unknown language:  (en or bg)"},
@@ -132,6 +138,31 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
 // The station's name, tagline and time zone: read where the file has them,
 // kept by a save, never added; absent ones give the defaults and the
 // computer's zone.
+// The upload's settings are read and written back where the file has them,
+// and never added.
+TEST_F(ConfigTest, TheUploadSettingsAreKeptWhenGivenAndNeverAdded) {
+    const std::string full = R"({"upload_url": "sftp://radio@example.org/www/", "upload_key_file": "~/.ssh/id_ed25519",
+        "upload_known_hosts": "hosts", "upload_ca_file": "ca.pem", "upload_allow_plain_ftp": false, "admin_sdl": "a"})";
+    dir.write("settings.json", full);
+    const Settings settings = load_settings();
+    EXPECT_TRUE(settings.sets_upload());
+    EXPECT_EQ(settings.upload_url, "sftp://radio@example.org/www/");
+    EXPECT_EQ(settings.upload_key_file, "~/.ssh/id_ed25519");
+    EXPECT_EQ(settings.upload_known_hosts, "hosts");
+    EXPECT_EQ(settings.upload_ca_file, "ca.pem");
+    EXPECT_EQ(settings.upload_allow_plain_ftp, false);
+    save_settings(settings);
+    EXPECT_EQ(keys(load_settings()),
+              "upload_url;upload_key_file;upload_known_hosts;upload_ca_file;upload_allow_plain_ftp;admin_sdl;theme;"
+              "export_directory;");
+    EXPECT_EQ(load_settings(), settings);
+
+    dir.write("settings.json", R"({"admin_sdl": "a", "upload_url": ""})");
+    EXPECT_FALSE(load_settings().sets_upload());
+    save_settings(load_settings());
+    EXPECT_EQ(keys(load_settings()), "admin_sdl;upload_url;theme;export_directory;");
+}
+
 TEST_F(ConfigTest, TheStationsTextsAndTimeZoneAreKeptWhenGivenAndDefaultOtherwise) {
     const struct {
         std::string content;

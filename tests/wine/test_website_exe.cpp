@@ -17,6 +17,7 @@
 
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/upload_servers.h"
 #include "util/folder_lock.h"
 #include "util/time_zones.h"
 #include "wine/wine.h"
@@ -249,6 +250,67 @@ TEST_F(WebsiteExe, WithoutTzThePageNamesWindowsZoneByItsIanaName) {
         << zone << " and " << *host;
     EXPECT_NE(dir.read("windows/export/index.html").find("\"" + zone + "\""), std::string::npos);
     EXPECT_NE(dir.read("windows/export/schedule.ics").find("\r\nTZID:" + zone + "\r\n"), std::string::npos);
+}
+
+// The upload under Wine: SFTP with a key and a known_hosts file, FTPS with
+// a private CA and the password from the environment, to the servers of the
+// Linux side; the files arrive byte for byte, and a host key the known_hosts
+// file does not hold is refused with its fingerprint.
+TEST_F(WebsiteExe, UploadsOverSftpAndFtpsToTheLinuxServers) {
+    constexpr const char* kPassword = "Wine-Pa55";
+    SshServer ssh;
+    FtpServer ftps(true, kPassword);
+    dir.write("windows/Admin.sdl", kSchedule);
+    dir.write("windows/public_calendar.json", kSelection);
+    const std::string empty_hosts = dir.write("empty_known_hosts", "");
+    struct Case {
+        const char* name;
+        nlohmann::json upload;
+        fs::path server_site;
+        int status;
+        std::string said;  // in the output: "Uploaded: …", or the start of the error line
+    };
+    const std::vector<Case> cases = {
+        {"sftp",
+         {{"upload_url", ssh.url()},
+          {"upload_key_file", windows_path(ssh.client_key())},
+          {"upload_known_hosts", windows_path(ssh.known_hosts())}},
+         ssh.site(), 0, "Uploaded: " + ssh.url() + " (4 files)\r\n"},
+        {"ftps", {{"upload_url", ftps.url()}, {"upload_ca_file", windows_path(ftps.ca_file())}}, ftps.site(), 0,
+         "Uploaded: " + ftps.url() + " (4 files)\r\n"},
+        {"unknown host key",
+         {{"upload_url", ssh.url()},
+          {"upload_key_file", windows_path(ssh.client_key())},
+          {"upload_known_hosts", windows_path(empty_hosts)}},
+         ssh.site(), 4,
+         "Upload error: " + ssh.url() + ": sending schedule.ics: the server's host key " +
+             ssh.host_key_fingerprint() + " is not in "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(c.server_site)) fs::remove_all(entry.path());
+        nlohmann::json settings = {{"admin_sdl", "Admin.sdl"}, {"export_directory", "site"}};
+        settings.update(c.upload);
+        dir.write("windows/settings.json", settings.dump());
+        auto environment = this->environment();
+        environment.emplace_back("TALLOMAR_UPLOAD_PASSWORD", kPassword);
+        const ProcessResult result = run_under_wine(
+            {(windows_build_dir() / "tallomar-website.exe").string(), "--no-open", "--upload"},
+            {dir.path() / "windows", environment});
+        EXPECT_EQ(result.exit_status, c.status) << result.err;
+        if (c.status == 0) {
+            EXPECT_TRUE(result.out.ends_with(c.said)) << result.out;
+            EXPECT_EQ(folder_names(c.server_site),
+                      (std::vector<std::string>{"index.html", "now.html", "programs.json", "schedule.ics"}));
+            for (const char* name : {"index.html", "now.html", "programs.json", "schedule.ics"})
+                EXPECT_TRUE(read_bytes(c.server_site / name) == dir.read(std::string("windows/site/") + name)) << name;
+        } else {
+            EXPECT_TRUE(result.err.starts_with(c.said)) << result.err;
+            EXPECT_TRUE(fs::is_empty(c.server_site));
+        }
+        EXPECT_EQ(result.out.find(kPassword), std::string::npos);
+        EXPECT_EQ(result.err.find(kPassword), std::string::npos);
+    }
 }
 
 // One-line errors on standard error; a folder in the place of the page stays

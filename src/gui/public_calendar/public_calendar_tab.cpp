@@ -48,7 +48,9 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
                [this, saved = std::move(surroundings.station_saved)] {
                    preview_._refresh_preview();
                    if (saved) saved();
-               }) {
+               }),
+      uploads_(life_, toolbar_, publish_.settings(), dialogs_, std::move(surroundings.uploads),
+               std::move(surroundings.show_status)) {
     config_.load(*warnings_);
 
     make(content_, "ttk::frame").pack({{"-fill", "both"}, {"-expand", 1}});
@@ -56,6 +58,8 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
     list_.build_filters();
     publish_.build();
     station_.build();
+    uploads_.build();
+    publish_.set_uploads(&uploads_);
     list_.watch_filters();
     const tk::Widget& instruction = make(child(content_, "instruction"), "ttk::label", {{"-text", kInstruction}});
     instruction.pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", pad(0, 6)}});
@@ -70,6 +74,7 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
     list_._bind_mousewheel();
     content_.bind("<Destroy>", life_.guarded([this] {
                       life_.destroyed = true;
+                      uploads_.stop();
                       editor_._cancel_delayed_apply();
                       list_.unbind_mousewheel();
                   }));

@@ -2,7 +2,7 @@
 // (every scheduler event as a row with its Publish tick, suggestions, search
 // and views), the editor of the public details, the live preview of the
 // ticked programs' blocks, and the publish bar (saving the selection, the
-// export folder, publishing the website).  The tab builds them in their
+// export folder, publishing the website) with the upload's buttons.  The tab builds them in their
 // places and lets each follow the others.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include "gui/public_calendar/publish_bar.h"
 #include "gui/public_calendar/station_dialog.h"
 #include "gui/public_calendar/tab_support.h"
+#include "gui/public_calendar/upload_actions.h"
 #include "gui/theme_manager.h"
 #include "gui/tk/dialogs.h"
 #include "gui/tk/widget.h"
@@ -36,6 +37,10 @@ struct PublicTabSurroundings {
     GeneratorSurroundings website = {};
     // Runs after the station's name, tagline or time zone were saved.
     std::function<void()> station_saved = {};
+    // The upload's transfers and password store.
+    UploadServices uploads = {};
+    // Puts a line in the window's status bar (the upload's progress).
+    std::function<void(const std::string&)> show_status = {};
 };
 
 class PublicCalendarTab {
@@ -69,6 +74,7 @@ public:
     LivePreview& preview() { return preview_; }
     PublishBar& publish_bar() { return publish_; }
     StationDialog& station_dialog() { return station_; }
+    UploadActions& upload_actions() { return uploads_; }
     // The station as the window's settings name it.
     StationTexts station() const { return station_texts(publish_.settings(), host_time_zone_); }
 
@@ -111,6 +117,9 @@ private:
     LivePreview preview_;
     PublishBar publish_;
     StationDialog station_;
+    // Declared last: its end (cancelling and waiting for a transfer) comes
+    // before the end of what the transfer's results reach.
+    UploadActions uploads_;
 };
 
 }  // namespace tallomar

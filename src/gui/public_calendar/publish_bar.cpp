@@ -134,8 +134,13 @@ void PublishBar::publish_website() {
         dialogs_.show_error("Generate Website", std::string("The website could not be generated.\n\n") + error.what());
         return;
     }
+    // The upload follows once the box is closed, off the toolkit's thread.
+    const bool upload = uploads_ && uploads_->uploads();
     dialogs_.show_info("Generate Website", "The public calendar website was generated.\n\nFile:\n" + path +
-                                               "\n\nUse 'Open Export Folder' to open its location.");
+                                               "\n\nUse 'Open Export Folder' to open its location." +
+                                               (upload ? "\n\nIt is uploaded next: the status bar follows the upload."
+                                                       : ""));
+    if (upload) uploads_->upload(path);
 }
 
 }  // namespace tallomar

@@ -1,8 +1,9 @@
 // The publish bar of the Public Calendar tab, at the toolbar's right: Save
 // Settings writes the rows to the selection file, Choose Export Folder
 // and Open Export Folder look after the folder the website goes to, and
-// Generate Website saves and then writes the website there; each says how it
-// went in a message box.
+// Generate Website saves and then writes the website there (and uploads it
+// when settings.json names an upload address); each says how it went in a
+// message box.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "gui/public_calendar/editor.h"
 #include "gui/public_calendar/program_list.h"
 #include "gui/public_calendar/tab_support.h"
+#include "gui/public_calendar/upload_actions.h"
 #include "gui/tk/dialogs.h"
 #include "gui/tk/widget.h"
 #include "public/public_calendar_config.h"
@@ -28,6 +30,9 @@ public:
     // bar loads its own).  All given by reference outlive the bar.
     PublishBar(TabLife& life, const tk::Widget& toolbar, const ProgramList& list, ProgramEditor& editor,
                PublicCalendarConfig& config, Settings* settings, tk::Dialogs& dialogs, GeneratorSurroundings website);
+    // What uploads a publication after Generate Website (UploadActions::upload);
+    // without it nothing is uploaded.
+    void set_uploads(UploadActions* uploads) { uploads_ = uploads; }
     PublishBar(const PublishBar&) = delete;
     PublishBar& operator=(const PublishBar&) = delete;
 
@@ -70,6 +75,7 @@ private:
     Settings* settings_;
     tk::Dialogs& dialogs_;
     GeneratorSurroundings website_;
+    UploadActions* uploads_ = nullptr;
     tk::Widget toolbar_;
 };
 

@@ -21,6 +21,7 @@ void BackgroundTask::start(Work work) {
     }
     cancelled_ = false;
     running_ = true;
+    ++generation_;
     const Post post = [this](Callback call) {
         const std::lock_guard<std::mutex> lock(mutex_);
         posted_.push_back(std::move(call));
@@ -44,6 +45,7 @@ void BackgroundTask::stop() noexcept {
     const std::lock_guard<std::mutex> lock(mutex_);
     posted_.clear();
     running_ = false;
+    ++generation_;
 }
 
 void BackgroundTask::_poll() {
@@ -62,8 +64,9 @@ void BackgroundTask::_poll() {
     }
     // A call may stop the task, start the next work or end the object.
     const std::shared_ptr<bool> alive = alive_;
+    const std::uint64_t generation = generation_;
     for (Callback& call : calls) {
-        if (!*alive) return;
+        if (!*alive || generation_ != generation) return;
         call();
     }
 }

@@ -72,7 +72,10 @@ protected:
         website.host_time_zone = [zone = host_zone_] { return zone; };
         tab_ = std::make_unique<PublicCalendarTab>(tk::Widget(interp_, ".tab"), std::move(events), std::move(runtimes),
                                                    PUBLIC_CALENDAR_FILE, &settings_,
-                                                   PublicTabSurroundings{&dialogs_, website});
+                                                   PublicTabSurroundings{&dialogs_, website, {}, uploads_,
+                                                                         [this](const std::string& line) {
+                                                                             statuses_.push_back(line);
+                                                                         }});
         interp_.update();
         return *tab_;
     }
@@ -185,6 +188,9 @@ protected:
     // The computer's time zone.
     std::optional<std::string> host_zone_ = "Europe/Sofia";
     Settings settings_;
+    // What the tab uploads with, and the lines it put in the status bar.
+    UploadServices uploads_;
+    std::vector<std::string> statuses_;
     std::unique_ptr<PublicCalendarTab> tab_;
 };
 

@@ -41,12 +41,13 @@ TEST_F(PublicTabTest, Layout) {
         {"view_label", "View:", "left", "0 5"},       {"view", nullptr, "left", "0 12"},
         {"select_visible", "Select Visible", "left", "2"}, {"clear_visible", "Clear Visible", "left", "2"},
     };
-    // The four buttons of saving and publishing stand in a group of their
+    // The buttons of saving, publishing and uploading stand in a group of their
     // own, from left to right as Tab visits them, at the toolbar's right (or
     // on a row below, where the toolbar is too narrow for both).
     const std::vector<Packed> publish_buttons = {
         {"station", "Station\u2026", "left", "2"}, {"save", "Save Settings", "left", "2"}, {"choose_folder", "Choose Export Folder", "left", "2"},
         {"open_folder", "Open Export Folder", "left", "2"}, {"generate", "Generate Website", "left", "2"},
+        {"test_upload", "Test Upload Settings", "left", "2"}, {"upload_password", "Upload Password\u2026", "left", "2"},
     };
     std::vector<std::string> order, publish_order;
     for (const auto& [widgets, in] : {std::pair{&toolbar_widgets, &order}, std::pair{&publish_buttons, &publish_order}}) {

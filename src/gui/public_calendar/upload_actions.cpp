@@ -1,0 +1,159 @@
+#include "gui/public_calendar/upload_actions.h"
+
+#include <utility>
+
+#include "public/website_generator.h"
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace tallomar {
+namespace {
+
+using namespace public_tab;
+
+constexpr const char* kAddressExample = "\"upload_url\": \"sftp://radio@www.example.org/var/www/program/\"";
+
+}  // namespace
+
+std::string upload_progress_text(std::size_t done, std::size_t total) {
+    return "Uploading " + std::to_string(done + 1) + " of " + std::to_string(total) + "\u2026";
+}
+
+UploadActions::UploadActions(TabLife& life, const tk::Widget& toolbar, Settings& settings, tk::Dialogs& dialogs,
+                             UploadServices services, std::function<void(const std::string&)> show_status)
+    : life_(life),
+      toolbar_(toolbar),
+      settings_(settings),
+      dialogs_(dialogs),
+      services_(std::move(services)),
+      show_status_(std::move(show_status)),
+      password_(life, toolbar, dialogs, services_.store_password, [this](const std::string& line) { _show_status(line); }),
+      task_(life.interp) {}
+
+void UploadActions::build() {
+    // In the toolbar's group of saving and publishing, after Generate Website.
+    const tk::Widget group = child(toolbar_, "actions");
+    const auto button = [&](const char* name, const char* text, tk::Callback command) {
+        make(child(toolbar_, name), "ttk::button", {{"-text", text}, {"-command", life_.command(toolbar_, std::move(command))}})
+            .pack({{"-in", group.path()}, {"-side", "left"}, {"-padx", 2}});
+    };
+    button("test_upload", TEST_UPLOAD_TITLE, [this] { test_settings(); });
+    button("upload_password", "Upload Password\u2026", [this] { open_password_dialog(); });
+}
+
+std::optional<Settings> UploadActions::_read_upload_settings(const char* title) {
+    Settings fresh;
+    try {
+        fresh = load_settings();
+    } catch (const std::exception& error) {
+        dialogs_.show_error(title, "The upload settings could not be read.\n\n" + describe_error(error));
+        return std::nullopt;
+    }
+    settings_.upload_url = fresh.upload_url;
+    settings_.upload_allow_plain_ftp = fresh.upload_allow_plain_ftp;
+    settings_.upload_key_file = fresh.upload_key_file;
+    settings_.upload_known_hosts = fresh.upload_known_hosts;
+    settings_.upload_ca_file = fresh.upload_ca_file;
+    return settings_;
+}
+
+bool UploadActions::uploads() {
+    try {
+        return load_settings().sets_upload();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+UploadOptions UploadActions::_options(const Settings& settings, const std::atomic<bool>& cancelled) const {
+    UploadOptions options = upload_options(settings, std::nullopt);
+    options.password = services_.find_password(options.target.url);
+    options.cancel = &cancelled;
+    return options;
+}
+
+void UploadActions::_set_busy(bool busy) {
+    if (life_.destroyed) return;
+    for (const char* name : {"generate", "test_upload"})
+        child(toolbar_, name).configure({{"-state", busy ? "disabled" : "normal"}});
+}
+
+void UploadActions::_show_status(const std::string& text) {
+    if (show_status_) show_status_(text);
+}
+
+void UploadActions::upload(const std::string& page) {
+    if (busy()) return;
+    const std::optional<Settings> settings = _read_upload_settings(UPLOAD_TITLE);
+    if (!settings || !settings->sets_upload()) return;
+    const std::string url = one_line(*settings->upload_url);
+    const std::vector<std::string> files = published_files(page);
+    _set_busy(true);
+    task_.start([this, settings = *settings, url, files](const tk::BackgroundTask::Post& post,
+                                                         const std::atomic<bool>& cancelled) {
+        try {
+            services_.upload(_options(settings, cancelled), files, [&](std::size_t done, std::size_t total) {
+                if (done < total) post([this, done, total] { _show_status(upload_progress_text(done, total)); });
+            });
+            post([this, url, count = files.size()] {
+                _set_busy(false);
+                _show_status("Uploaded: " + url + " (" + std::to_string(count) + " files)");
+            });
+        } catch (const std::exception& error) {
+            post([this, url, line = describe_error(error)] {
+                _set_busy(false);
+                _show_status("Upload failed: " + url);
+                dialogs_.show_error(UPLOAD_TITLE, "The website was generated, but it could not be uploaded; its "
+                                                  "files stay in the export folder.\n\n" + line);
+            });
+        }
+    });
+}
+
+void UploadActions::test_settings() {
+    if (busy()) return;
+    const std::optional<Settings> settings = _read_upload_settings(TEST_UPLOAD_TITLE);
+    if (!settings) return;
+    if (!settings->sets_upload()) {
+        dialogs_.show_info(TEST_UPLOAD_TITLE, std::string("No upload address is set.\n\nTo upload the website after "
+                                                          "Generate Website, set \"upload_url\" in settings.json, "
+                                                          "for example:\n\n") +
+                                                  kAddressExample);
+        return;
+    }
+    const std::string url = one_line(*settings->upload_url);
+    _set_busy(true);
+    _show_status("Testing the upload settings: " + url + "\u2026");
+    task_.start([this, settings = *settings, url](const tk::BackgroundTask::Post& post,
+                                                  const std::atomic<bool>& cancelled) {
+        try {
+            services_.test(_options(settings, cancelled));
+            post([this, url] {
+                _set_busy(false);
+                _show_status("Upload settings work: " + url);
+                dialogs_.show_info(TEST_UPLOAD_TITLE, "Upload settings work: " + url);
+            });
+        } catch (const std::exception& error) {
+            post([this, url, line = describe_error(error)] {
+                _set_busy(false);
+                _show_status("Upload settings failed: " + url);
+                dialogs_.show_error(TEST_UPLOAD_TITLE, line);
+            });
+        }
+    });
+}
+
+void UploadActions::open_password_dialog() {
+    const std::optional<Settings> settings = _read_upload_settings(UPLOAD_PASSWORD_TITLE);
+    if (!settings) return;
+    if (!settings->sets_upload()) {
+        dialogs_.show_info(UPLOAD_PASSWORD_TITLE,
+                           std::string("Set \"upload_url\" in settings.json first: the password is stored for that "
+                                       "address. For example:\n\n") +
+                               kAddressExample);
+        return;
+    }
+    password_.open(*settings->upload_url);
+}
+
+}  // namespace tallomar

@@ -1,0 +1,145 @@
+#include "gui/public_calendar/upload_password_dialog.h"
+
+#include <utility>
+
+#include "public/site_upload.h"
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace tallomar {
+namespace {
+
+using namespace public_tab;
+
+constexpr const char* kProblemColor = "#C62828";
+// What the field shows for each character typed.
+constexpr const char* kHiddenCharacter = "\u2022";
+
+std::string window_path(const tk::Widget& widget) {
+    const std::string top = widget.interpreter().call({"winfo", "toplevel", widget.path()}).text();
+    return (top == "." ? "" : top) + ".upload_password";
+}
+
+}  // namespace
+
+UploadPasswordDialog::UploadPasswordDialog(TabLife& life, const tk::Widget& toolbar, tk::Dialogs& dialogs,
+                                           StoreSecret store, std::function<void(const std::string&)> stored)
+    : life_(life),
+      toolbar_(toolbar),
+      dialogs_(dialogs),
+      store_(std::move(store)),
+      stored_(std::move(stored)),
+      window_(life.interp, ""),
+      entry_(life.interp, ""),
+      problem_label_(life.interp, "") {}
+
+UploadPasswordDialog::~UploadPasswordDialog() {
+    if (life_.destroyed) return;
+    try {
+        close();
+    } catch (const std::exception&) {
+    }
+}
+
+bool UploadPasswordDialog::is_open() const {
+    return life_.interp.call({"winfo", "exists", window_.path()}).to_bool();
+}
+
+void UploadPasswordDialog::open(const std::string& url) {
+    if (is_open() && url != url_) close();
+    url_ = url;
+    if (!is_open()) {
+        // A child of the main window, named once the toolbar is in it.
+        window_ = tk::Widget(life_.interp, window_path(toolbar_));
+        entry_ = child(child(window_, "body"), "password");
+        problem_label_ = child(child(window_, "body"), "problem");
+        _build_window();
+    }
+    tk::Interpreter& interp = life_.interp;
+    interp.call({"wm", "deiconify", window_.path()});
+    interp.call({"raise", window_.path()});
+    interp.call({"focus", entry_.path()});
+    // Modal: the main window takes no clicks while it is open.  A window
+    // not yet on the screen cannot hold the grab; it takes it when mapped.
+    try {
+        interp.call({"grab", "set", window_.path()});
+    } catch (const ToolkitError&) {
+    }
+}
+
+void UploadPasswordDialog::_build_window() {
+    tk::Interpreter& interp = life_.interp;
+    make(window_, "toplevel");
+    interp.call({"wm", "withdraw", window_.path()});
+    interp.call({"wm", "title", window_.path(), UPLOAD_PASSWORD_TITLE});
+    const tk::Obj main_window = interp.call({"winfo", "toplevel", toolbar_.path()});
+    interp.call({"wm", "transient", window_.path(), main_window});
+    const tk::Widget& body = make(child(window_, "body"), "ttk::frame", {{"-padding", 12}});
+    body.pack({{"-fill", "both"}, {"-expand", 1}});
+    interp.call({"grid", "columnconfigure", body.path(), 1, "-weight", 1});
+
+    grid(make(child(body, "address"), "ttk::label", {{"-text", "Upload address: " + one_line(url_)}}),
+         {{"-row", 0}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", pad(0, 8)}});
+    grid(make(child(body, "password_label"), "ttk::label", {{"-text", "Password:"}}),
+         {{"-row", 1}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}});
+    grid(make(entry_, "ttk::entry", {{"-show", kHiddenCharacter}, {"-width", 32}}),
+         {{"-row", 1}, {"-column", 1}, {"-sticky", "ew"}});
+    grid(make(child(body, "hint"), "ttk::label",
+              {{"-text", "The password of the FTPS account, or the passphrase of the SFTP key. It is kept in this "
+                         "computer's password store, never in settings.json."},
+               {"-wraplength", 420}}),
+         {{"-row", 2}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", pad(8, 0)}});
+    make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 420}});
+    grid(problem_label_, {{"-row", 3}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
+
+    const tk::Widget& buttons = make(child(body, "buttons"), "ttk::frame");
+    grid(buttons, {{"-row", 4}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "e"}, {"-pady", pad(8, 0)}});
+    make(child(buttons, "cancel"), "ttk::button",
+         {{"-text", "Cancel"}, {"-command", life_.command(window_, [this] { close(); })}})
+        .pack({{"-side", "right"}});
+    make(child(buttons, "ok"), "ttk::button",
+         {{"-text", "OK"}, {"-command", life_.command(window_, [this] { store(); })}})
+        .pack({{"-side", "right"}, {"-padx", 6}});
+
+    interp.call({"wm", "protocol", window_.path(), "WM_DELETE_WINDOW", life_.command(window_, [this] { close(); })});
+    window_.bind("<Escape>", life_.guarded([this] { close(); }));
+    window_.bind("<Return>", life_.guarded([this] { store(); }));
+    window_.bind("<Map>", life_.guarded([this] {
+                     try {
+                         life_.interp.call({"grab", "set", window_.path()});
+                     } catch (const ToolkitError&) {
+                     }
+                 }));
+    interp.call({"::tk::PlaceWindow", window_.path(), "widget", main_window});
+}
+
+void UploadPasswordDialog::close() {
+    if (!is_open()) return;
+    life_.interp.call({"grab", "release", window_.path()});
+    window_.destroy();
+}
+
+std::string UploadPasswordDialog::problem() const {
+    return is_open() ? problem_label_.cget("-text").text() : std::string();
+}
+
+bool UploadPasswordDialog::store() {
+    if (!is_open()) return false;
+    const std::string password = entry_.call({"get"}).text();
+    if (password.empty()) {
+        problem_label_.configure({{"-text", "Enter the password."}});
+        return false;
+    }
+    try {
+        store_(upload_password_target(url_), password);
+    } catch (const std::exception& error) {
+        dialogs_.show_error(UPLOAD_PASSWORD_TITLE,
+                            "The password could not be stored.\n\n" + describe_error(error));
+        return false;
+    }
+    close();
+    if (stored_) stored_("Upload password stored for " + one_line(url_));
+    return true;
+}
+
+}  // namespace tallomar

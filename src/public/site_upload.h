@@ -1,0 +1,82 @@
+// Uploading a publication to the station's web server over SFTP, FTPS
+// (explicit TLS) or plain FTP, with libcurl: every file to a temporary name
+// in the target folder first, then each renamed over the old one, the page
+// last, so that visitors never see a half-written page or one newer than its
+// feeds.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "source/config.h"
+#include "source/upload_target.h"
+
+namespace tallomar {
+
+// tallomar-website's exit status when the upload failed (the local files stay).
+inline constexpr int UPLOAD_FAILED_STATUS = 4;
+
+// The environment variable a password comes from (an FTP or FTPS password,
+// or the passphrase of an SFTP key).
+inline constexpr const char* UPLOAD_PASSWORD_VARIABLE = "TALLOMAR_UPLOAD_PASSWORD";
+
+struct UploadOptions {
+    UploadTarget target;
+    bool allow_plain_ftp = false;
+    // SFTP: the private key (an agent's keys when none) and the known_hosts
+    // file the server's host key must be in.
+    std::optional<std::string> key_file;
+    std::string known_hosts;
+    // FTPS: the certificates of a private CA (the system's when none).
+    std::optional<std::string> ca_file;
+    std::optional<std::string> password;
+    std::chrono::seconds connect_timeout{15};
+    // A transfer that moves nothing for this long has stalled.
+    std::chrono::seconds stall_timeout{30};
+    // Set from another thread, it ends the upload or test at the next
+    // moment libcurl reports progress (several times a second, also while
+    // connecting), with UploadError "{url}: the upload was cancelled"; the
+    // temporary files that reached the server then stay until the next
+    // upload replaces them.  Outlives the call.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// The options settings.json gives (sets_upload() must hold), with the
+// password found elsewhere.
+UploadOptions upload_options(const Settings& settings, std::optional<std::string> password);
+
+// Told before each file is sent: how many are done, of how many.
+using UploadProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Uploads the local `files` into the target folder under their own names,
+// renamed into place in the order given once all have arrived (the page
+// last).  A connection that drops is tried once more.  On failure the
+// temporary files that reached the server are removed (when it still takes
+// a connection) and UploadError says "{url}: {reason}"; a password is never
+// part of a message.
+void upload_files(const UploadOptions& options, const std::vector<std::string>& files,
+                  const UploadProgress& progress = {});
+
+// Logs in, writes a small file under a temporary name in the target folder
+// and removes it: the settings, the password and the folder's write
+// permission checked without changing the site.  Throws UploadError.
+void test_upload(const UploadOptions& options);
+
+// The name the password of an upload address is stored under in the
+// system's password store: "Tallomar upload {url}".
+std::string upload_password_target(const std::string& url);
+
+// The password of an upload: TALLOMAR_UPLOAD_PASSWORD when set and not
+// empty, else the one the system's password store keeps for the address
+// (nothing when it keeps none or cannot be reached: an SFTP key may need none).
+std::optional<std::string> find_upload_password(const std::string& url);
+
+// The temporary name a file is uploaded under.
+std::string upload_temporary_name(const std::string& name);
+
+}  // namespace tallomar

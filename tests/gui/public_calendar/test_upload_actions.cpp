@@ -1,0 +1,379 @@
+// The tab's upload to real servers started for the tests (OpenSSH's sshd,
+// pyftpdlib with TLS): Generate Website uploads the published files while
+// the status bar follows and the loop goes on, the buttons wait for it, a
+// refusal is shown with its reason and the local files stay; Test Upload
+// Settings; closing the tab (or the main window) during an upload cancels it.
+#include "gui/public_calendar/upload_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "gui/gui.h"
+#include "gui/public_calendar/public_tab_fixture.h"
+#include "schedule/scheduler_controller.h"
+#include "source/database.h"
+#include "support/upload_servers.h"
+#include "support/wait_until.h"
+#include "util/errors.h"
+
+namespace tallomar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kPassword = "s3cret-Zelmora-Pa55";
+
+// Hourly Monday 20:00-22:00.
+constexpr const char* kSchedule = R"([event1]
+ID=e
+TaskName=Evening
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000000000001100
+TimeType=1
+)";
+
+// The names of a folder's files ("." files too), sorted.
+std::vector<std::string> folder_files(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Whether the files of `names` have the same bytes in both folders.
+bool same_bytes(const fs::path& one, const fs::path& other, const std::vector<std::string>& names) {
+    return std::all_of(names.begin(), names.end(),
+                       [&](const std::string& name) { return read_bytes(one / name) == read_bytes(other / name); });
+}
+
+const std::vector<std::string> kPublished = {"index.html", "now.html", "programs.json", "schedule.ics"};
+
+// A server with the settings that reach it and the password the tab finds.
+struct Server {
+    std::string name;
+    std::string url;
+    fs::path site;
+    std::function<void(Settings&)> settings;
+    std::optional<std::string> password;
+    std::shared_ptr<void> keep;
+};
+
+// The server's host key is in its known_hosts file unless another is given.
+Server sftp(const std::shared_ptr<SshServer>& server, std::optional<std::string> known_hosts = std::nullopt) {
+    return {"sftp", server->url(), server->site(),
+            [server, known_hosts](Settings& settings) {
+                settings.upload_key_file = server->client_key();
+                settings.upload_known_hosts = known_hosts.value_or(server->known_hosts());
+            },
+            std::nullopt, server};
+}
+
+Server ftps(const std::shared_ptr<FtpServer>& server, const std::string& password) {
+    return {"ftps", server->url(), server->site(),
+            [server](Settings& settings) { settings.upload_ca_file = server->ca_file(); }, password, server};
+}
+
+class UploadActionsTest : public PublicTabFixture {
+protected:
+    // settings.json with the server's address, the tab open on kSchedule with Evening ticked.
+    void open_for(const Server& server) {
+        dir_.write("Admin.sdl", kSchedule);
+        settings_.upload_url = server.url;
+        server.settings(settings_);
+        save_settings(settings_);
+        uploads_.find_password = [password = server.password](const std::string&) { return password; };
+        events_ = Database(settings_.admin_sdl).load_events();
+        SchedulerController controller(events_, fixed_clock(kNow), report_, warnings_);
+        open(events_, controller.refresh());
+        tick("Evening");
+    }
+    bool busy() { return tab_->upload_actions().busy(); }
+    std::string state(const char* button) { return cget(toolbar(button), "-state"); }
+    ::testing::AssertionResult wait_for_the_end() {
+        return wait_until(interp_, "the upload's end", [this] { return !busy(); }, 30s);
+    }
+
+    EventList events_;
+};
+
+// The published files on the server under their own names, nothing else.
+TEST_F(UploadActionsTest, GenerateUploadsThePublishedFilesAndTheStatusBarFollows) {
+    for (const Server& server : {sftp(std::make_shared<SshServer>()),
+                                 ftps(std::make_shared<FtpServer>(true, kPassword), kPassword)}) {
+        SCOPED_TRACE(server.name);
+        statuses_.clear();
+        dialogs_.calls.clear();
+        open_for(server);
+        press("generate");
+        EXPECT_EQ(dialogs_.calls.back().title, "Generate Website");
+        EXPECT_NE(dialogs_.calls.back().text.find("It is uploaded next: the status bar follows the upload."),
+                  std::string::npos);
+        // No second upload or test while it runs.
+        EXPECT_TRUE(busy());
+        EXPECT_EQ(state("generate"), "disabled");
+        EXPECT_EQ(state("test_upload"), "disabled");
+        ASSERT_TRUE(wait_for_the_end());
+        EXPECT_EQ(statuses_, (std::vector<std::string>{"Uploading 1 of 4\u2026", "Uploading 2 of 4\u2026",
+                                                       "Uploading 3 of 4\u2026", "Uploading 4 of 4\u2026",
+                                                       "Uploaded: " + server.url + " (4 files)"}));
+        EXPECT_EQ(folder_files(server.site), kPublished);
+        EXPECT_TRUE(same_bytes(server.site, dir_.path() / "export", kPublished));
+        EXPECT_EQ(state("generate"), "normal");
+        EXPECT_EQ(state("test_upload"), "normal");
+        EXPECT_EQ(dialogs_.calls.size(), 1u);
+        EXPECT_EQ(errors_.str(), "");
+        close_tab();
+    }
+}
+
+// A Tcl timer runs while the upload is half-way: the upload waits for it on
+// its own thread (it would wait in vain on the toolkit's).
+TEST_F(UploadActionsTest, TheWindowStaysResponsiveDuringTheUpload) {
+    const Server server = sftp(std::make_shared<SshServer>());
+    std::atomic<bool> timer_ran = false;
+    std::atomic<bool> timer_ran_during_upload = false;
+    uploads_.upload = [&](const UploadOptions& options, const std::vector<std::string>& files,
+                          const UploadProgress& progress) {
+        upload_files(options, files, [&](std::size_t done, std::size_t total) {
+            progress(done, total);
+            if (done != 2) return;
+            for (int i = 0; i < 10000 && !timer_ran; ++i) std::this_thread::sleep_for(1ms);
+            timer_ran_during_upload = timer_ran.load();
+        });
+    };
+    open_for(server);
+    press("generate");
+    ASSERT_TRUE(busy());
+    interp_.after(1, [&] { timer_ran = true; });
+    press("generate");  // disabled: nothing
+    press("test_upload");
+    ASSERT_TRUE(wait_for_the_end());
+    EXPECT_TRUE(timer_ran_during_upload);
+    EXPECT_EQ(statuses_.back(), "Uploaded: " + server.url + " (4 files)");
+    EXPECT_EQ(dialogs_.calls.size(), 1u);  // the generated box only
+}
+
+// Refused: an error box with the one-line reason, the files kept at home,
+// nothing left on the server, the buttons back.
+TEST_F(UploadActionsTest, AFailedUploadShowsWhyAndKeepsTheLocalFiles) {
+    const auto ssh = std::make_shared<SshServer>();
+    const auto ftp = std::make_shared<FtpServer>(true, kPassword);
+    struct Case {
+        Server server;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {sftp(ssh, ssh->other_known_hosts()), ": sending schedule.ics: the server's host key has changed: it is now " +
+                                                  ssh->host_key_fingerprint() + ", which " + ssh->other_known_hosts() +
+                                                  " does not hold"},
+        {ftps(ftp, "wrong password"), ": sending schedule.ics: the server refused the login"},
+        {ftps(ftp, kPassword), ""},  // then the password is right again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server.name + c.reason);
+        statuses_.clear();
+        dialogs_.calls.clear();
+        fs::remove_all(dir_.path() / "export");
+        open_for(c.server);
+        press("generate");
+        ASSERT_TRUE(wait_for_the_end());
+        EXPECT_TRUE(same_bytes(dir_.path() / "export", dir_.path() / "export", kPublished));  // all there
+        EXPECT_EQ(state("generate"), "normal");
+        if (c.reason.empty()) {
+            EXPECT_EQ(statuses_.back(), "Uploaded: " + c.server.url + " (4 files)");
+            EXPECT_EQ(dialogs_.calls.size(), 1u);
+        } else {
+            ASSERT_EQ(dialogs_.calls.size(), 2u);
+            EXPECT_EQ(dialogs_.calls[1].kind, "error");
+            EXPECT_EQ(dialogs_.calls[1].title, "Upload");
+            const std::string start = "The website was generated, but it could not be uploaded; its files stay in "
+                                      "the export folder.\n\nUpload error: " + c.server.url + c.reason;
+            EXPECT_EQ(dialogs_.calls[1].text.substr(0, start.size()), start) << dialogs_.calls[1].text;
+            EXPECT_EQ(dialogs_.calls[1].text.find('\n', start.size()), std::string::npos);
+            EXPECT_EQ(statuses_.back(), "Upload failed: " + c.server.url);
+            EXPECT_TRUE(folder_files(c.server.site).empty());
+        }
+        close_tab();
+    }
+}
+
+TEST_F(UploadActionsTest, TestUploadSettingsSaysWhetherTheyWork) {
+    const auto ssh = std::make_shared<SshServer>();
+    const auto ftp = std::make_shared<FtpServer>(true, kPassword);
+    const std::string unknown_host = dir_.write("empty_known_hosts", "");
+    struct Case {
+        std::optional<Server> server;  // none: no upload_url
+        tk::RecordingDialogs::Call box;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt,
+         {"info", "Test Upload Settings",
+          "No upload address is set.\n\nTo upload the website after Generate Website, set \"upload_url\" in "
+          "settings.json, for example:\n\n\"upload_url\": \"sftp://radio@www.example.org/var/www/program/\""}},
+        {sftp(ssh), {"info", "Test Upload Settings", "Upload settings work: " + ssh->url()}},
+        {ftps(ftp, kPassword), {"info", "Test Upload Settings", "Upload settings work: " + ftp->url()}},
+        {sftp(ssh, unknown_host),
+         {"error", "Test Upload Settings",
+          "Upload error: " + ssh->url() + ": writing a test file: the server's host key " +
+              ssh->host_key_fingerprint() + " is not in " + unknown_host +
+              "; confirm it with the server's administrator and add it there"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.text);
+        dialogs_.calls.clear();
+        if (c.server) {
+            open_for(*c.server);
+        } else {
+            settings_.upload_url.reset();
+            save_settings(settings_);
+            open_station();
+        }
+        press("test_upload");
+        if (c.server) {
+            EXPECT_EQ(state("test_upload"), "disabled");
+        }
+        ASSERT_TRUE(wait_for_the_end());
+        ASSERT_EQ(dialogs_.calls.size(), 1u);
+        EXPECT_EQ(dialogs_.calls[0], c.box);
+        EXPECT_EQ(state("test_upload"), "normal");
+        if (c.server) {
+            EXPECT_TRUE(folder_files(c.server->site).empty());
+        }
+        close_tab();
+    }
+    // The wrong FTPS password: the reason as the server gives it.
+    open_for(ftps(ftp, "wrong password"));
+    dialogs_.calls.clear();
+    press("test_upload");
+    ASSERT_TRUE(wait_for_the_end());
+    ASSERT_EQ(dialogs_.calls.size(), 1u);
+    EXPECT_EQ(dialogs_.calls[0].kind, "error");
+    const std::string start = "Upload error: " + ftp->url() + ": writing a test file: the server refused the login";
+    EXPECT_EQ(dialogs_.calls[0].text.substr(0, start.size()), start) << dialogs_.calls[0].text;
+}
+
+// Closed while a transfer runs, as the window closes (its widgets first) or
+// with the tab object going first: the transfer is told to stop and waited
+// for, and nothing of it reaches the gone tab.
+TEST_F(UploadActionsTest, ClosingTheTabDuringAnUploadCancelsItAndWaitsForIt) {
+    const Server server = sftp(std::make_shared<SshServer>());
+    for (const bool widgets_first : {true, false}) {
+        SCOPED_TRACE(widgets_first ? "widgets first" : "tab first");
+        std::atomic<bool> started = false, saw_cancel = false, ended = false;
+        // Waits for the cancel flag as a transfer to a silent server would.
+        uploads_.upload = [&](const UploadOptions& options, const std::vector<std::string>&, const UploadProgress& progress) {
+            progress(0, 4);
+            started = true;
+            for (int i = 0; i < 20000 && !(options.cancel && *options.cancel); ++i) std::this_thread::sleep_for(1ms);
+            saw_cancel = options.cancel && options.cancel->load();
+            ended = true;
+            throw UploadError(options.target.url + ": the upload was cancelled");
+        };
+        dialogs_.calls.clear();
+        open_for(server);
+        press("generate");
+        ASSERT_TRUE(wait_until(interp_, "the upload's start", [&] { return started.load(); }));
+        const std::size_t boxes = dialogs_.calls.size();
+        if (widgets_first) {
+            interp_.call({"destroy", ".tab.content"});
+            EXPECT_TRUE(ended);
+            tab_.reset();
+        } else {
+            close_tab();
+            EXPECT_TRUE(ended);
+        }
+        EXPECT_TRUE(saw_cancel);
+        run_loop_for(interp_, 3 * std::chrono::milliseconds(tk::BackgroundTask::POLL_MS));
+        EXPECT_EQ(dialogs_.calls.size(), boxes);
+        EXPECT_EQ(errors_.str(), "");
+    }
+}
+
+// ---- In the main window, on the demo schedule: the status bar's note
+// follows the upload, and closing the window during one ends it.
+
+class UploadWindowTest : public ::testing::Test {
+protected:
+    UploadWindowTest() {
+        for (const char* file : {"Admin.sdl", "settings.json", "public_calendar.json"})
+            fs::copy_file(fs::path(TALLOMAR_SOURCE_DIR) / "demo" / file, dir_.path() / file);
+        settings_ = load_settings();
+        settings_.upload_url = server_.url();
+        settings_.upload_key_file = server_.client_key();
+        settings_.upload_known_hosts = server_.known_hosts();
+        save_settings(settings_);
+        controller_ = std::make_unique<SchedulerController>(Database(settings_.admin_sdl).load_events(),
+                                                            fixed_clock(kNow), report_, warnings_);
+    }
+    tk::Interpreter& open(UploadServices uploads) {
+        WindowOptions options{&dialogs_, &errors_, fixed_clock(kNow), &opener_, &report_, &warnings_};
+        options.uploads = std::move(uploads);
+        window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, options);
+        window_->interpreter().update();
+        return window_->interpreter();
+    }
+    std::string note() { return window_->interpreter().call({".status.reload", "cget", "-text"}).text(); }
+
+    SshServer server_;
+    TempDir dir_;
+    ScopedWorkingDirectory cwd_{dir_.path()};
+    std::ostringstream report_, warnings_, errors_;
+    tk::RecordingDialogs dialogs_;
+    RecordingOpener opener_;
+    Settings settings_;
+    std::unique_ptr<SchedulerController> controller_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(UploadWindowTest, TheStatusBarFollowsTheUpload) {
+    tk::Interpreter& interp = open({});
+    interp.call({".notebook.public.content.toolbar.generate", "invoke"});
+    std::vector<std::string> seen;
+    ASSERT_TRUE(wait_until(interp, "the upload's end", [&] {
+        if (seen.empty() || seen.back() != note()) seen.push_back(note());
+        return !window_->public_calendar().upload_actions().busy();
+    }, 30s));
+    if (seen.back() != note()) seen.push_back(note());
+    EXPECT_EQ(seen.back(), "Uploaded: " + server_.url() + " (4 files)");
+    // What was seen on the way is the progress, in order.
+    const std::vector<std::string> progress = {"", "Uploading 1 of 4\u2026", "Uploading 2 of 4\u2026",
+                                               "Uploading 3 of 4\u2026", "Uploading 4 of 4\u2026"};
+    auto next = progress.begin();
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
+        next = std::find(next, progress.end(), seen[i]);
+        EXPECT_NE(next, progress.end()) << seen[i];
+    }
+    EXPECT_EQ(folder_files(server_.site()), kPublished);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(UploadWindowTest, ClosingTheWindowDuringAnUploadEndsIt) {
+    std::atomic<bool> started = false, saw_cancel = false;
+    UploadServices uploads;
+    uploads.upload = [&](const UploadOptions& options, const std::vector<std::string>&, const UploadProgress&) {
+        started = true;
+        for (int i = 0; i < 20000 && !*options.cancel; ++i) std::this_thread::sleep_for(1ms);
+        saw_cancel = options.cancel->load();
+        throw UploadError(options.target.url + ": the upload was cancelled");
+    };
+    tk::Interpreter& interp = open(std::move(uploads));
+    interp.call({".notebook.public.content.toolbar.generate", "invoke"});
+    ASSERT_TRUE(wait_until(interp, "the upload's start", [&] { return started.load(); }));
+    window_->close_window();  // nothing unsaved: no question
+    EXPECT_TRUE(saw_cancel);
+    EXPECT_FALSE(interp.main_window_exists());
+    window_.reset();
+    EXPECT_EQ(dialogs_.calls.size(), 1u);  // the generated box only
+}
+
+}  // namespace
+}  // namespace tallomar::testing

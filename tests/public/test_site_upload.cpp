@@ -1,0 +1,331 @@
+// Uploading to real servers started for the tests: OpenSSH's sshd (SFTP with
+// a key and a known_hosts file) and pyftpdlib (FTPS with a private CA, plain
+// FTP): the files byte for byte under their own names, an earlier site
+// replaced, the refusals with their reasons, and no temporary file left.
+#include "public/site_upload.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+#include "support/upload_servers.h"
+#include "util/errors.h"
+
+namespace tallomar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kPassword = "s3cret-Zelmora-Pa55";
+
+// The files of a folder, by name, with their bytes.
+std::vector<std::pair<std::string, std::string>> folder_files(const fs::path& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files.emplace_back(entry.path().filename().string(), read_bytes(entry.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A publication of three files; `week` makes each run's bytes its own.
+struct Publication {
+    TempDir dir;
+    std::vector<std::string> paths;
+
+    explicit Publication(const std::string& week, std::size_t page_size = 0) {
+        paths.push_back(dir.write("schedule.ics", "BEGIN:VCALENDAR\r\nX-WEEK:" + week + "\r\nEND:VCALENDAR\r\n"));
+        paths.push_back(dir.write("programs.json", "{\"week\": \"" + week + "\"}"));
+        std::string page = "<!DOCTYPE html><title>" + week + "</title>\n";
+        if (page.size() < page_size) page.append(page_size - page.size(), 'x');
+        paths.push_back(dir.write("index.html", page));
+    }
+    std::vector<std::pair<std::string, std::string>> files() const { return folder_files(dir.path()); }
+};
+
+// One kind of server with the options that reach it.
+struct Server {
+    std::string name;
+    std::function<fs::path()> site;
+    std::function<UploadOptions()> options;
+    std::shared_ptr<void> keep;  // the running server
+};
+
+Server sftp_server() {
+    auto server = std::make_shared<SshServer>();
+    return {"sftp", [server] { return server->site(); },
+            [server] {
+                UploadOptions options;
+                options.target = parse_upload_url(server->url());
+                options.key_file = server->client_key();
+                options.known_hosts = server->known_hosts();
+                return options;
+            },
+            server};
+}
+
+Server ftp_server(bool tls) {
+    auto server = std::make_shared<FtpServer>(tls, kPassword);
+    return {tls ? "ftps" : "ftp", [server] { return server->site(); },
+            [server, tls] {
+                UploadOptions options;
+                options.target = parse_upload_url(server->url());
+                options.password = kPassword;
+                if (tls) options.ca_file = server->ca_file();
+                options.allow_plain_ftp = !tls;
+                return options;
+            },
+            server};
+}
+
+TEST(SiteUpload, SendsTheFilesByteForByteAndReplacesAnEarlierSite) {
+    for (Server server : {sftp_server(), ftp_server(true), ftp_server(false)}) {
+        SCOPED_TRACE(server.name);
+        for (const char* week : {"2026-12-14", "2026-12-21"}) {
+            const Publication publication(week);
+            std::vector<std::pair<std::size_t, std::size_t>> progress;
+            upload_files(server.options(), publication.paths,
+                         [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
+            EXPECT_EQ(folder_files(server.site()), publication.files()) << week;
+            EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+        }
+        // The test of the settings writes nothing that stays.
+        test_upload(server.options());
+        EXPECT_EQ(folder_files(server.site()).size(), 3u);
+    }
+}
+
+// Each refusal names the address and why; the site is left as it was and no
+// temporary file stays behind.
+TEST(SiteUpload, RefusalsSayWhyAndLeaveTheSiteAsItWas) {
+    const auto ssh = std::make_shared<SshServer>();
+    const auto read_only_ssh = std::make_shared<SshServer>(true);
+    const auto ftps = std::make_shared<FtpServer>(true, kPassword);
+    const auto ftp = std::make_shared<FtpServer>(false, kPassword);
+    const auto sftp_options = [](const SshServer& server) {
+        UploadOptions options;
+        options.target = parse_upload_url(server.url());
+        options.key_file = server.client_key();
+        options.known_hosts = server.known_hosts();
+        return options;
+    };
+    const auto ftp_options = [](const FtpServer& server, bool tls, const std::string& user = "radio") {
+        UploadOptions options;
+        options.target = parse_upload_url(server.url(user));
+        options.password = kPassword;
+        if (tls) options.ca_file = server.ca_file();
+        options.allow_plain_ftp = true;
+        return options;
+    };
+    struct Case {
+        std::string name;
+        std::function<fs::path()> site;
+        UploadOptions options;
+        std::vector<std::string> said;  // parts of the message
+    };
+    const TempDir empty;
+    const std::string no_hosts = empty.write("known_hosts", "");
+    std::vector<Case> cases;
+    {
+        UploadOptions options = sftp_options(*ssh);
+        options.key_file = ssh->other_key();
+        cases.push_back({"a key the server does not take", [ssh] { return ssh->site(); }, options,
+                         {"the server refused the login"}});
+    }
+    {
+        UploadOptions options = sftp_options(*ssh);
+        options.known_hosts = no_hosts;
+        cases.push_back({"an unknown host key", [ssh] { return ssh->site(); }, options,
+                         {"the server's host key " + ssh->host_key_fingerprint() + " is not in " + no_hosts}});
+    }
+    {
+        UploadOptions options = sftp_options(*ssh);
+        options.known_hosts = ssh->other_known_hosts();
+        cases.push_back({"a changed host key", [ssh] { return ssh->site(); }, options,
+                         {"the server's host key has changed: it is now " + ssh->host_key_fingerprint()}});
+    }
+    cases.push_back({"a read-only SFTP folder", [read_only_ssh] { return read_only_ssh->site(); },
+                     sftp_options(*read_only_ssh), {"sending schedule.ics"}});
+    {
+        UploadOptions options = ftp_options(*ftps, true);
+        options.ca_file = ftps->other_ca_file();
+        cases.push_back({"an untrusted certificate", [ftps] { return ftps->site(); }, options,
+                         {"the server's certificate is not trusted"}});
+    }
+    {
+        UploadOptions options = ftp_options(*ftps, true);
+        options.password = "wrong";
+        cases.push_back({"a wrong password", [ftps] { return ftps->site(); }, options,
+                         {"the server refused the login"}});
+    }
+    cases.push_back({"a read-only FTP user", [ftps] { return ftps->site(); }, ftp_options(*ftps, true, "reader"),
+                     {"sending schedule.ics: the server refused to write in the folder"}});
+    {
+        UploadOptions options = ftp_options(*ftp, false);
+        options.allow_plain_ftp = false;
+        cases.push_back({"plain FTP not allowed", [ftp] { return ftp->site(); }, options,
+                         {"plain FTP sends the password unencrypted"}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path site = c.site();
+        std::ofstream(site / "index.html", std::ios::binary) << "the old page";
+        const Publication publication("2026-12-14");
+        try {
+            upload_files(c.options, publication.paths);
+            ADD_FAILURE() << "no error";
+        } catch (const UploadError& error) {
+            const std::string said = describe_error(error);
+            EXPECT_TRUE(said.starts_with("Upload error: " + c.options.target.url + ": ")) << said;
+            for (const std::string& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
+            EXPECT_EQ(said.find(kPassword), std::string::npos) << said;
+        }
+        EXPECT_EQ(folder_files(site), (std::vector<std::pair<std::string, std::string>>{{"index.html", "the old page"}}));
+        fs::remove(site / "index.html");
+    }
+}
+
+// A server that stops while a file is on its way: the old site stays whole
+// under its names, and the upload fails with a reason.
+TEST(SiteUpload, AServerThatStopsMidTransferLeavesTheOldSiteWhole) {
+    SshServer server;
+    UploadOptions options;
+    options.target = parse_upload_url(server.url());
+    options.key_file = server.client_key();
+    options.known_hosts = server.known_hosts();
+    options.connect_timeout = 5s;
+    upload_files(options, Publication("2026-12-14").paths);
+    const auto old_site = folder_files(server.site());
+
+    // The page is large; the server stops once its temporary copy has begun.
+    const Publication next("2026-12-21", 20 * 1024 * 1024);
+    const fs::path partial = server.site() / upload_temporary_name("index.html");
+    std::atomic<bool> done = false;
+    std::thread stopper([&] {
+        while (!done && !(fs::exists(partial) && fs::file_size(partial) > 0)) std::this_thread::sleep_for(1ms);
+        server.stop();
+    });
+    EXPECT_THROW(upload_files(options, next.paths), UploadError);
+    done = true;
+    stopper.join();
+    auto site = folder_files(server.site());
+    site.erase(std::remove_if(site.begin(), site.end(), [](const auto& file) { return file.first.starts_with("."); }),
+               site.end());
+    EXPECT_TRUE(site == old_site) << "the old site changed";
+}
+
+// A server that takes connections on 127.0.0.1 and never says a word.
+class SilentServer {
+public:
+    SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(socket_, 4) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("no listening socket");
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        for (int client : clients_) ::close(client);
+        ::close(socket_);
+    }
+    int port() const { return port_; }
+    // Takes the next connection; false when none came within `deadline`.
+    bool accept_one(std::chrono::milliseconds deadline) {
+        pollfd waiting{socket_, POLLIN, 0};
+        if (::poll(&waiting, 1, static_cast<int>(deadline.count())) != 1) return false;
+        const int client = ::accept(socket_, nullptr, nullptr);
+        if (client < 0) return false;
+        clients_.push_back(client);
+        return true;
+    }
+
+private:
+    int socket_;
+    int port_ = 0;
+    std::vector<int> clients_;
+};
+
+// The flag set from another thread ends an upload at once, whether the
+// server is silent during the handshake or the files are on their way; the
+// long time-outs show that the end is the flag's, not a time-out's.
+TEST(SiteUpload, TheCancelFlagEndsTheUploadWhereverItIs) {
+    SshServer ssh;
+    SilentServer silent;
+    const Publication large("2026-12-21", 40 * 1024 * 1024);
+    const fs::path partial = ssh.site() / upload_temporary_name("index.html");
+    struct Case {
+        const char* label;
+        std::string url;
+        // Runs on the test's thread until the upload has got as far as the case wants.
+        std::function<bool()> under_way;
+    };
+    const std::vector<Case> cases = {
+        {"handshake with a silent server",
+         "sftp://" + current_user() + "@127.0.0.1:" + std::to_string(silent.port()) + "/site/",
+         [&] { return silent.accept_one(10s); }},
+        {"a file on its way", ssh.url(),
+         [&] {
+             for (int i = 0; i < 10000; ++i) {
+                 if (fs::exists(partial) && fs::file_size(partial) > 0) return true;
+                 std::this_thread::sleep_for(1ms);
+             }
+             return false;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::atomic<bool> cancel = false;
+        UploadOptions options;
+        options.target = parse_upload_url(c.url);
+        options.key_file = ssh.client_key();
+        options.known_hosts = ssh.known_hosts();
+        options.connect_timeout = 60s;
+        options.stall_timeout = 60s;
+        options.cancel = &cancel;
+        std::string error;
+        std::thread upload([&] {
+            try {
+                upload_files(options, large.paths);
+            } catch (const UploadError& e) {
+                error = e.what();
+            }
+        });
+        const bool under_way = c.under_way();
+        cancel = true;
+        upload.join();
+        ASSERT_TRUE(under_way);
+        EXPECT_EQ(error, c.url + ": the upload was cancelled");
+    }
+    // The test of the settings too, and a flag set before anything starts.
+    std::atomic<bool> cancel = true;
+    UploadOptions options;
+    options.target = parse_upload_url(ssh.url());
+    options.cancel = &cancel;
+    try {
+        test_upload(options);
+        ADD_FAILURE() << "no error";
+    } catch (const UploadError& e) {
+        EXPECT_EQ(std::string(e.what()), ssh.url() + ": the upload was cancelled");
+    }
+}
+
+}  // namespace
+}  // namespace tallomar::testing

@@ -1,0 +1,82 @@
+// The upload address of settings.json taken apart, and the addresses refused
+// with a reason (never with the password repeated).
+#include "source/upload_target.h"
+
+#include <gtest/gtest.h>
+
+#include "util/errors.h"
+
+namespace tallomar {
+namespace {
+
+TEST(UploadTarget, TakesTheAddressApart) {
+    using Protocol = UploadTarget::Protocol;
+    const struct {
+        const char* url;
+        Protocol protocol;
+        const char* user;
+        const char* host;
+        int port;
+        const char* folder;
+        const char* page_url;
+        const char* page_command_path;
+        const char* server;
+    } cases[] = {
+        {"sftp://radio@example.org/var/www/", Protocol::sftp, "radio", "example.org", 0, "/var/www/",
+         "sftp://radio@example.org/var/www/index.html", "/var/www/index.html", "sftp://example.org:22"},
+        {"SFTP://radio@example.org:2222/~/public_html", Protocol::sftp, "radio", "example.org", 2222,
+         "/~/public_html/", "SFTP://radio@example.org:2222/~/public_html/index.html", "public_html/index.html",
+         "sftp://example.org:2222"},
+        {"ftps://web%40radio@ftp.example.org/htdocs/guide/", Protocol::ftps, "web@radio", "ftp.example.org", 0,
+         "/htdocs/guide/", "ftps://web%40radio@ftp.example.org/htdocs/guide/index.html", "index.html",
+         "ftps://ftp.example.org:21"},
+        {"ftp://radio@[::1]:2121", Protocol::ftp, "radio", "[::1]", 2121, "/", "ftp://radio@[::1]:2121/index.html",
+         "index.html", "ftp://[::1]:2121"},
+        {"ftp://radio@host/my%20site/", Protocol::ftp, "radio", "host", 0, "/my%20site/",
+         "ftp://radio@host/my%20site/index.html", "index.html", "ftp://host:21"},
+        {"sftp://radio@host/my%20site/", Protocol::sftp, "radio", "host", 0, "/my%20site/",
+         "sftp://radio@host/my%20site/index.html", "/my site/index.html", "sftp://host:22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const UploadTarget target = parse_upload_url(c.url);
+        EXPECT_EQ(target.protocol, c.protocol);
+        EXPECT_EQ(target.user, c.user);
+        EXPECT_EQ(target.host, c.host);
+        EXPECT_EQ(target.port, c.port);
+        EXPECT_EQ(target.folder, c.folder);
+        EXPECT_EQ(target.file_url("index.html"), c.page_url);
+        EXPECT_EQ(target.command_path("index.html"), c.page_command_path);
+        EXPECT_EQ(target.server(), c.server);
+    }
+}
+
+TEST(UploadTarget, RefusesAddressesWithAReason) {
+    const struct {
+        const char* url;
+        const char* message;
+    } cases[] = {
+        {"https://radio@example.org/", "upload_url: the address must start with sftp://, ftps:// or ftp://: "
+                                       "https://radio@example.org/"},
+        {"example.org/www", "upload_url: the address must start with sftp://, ftps:// or ftp://: example.org/www"},
+        {"sftp://example.org/www/", "upload_url: the address names no user (user@host): sftp://example.org/www/"},
+        {"sftp://radio@/www/", "upload_url: the address names no host: sftp://radio@/www/"},
+        {"sftp://radio@host:0/", "upload_url: the port is not a number from 1 to 65535: sftp://radio@host:0/"},
+        {"sftp://radio@host:22x/", "upload_url: the port is not a number from 1 to 65535: sftp://radio@host:22x/"},
+        {"ftp://radio@host/www/?x=1", "upload_url: the address holds a query or a fragment: ftp://radio@host/www/?x=1"},
+        {"ftps://radio:Secret123@host/www/",
+         "upload_url: a password does not belong in settings.json; give it in TALLOMAR_UPLOAD_PASSWORD or store it "
+         "with the window's \"Upload password\u2026\""},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_upload_url(c.url);
+            ADD_FAILURE() << c.url;
+        } catch (const ConfigurationError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tallomar

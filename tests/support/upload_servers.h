@@ -1,0 +1,72 @@
+// Real servers for the upload tests, started on a free port of 127.0.0.1 and
+// stopped again by the objects: OpenSSH's sshd with a temporary host key, a
+// client key in its authorized_keys and a known_hosts file that holds the
+// host key; pyftpdlib for FTP and FTPS, with a temporary self-signed
+// certificate and its CA file.  Each serves a folder of its own.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace tallomar::testing {
+
+// The name of the user this process runs as.
+std::string current_user();
+
+class SshServer {
+public:
+    // Throws std::runtime_error when sshd does not start.  A read-only
+    // server lets the client log in and read, and refuses every write.
+    explicit SshServer(bool read_only = false);
+    ~SshServer();
+
+    int port() const { return port_; }
+    // The folder the server's site is in, and its sftp:// address.
+    std::filesystem::path site() const { return dir_.path() / "site"; }
+    std::string url() const;
+    std::string client_key() const { return dir_.file("client_key"); }
+    std::string known_hosts() const { return dir_.file("known_hosts"); }
+    // The host key's fingerprint as ssh-keygen -l writes it ("SHA256:…").
+    std::string host_key_fingerprint() const;
+    // Another key pair: a host key the client does not know, or a client key
+    // the server does not take.
+    std::string other_key() const { return dir_.file("other_key"); }
+    std::string other_known_hosts() const { return dir_.file("other_known_hosts"); }
+    // Stops the server (a connection lost for good).
+    void stop();
+
+private:
+    TempDir dir_;
+    int port_ = 0;
+    std::unique_ptr<ChildProcess> sshd_;
+};
+
+class FtpServer {
+public:
+    // With `tls`, the control and data connections must be TLS (explicit).
+    // The user "radio" logs in with `password`; "reader" with the same
+    // password may read only.
+    FtpServer(bool tls, std::string password);
+    ~FtpServer();
+
+    int port() const { return port_; }
+    std::filesystem::path site() const { return dir_.path() / "site"; }
+    // ftps:// or ftp://radio@localhost:{port}/site/ (the login folder is dir).
+    std::string url(const std::string& user = "radio") const;
+    std::string ca_file() const { return dir_.file("ca.pem"); }
+    // A CA that did not sign the server's certificate.
+    std::string other_ca_file() const { return dir_.file("other_ca.pem"); }
+    void stop();
+
+private:
+    TempDir dir_;
+    bool tls_;
+    int port_ = 0;
+    std::unique_ptr<ChildProcess> server_;
+};
+
+}  // namespace tallomar::testing
