@@ -210,7 +210,9 @@ std::pair<std::int64_t, std::int64_t> ProgramList::_places_to_build() const {
 }
 
 bool ProgramList::_places_in_view_without_widgets() const {
-    const auto [first, last] = _places_to_build();
+    // Plain names: clang before 16 cannot capture structured bindings.
+    const auto places = _places_to_build();
+    const std::int64_t first = places.first, last = places.second;
     return std::any_of(rows_.begin(), rows_.end(), [&](const auto& row) {
         return !row->built && row->list_place >= first && row->list_place <= last;
     });
