@@ -31,8 +31,11 @@ std::string shown_message(const std::string& message) {
 // only ever goes into widget options, never into a script.
 void TkDialogs::message_box(bool error, const std::string& title, const std::string& message,
                             const std::vector<Swatch>& swatches) {
-    const std::string window = (parent_ == "." ? "" : parent_) + MESSAGE_WINDOW;
-    if (interp_->call({"winfo", "exists", window}).to_bool()) interp_->call({"destroy", window});
+    // A box opened while another is on show (a result that arrives from
+    // work in the background) stands beside it under a name of its own.
+    const std::string base = (parent_ == "." ? "" : parent_) + MESSAGE_WINDOW;
+    std::string window = base;
+    for (int n = 2; interp_->call({"winfo", "exists", window}).to_bool(); ++n) window = base + std::to_string(n);
     const Obj background = interp_->call({"ttk::style", "lookup", "TFrame", "-background"});
     const Obj foreground = interp_->call({"ttk::style", "lookup", "TLabel", "-foreground"});
     interp_->call({"toplevel", window});

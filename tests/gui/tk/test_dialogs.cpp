@@ -136,6 +136,39 @@ TEST(TkDialogs, MessageBoxesFollowTheStyleAndShowSwatches) {
     EXPECT_FALSE(interp.call({"winfo", "exists", window}).to_bool());
 }
 
+// A box that comes while another is on show (a result of work in the
+// background) stands beside it: neither is lost.
+TEST(TkDialogs, ABoxOpenedWhileAnotherIsOnShowStandsBesideIt) {
+    Interpreter interp;
+    TkDialogs dialogs(interp);
+    std::string second_title;
+    bool first_kept = false;
+    with_dialog(
+        interp,
+        [&] {
+            with_dialog(
+                interp,
+                [&] {
+                    second_title = interp.call({"wm", "title", ".__tallomar_message2"}).text();
+                    first_kept = interp.call({"winfo", "exists", ".__tallomar_message"}).to_bool();
+                    interp.call({".__tallomar_message2.buttons.ok", "invoke"});
+                },
+                [&] {
+                    dialogs.show_error("Upload", "second");
+                    return 0;
+                });
+            interp.call({".__tallomar_message.buttons.ok", "invoke"});
+        },
+        [&] {
+            dialogs.show_info("Generate Website", "first");
+            return 0;
+        });
+    EXPECT_EQ(second_title, "Upload");
+    EXPECT_TRUE(first_kept);
+    for (const char* window : {".__tallomar_message", ".__tallomar_message2"})
+        EXPECT_FALSE(interp.call({"winfo", "exists", window}).to_bool()) << window;
+}
+
 TEST(TkDialogs, QuestionNamesItsButtonsAndGivesThePressedOne) {
     Interpreter interp;
     TkDialogs dialogs(interp);
