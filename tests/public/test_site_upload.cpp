@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/poll_until.h"
 #include "support/temp_dir.h"
 #include "support/upload_servers.h"
 #include "util/errors.h"
@@ -217,7 +218,7 @@ TEST(SiteUpload, AServerThatStopsMidTransferLeavesTheOldSiteWhole) {
     const fs::path partial = server.site() / upload_temporary_name("index.html");
     std::atomic<bool> done = false;
     std::thread stopper([&] {
-        while (!done && !(fs::exists(partial) && fs::file_size(partial) > 0)) std::this_thread::sleep_for(1ms);
+        poll_until([&] { return done || (fs::exists(partial) && fs::file_size(partial) > 0); });
         server.stop();
     });
     EXPECT_THROW(upload_files(options, next.paths), UploadError);
@@ -282,13 +283,7 @@ TEST(SiteUpload, TheCancelFlagEndsTheUploadWhereverItIs) {
          "sftp://" + current_user() + "@127.0.0.1:" + std::to_string(silent.port()) + "/site/",
          [&] { return silent.accept_one(10s); }},
         {"a file on its way", ssh.url(),
-         [&] {
-             for (int i = 0; i < 10000; ++i) {
-                 if (fs::exists(partial) && fs::file_size(partial) > 0) return true;
-                 std::this_thread::sleep_for(1ms);
-             }
-             return false;
-         }},
+         [&] { return poll_until([&] { return fs::exists(partial) && fs::file_size(partial) > 0; }, 10s); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -10,21 +10,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/poll_until.h"
+
 namespace tallomar::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Asks `ready` again every few milliseconds until it holds; false after
-// `deadline`.
-bool poll_until(const std::function<bool()>& ready, std::chrono::milliseconds deadline) {
-    const auto end = Clock::now() + deadline;
-    while (!ready()) {
-        if (Clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // A display number from `from` on whose lock file and socket are free.
 int free_display_number(int from) {
@@ -82,7 +73,7 @@ ScreenServer::ScreenServer(int width, int height, bool window_manager) {
         server_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"Xvfb", display_, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, ProcessOptions{});
         const pid_t server = server_->pid();
-        if (!poll_until([&] { return has_ended(server) || can_open(display_); }, std::chrono::seconds(30)) ||
+        if (!poll_until([&] { return has_ended(server) || can_open(display_); }, std::chrono::seconds(30), std::chrono::milliseconds(20)) ||
             has_ended(server)) {
             why = "Xvfb did not start on " + display_;
             stop();
@@ -93,7 +84,7 @@ ScreenServer::ScreenServer(int width, int height, bool window_manager) {
                                                          ProcessOptions{{}, {{"DISPLAY", display_}}});
         const pid_t pid = window_manager_->pid();
         // The work area is what the program asks for; openbox sets it once it runs.
-        if (poll_until([&] { return root_has(display_, "_NET_WORKAREA") || has_ended(pid); }, std::chrono::seconds(30)) &&
+        if (poll_until([&] { return root_has(display_, "_NET_WORKAREA") || has_ended(pid); }, std::chrono::seconds(30), std::chrono::milliseconds(20)) &&
             !has_ended(pid))
             return;
         ::kill(pid, SIGTERM);

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/poll_until.h"
+
 namespace tallomar::testing {
 namespace {
 
@@ -46,11 +48,7 @@ bool accepts(int port) {
 
 // Waits until the server listens; throws when it does not within 20 s.
 void wait_for_server(int port, const char* what) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!accepts(port)) {
-        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error(std::string(what) + " did not start");
-        std::this_thread::sleep_for(20ms);
-    }
+    if (!poll_until([&] { return accepts(port); }, 20s, 20ms)) throw std::runtime_error(std::string(what) + " did not start");
 }
 
 void run(const std::vector<std::string>& command) {

@@ -18,6 +18,7 @@
 #include "gui/public_calendar/public_tab_fixture.h"
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
+#include "support/poll_until.h"
 #include "support/upload_servers.h"
 #include "support/wait_until.h"
 #include "util/errors.h"
@@ -146,8 +147,7 @@ TEST_F(UploadActionsTest, TheWindowStaysResponsiveDuringTheUpload) {
         upload_files(options, files, [&](std::size_t done, std::size_t total) {
             progress(done, total);
             if (done != 2) return;
-            for (int i = 0; i < 10000 && !timer_ran; ++i) std::this_thread::sleep_for(1ms);
-            timer_ran_during_upload = timer_ran.load();
+            timer_ran_during_upload = poll_until([&] { return timer_ran.load(); });
         });
     };
     open_for(server);
@@ -273,8 +273,7 @@ TEST_F(UploadActionsTest, ClosingTheTabDuringAnUploadCancelsItAndWaitsForIt) {
         uploads_.upload = [&](const UploadOptions& options, const std::vector<std::string>&, const UploadProgress& progress) {
             progress(0, 4);
             started = true;
-            for (int i = 0; i < 20000 && !(options.cancel && *options.cancel); ++i) std::this_thread::sleep_for(1ms);
-            saw_cancel = options.cancel && options.cancel->load();
+            saw_cancel = poll_until([&] { return options.cancel && options.cancel->load(); });
             ended = true;
             throw UploadError(options.target.url + ": the upload was cancelled");
         };
@@ -361,8 +360,7 @@ TEST_F(UploadWindowTest, ClosingTheWindowDuringAnUploadEndsIt) {
     UploadServices uploads;
     uploads.upload = [&](const UploadOptions& options, const std::vector<std::string>&, const UploadProgress&) {
         started = true;
-        for (int i = 0; i < 20000 && !*options.cancel; ++i) std::this_thread::sleep_for(1ms);
-        saw_cancel = options.cancel->load();
+        saw_cancel = poll_until([&] { return options.cancel->load(); });
         throw UploadError(options.target.url + ": the upload was cancelled");
     };
     tk::Interpreter& interp = open(std::move(uploads));

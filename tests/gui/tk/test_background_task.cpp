@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/poll_until.h"
 #include "support/wait_until.h"
 
 namespace tallomar::tk {
@@ -21,10 +22,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits on the work's thread until `flag` holds, for ten seconds at the most.
+// Waits on the work's thread until `flag` holds, with the polls' deadline.
 bool wait_for(const std::atomic<bool>& flag) {
-    for (int i = 0; i < 10000 && !flag; ++i) std::this_thread::sleep_for(1ms);
-    return flag;
+    return testing::poll_until([&] { return flag.load(); });
 }
 
 TEST(BackgroundTask, PostedCallsRunInOrderOnTheToolkitsThreadWhileTheLoopGoesOn) {
@@ -83,7 +83,7 @@ TEST(BackgroundTask, StoppingCancelsTheWorkWaitsForItAndDropsWhatItPosted) {
             post([&] { ++ran; });
             ended = true;
         });
-        while (!started) std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(wait_for(started));
         if (destroy) task.reset();
         else task->stop();
         EXPECT_TRUE(ended);
