@@ -4,24 +4,10 @@
 #include <wincred.h>
 
 #include "util/errors.h"
+#include "util/wide_text.h"
 
 namespace tallomar {
 namespace {
-
-std::string narrow(const wchar_t* text, int length) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
-std::wstring wide(const std::string& utf8) {
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), length);
-    return out;
-}
 
 [[noreturn]] void fail(const char* doing) {
     throw CredentialStoreError(std::string("Credential Manager could not ") + doing + " (error " +
@@ -37,8 +23,8 @@ std::optional<std::string> read_secret(const std::string& target) {
         fail("read a password");
     }
     // UTF-16, as cmdkey and the Credential Manager window store a password.
-    std::string secret = narrow(reinterpret_cast<const wchar_t*>(credential->CredentialBlob),
-                                static_cast<int>(credential->CredentialBlobSize / sizeof(wchar_t)));
+    std::string secret = narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(credential->CredentialBlob),
+                                                 credential->CredentialBlobSize / sizeof(wchar_t)));
     SecureZeroMemory(credential->CredentialBlob, credential->CredentialBlobSize);
     CredFree(credential);
     return secret;
