@@ -33,14 +33,21 @@ struct Schedule {
     RunTimeList runtimes;
 };
 
+// Event number `i` of a schedule, named "{name} {id}" with the id counted
+// from `first_id`, in "Music" or "Talk".
+EventPtr numbered_event(std::size_t i, std::size_t first_id, const char* name) {
+    auto event = std::make_shared<Event>();
+    event->id = std::to_string(first_id + i);
+    event->name = std::string(name) + " " + event->id;
+    event->group = i % 3 == 0 ? "Music" : "Talk";
+    event->enabled = true;
+    return event;
+}
+
 Schedule schedule(std::size_t count) {
     Schedule s;
     for (std::size_t i = 0; i < count; ++i) {
-        auto event = std::make_shared<Event>();
-        event->id = std::to_string(1000 + i);
-        event->name = "Program " + std::to_string(1000 + i);
-        event->group = i % 3 == 0 ? "Music" : "Talk";
-        event->enabled = true;
+        const EventPtr event = numbered_event(i, 1000, "Program");
         s.events.push_back(event);
         for (int day = 0; day < 7; ++day)
             for (int hour = 0; hour < 2; ++hour) {
@@ -56,11 +63,7 @@ Schedule schedule(std::size_t count) {
 Schedule unsuggested_schedule(std::size_t count) {
     Schedule s;
     for (std::size_t i = 0; i < count; ++i) {
-        auto event = std::make_shared<Event>();
-        event->id = std::to_string(100000 + i);
-        event->name = "Event " + std::to_string(100000 + i);
-        event->group = i % 3 == 0 ? "Music" : "Talk";
-        event->enabled = true;
+        const EventPtr event = numbered_event(i, 100000, "Event");
         s.events.push_back(event);
         for (int day = 0; day < 7; ++day) {
             const DateTime start = kMonday.add_days(day).at_time(static_cast<int>(i % 24), 30, 0);

@@ -29,6 +29,17 @@ inline const DateTime kNow = DateTime::of(2025, 1, 8, 12, 0, 0);
 
 inline const std::string kEmptyPreview = "empty Select one or more programs\nto display the live preview.";
 
+// A scheduler file of one event, Evening, hourly Monday 20:00-22:00.
+inline constexpr const char* kEveningSchedule = R"([event1]
+ID=e
+TaskName=Evening
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000000000001100
+TimeType=1
+)";
+
 // The start on the given day of the week (0 = Monday) at the given time.
 inline DateTime on(int day, int hour, int minute = 0, int second = 0) {
     return kMonday.add_days(day).at_time(hour, minute, second);

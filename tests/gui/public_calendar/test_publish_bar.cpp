@@ -281,19 +281,8 @@ TEST_F(PublishBarTest, OpenExportFolderFailures) {
     EXPECT_TRUE(fs::is_directory(dir_.path() / "made"));  // created before the opener failed
 }
 
-// Hourly Monday 20:00-22:00; the tab shows the events read from the file.
-constexpr const char* kSchedule = R"([event1]
-ID=e
-TaskName=Evening
-EnabledEvent=1
-UseDaysOfWeek=1
-Days=0100000
-Hours=000000000000000000001100
-TimeType=1
-)";
-
 TEST_F(PublishBarTest, GenerateWebsiteSavesThenWritesAndOpensThePage) {
-    dir_.write("Admin.sdl", kSchedule);
+    dir_.write("Admin.sdl", kEveningSchedule);
     save_settings(settings_);
     EventList events = Database(settings_.admin_sdl).load_events();
     SchedulerController controller(events, testing::fixed_clock(kNow), report_, warnings_);
@@ -322,7 +311,7 @@ TEST_F(PublishBarTest, GenerateWebsiteSavesThenWritesAndOpensThePage) {
 }
 
 TEST_F(PublishBarTest, GenerateWebsiteThatCannotWriteAFeedWritesNothingAndSaysWhy) {
-    dir_.write("Admin.sdl", kSchedule);
+    dir_.write("Admin.sdl", kEveningSchedule);
     save_settings(settings_);
     fs::create_directories(dir_.path() / "export" / "programs.json");
     EventList events = Database(settings_.admin_sdl).load_events();

@@ -31,17 +31,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kPassword = "s3cret-Zelmora-Pa55";
 
-// Hourly Monday 20:00-22:00.
-constexpr const char* kSchedule = R"([event1]
-ID=e
-TaskName=Evening
-EnabledEvent=1
-UseDaysOfWeek=1
-Days=0100000
-Hours=000000000000000000001100
-TimeType=1
-)";
-
 // The names of a folder's files ("." files too), sorted.
 std::vector<std::string> folder_files(const fs::path& folder) {
     std::vector<std::string> names;
@@ -85,9 +74,9 @@ Server ftps(const std::shared_ptr<FtpServer>& server, const std::string& passwor
 
 class UploadActionsTest : public PublicTabFixture {
 protected:
-    // settings.json with the server's address, the tab open on kSchedule with Evening ticked.
+    // settings.json with the server's address, the tab open on kEveningSchedule with Evening ticked.
     void open_for(const Server& server) {
-        dir_.write("Admin.sdl", kSchedule);
+        dir_.write("Admin.sdl", kEveningSchedule);
         settings_.upload_url = server.url;
         server.settings(settings_);
         save_settings(settings_);
