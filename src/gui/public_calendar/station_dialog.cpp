@@ -89,15 +89,7 @@ void StationDialog::open() {
 }
 
 void StationDialog::_build_window() {
-    tk::Interpreter& interp = life_.interp;
-    make(window_, "toplevel");
-    interp.call({"wm", "withdraw", window_.path()});
-    interp.call({"wm", "title", window_.path(), STATION_WINDOW_TITLE});
-    const tk::Obj main_window = interp.call({"winfo", "toplevel", toolbar_.path()});
-    interp.call({"wm", "transient", window_.path(), main_window});
-    const tk::Widget& body = make(child(window_, "body"), "ttk::frame", {{"-padding", 12}});
-    body.pack({{"-fill", "both"}, {"-expand", 1}});
-    interp.call({"grid", "columnconfigure", body.path(), 1, "-weight", 1});
+    const tk::Widget body = make_small_window(life_.interp, window_, toolbar_, STATION_WINDOW_TITLE);
 
     int row = 0;
     const auto field = [&](const char* name, const char* text, const tk::Widget& input) {
@@ -126,21 +118,7 @@ void StationDialog::_build_window() {
     make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 420}});
     grid(problem_label_, {{"-row", row++}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
 
-    const tk::Widget& buttons = make(child(body, "buttons"), "ttk::frame");
-    grid(buttons, {{"-row", row}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "e"}, {"-pady", pad(8, 0)}});
-    make(child(buttons, "cancel"), "ttk::button",
-         {{"-text", "Cancel"}, {"-command", life_.command(window_, [this] { close(); })}})
-        .pack({{"-side", "right"}});
-    make(child(buttons, "save"), "ttk::button",
-         {{"-text", "Save"}, {"-command", life_.command(window_, [this] { save(); })}})
-        .pack({{"-side", "right"}, {"-padx", 6}});
-
-    const std::string close_command = life_.command(window_, [this] { close(); });
-    interp.call({"wm", "protocol", window_.path(), "WM_DELETE_WINDOW", close_command});
-    window_.bind("<Escape>", life_.guarded([this] { close(); }));
-    window_.bind("<Return>", life_.guarded([this] { save(); }));
-    // Over the middle of the main window.
-    interp.call({"::tk::PlaceWindow", window_.path(), "widget", main_window});
+    finish_small_window(life_, window_, body, row, "save", "Save", [this] { save(); }, [this] { close(); });
 }
 
 void StationDialog::close() {

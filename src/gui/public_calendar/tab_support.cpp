@@ -51,6 +51,32 @@ void build_scrolled_canvas(const tk::Widget& body, const tk::Widget& canvas, tk:
     canvas.pack({{"-side", "left"}, {"-fill", "both"}, {"-expand", 1}});
 }
 
+tk::Widget make_small_window(tk::Interpreter& interp, const tk::Widget& window, const tk::Widget& toolbar,
+                             const std::string& title) {
+    make(window, "toplevel");
+    interp.call({"wm", "withdraw", window.path()});
+    interp.call({"wm", "title", window.path(), title});
+    interp.call({"wm", "transient", window.path(), interp.call({"winfo", "toplevel", toolbar.path()})});
+    const tk::Widget body = make(child(window, "body"), "ttk::frame", {{"-padding", 12}});
+    body.pack({{"-fill", "both"}, {"-expand", 1}});
+    interp.call({"grid", "columnconfigure", body.path(), 1, "-weight", 1});
+    return body;
+}
+
+void finish_small_window(const TabLife& life, const tk::Widget& window, const tk::Widget& body, int row,
+                         const char* accept_name, const char* accept_text, tk::Callback accept, tk::Callback cancel) {
+    const tk::Widget buttons = make(child(body, "buttons"), "ttk::frame");
+    grid(buttons, {{"-row", row}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "e"}, {"-pady", pad(8, 0)}});
+    make(child(buttons, "cancel"), "ttk::button", {{"-text", "Cancel"}, {"-command", life.command(window, cancel)}})
+        .pack({{"-side", "right"}});
+    make(child(buttons, accept_name), "ttk::button", {{"-text", accept_text}, {"-command", life.command(window, accept)}})
+        .pack({{"-side", "right"}, {"-padx", 6}});
+    life.interp.call({"wm", "protocol", window.path(), "WM_DELETE_WINDOW", life.command(window, cancel)});
+    window.bind("<Escape>", life.guarded(cancel));
+    window.bind("<Return>", life.guarded(std::move(accept)));
+    life.interp.call({"::tk::PlaceWindow", window.path(), "widget", life.interp.call({"wm", "transient", window.path()})});
+}
+
 namespace {
 
 // One option of a widget's packing, "" when it is not packed.

@@ -43,6 +43,18 @@ tk::Obj pad(int before, int after);
 // at its right.
 void build_scrolled_canvas(const tk::Widget& body, const tk::Widget& canvas, tk::Options options);
 
+// A small window of the tab (`window`, not yet made) over the main window
+// that holds `toolbar`: made withdrawn, titled, kept above the main window;
+// returns its body, a padded frame whose second column takes the width.
+tk::Widget make_small_window(tk::Interpreter& interp, const tk::Widget& window, const tk::Widget& toolbar,
+                             const std::string& title);
+// Ends such a window: a row at `row` of `body` with Cancel and the button
+// `accept_name` ("ok", "save") reading `accept_text` at the right; Return
+// accepts, Escape and the close box cancel; the window placed over the
+// middle of the main window.
+void finish_small_window(const TabLife& life, const tk::Widget& window, const tk::Widget& body, int row,
+                         const char* accept_name, const char* accept_text, tk::Callback accept, tk::Callback cancel);
+
 // Keeps `group`, packed at the right of `toolbar`, on the toolbar's row
 // while the row has room for it beside the toolbar's other widgets, and on a
 // row of its own below them, at the right, when it has not.

@@ -69,14 +69,7 @@ void UploadPasswordDialog::open(const std::string& url) {
 
 void UploadPasswordDialog::_build_window() {
     tk::Interpreter& interp = life_.interp;
-    make(window_, "toplevel");
-    interp.call({"wm", "withdraw", window_.path()});
-    interp.call({"wm", "title", window_.path(), UPLOAD_PASSWORD_TITLE});
-    const tk::Obj main_window = interp.call({"winfo", "toplevel", toolbar_.path()});
-    interp.call({"wm", "transient", window_.path(), main_window});
-    const tk::Widget& body = make(child(window_, "body"), "ttk::frame", {{"-padding", 12}});
-    body.pack({{"-fill", "both"}, {"-expand", 1}});
-    interp.call({"grid", "columnconfigure", body.path(), 1, "-weight", 1});
+    const tk::Widget body = make_small_window(interp, window_, toolbar_, UPLOAD_PASSWORD_TITLE);
 
     grid(make(child(body, "address"), "ttk::label", {{"-text", "Upload address: " + one_line(url_)}}),
          {{"-row", 0}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", pad(0, 8)}});
@@ -92,25 +85,13 @@ void UploadPasswordDialog::_build_window() {
     make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 420}});
     grid(problem_label_, {{"-row", 3}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
 
-    const tk::Widget& buttons = make(child(body, "buttons"), "ttk::frame");
-    grid(buttons, {{"-row", 4}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "e"}, {"-pady", pad(8, 0)}});
-    make(child(buttons, "cancel"), "ttk::button",
-         {{"-text", "Cancel"}, {"-command", life_.command(window_, [this] { close(); })}})
-        .pack({{"-side", "right"}});
-    make(child(buttons, "ok"), "ttk::button",
-         {{"-text", "OK"}, {"-command", life_.command(window_, [this] { store(); })}})
-        .pack({{"-side", "right"}, {"-padx", 6}});
-
-    interp.call({"wm", "protocol", window_.path(), "WM_DELETE_WINDOW", life_.command(window_, [this] { close(); })});
-    window_.bind("<Escape>", life_.guarded([this] { close(); }));
-    window_.bind("<Return>", life_.guarded([this] { store(); }));
+    finish_small_window(life_, window_, body, 4, "ok", "OK", [this] { store(); }, [this] { close(); });
     window_.bind("<Map>", life_.guarded([this] {
                      try {
                          life_.interp.call({"grab", "set", window_.path()});
                      } catch (const ToolkitError&) {
                      }
                  }));
-    interp.call({"::tk::PlaceWindow", window_.path(), "widget", main_window});
 }
 
 void UploadPasswordDialog::close() {
