@@ -89,26 +89,27 @@ private:
     std::string path_;
 };
 
-std::unique_ptr<PublicCalendarTab> open_tab(const TabPlace& place, const Schedule& s, Settings& settings) {
+std::unique_ptr<PublicCalendarTab> open_tab(const TabPlace& place, const Schedule& s, SettingsStore& settings) {
     auto tab = std::make_unique<PublicCalendarTab>(place.widget(), s.events, s.runtimes, "bench_public_calendar.json",
                                                    &settings);
     place.widget().interpreter().update();
     return tab;
 }
 
-Settings bench_settings() {
+// Settings held in memory only: nothing of the benchmarks saves them.
+std::unique_ptr<SettingsStore> bench_settings() {
     Settings settings = Settings{};
     settings.export_directory = "";
-    return settings;
+    return std::make_unique<SettingsStore>(std::move(settings));
 }
 
 void BM_OpenTab(benchmark::State& state) {
     tk::Interpreter& interp = interpreter();
     const Schedule s = schedule(static_cast<std::size_t>(state.range(0)));
-    Settings settings = bench_settings();
+    const std::unique_ptr<SettingsStore> settings = bench_settings();
     for (auto _ : state) {
         TabPlace place(interp);
-        auto tab = open_tab(place, s, settings);
+        auto tab = open_tab(place, s, *settings);
         benchmark::DoNotOptimize(tab);
         state.PauseTiming();
         tab.reset();
@@ -122,11 +123,11 @@ BENCHMARK(BM_OpenTab)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_AllEventsShown(benchmark::State& state) {
     tk::Interpreter& interp = interpreter();
     const Schedule s = unsuggested_schedule(static_cast<std::size_t>(state.range(0)));
-    Settings settings = bench_settings();
+    const std::unique_ptr<SettingsStore> settings = bench_settings();
     for (auto _ : state) {
         state.PauseTiming();
         auto place = std::make_unique<TabPlace>(interp);
-        auto tab = open_tab(*place, s, settings);
+        auto tab = open_tab(*place, s, *settings);
         state.ResumeTiming();
         interp.call({"set", tab->view_var().name(), ProgramList::VIEW_ALL});
         interp.call({"event", "generate", tab->content().path() + ".toolbar.view", "<<ComboboxSelected>>"});
@@ -143,14 +144,14 @@ BENCHMARK(BM_AllEventsShown)->Arg(1600)->Arg(10000)->Unit(benchmark::kMillisecon
 struct OpenedTab {
     explicit OpenedTab(std::size_t count)
         : interp(interpreter()), s(schedule(count)), settings(bench_settings()), place(interp),
-          tab(open_tab(place, s, settings)) {
+          tab(open_tab(place, s, *settings)) {
         interp.call({"set", tab->view_var().name(), ProgramList::VIEW_ALL});
         tab->program_list()._apply_filters();
         interp.update();
     }
     tk::Interpreter& interp;
     Schedule s;
-    Settings settings;
+    std::unique_ptr<SettingsStore> settings;
     TabPlace place;
     std::unique_ptr<PublicCalendarTab> tab;
 };

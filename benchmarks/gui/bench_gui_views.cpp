@@ -174,7 +174,7 @@ void BM_TenKeystrokes(benchmark::State& state) {
     std::filesystem::current_path(folder);
     std::ostringstream sink;
     SchedulerController controller(hourly_events(30000 / 168 + 1), kClock, sink, sink);
-    Settings settings = Settings{};
+    SettingsStore settings(Settings{});
     MainWindow window(controller, controller.refresh(), settings, WindowOptions{.clock = kClock});
     tk::Interpreter& interp = window.interpreter();
     interp.update();

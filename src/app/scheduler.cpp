@@ -9,6 +9,7 @@
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
 #include "source/file_watch.h"
+#include "source/settings_store.h"
 #include "util/errors.h"
 #include "util/file_io.h"
 
@@ -54,16 +55,15 @@ private:
 };
 
 // Stores the chosen scheduler file in settings.json.
-void _store_scheduler_file(Settings& settings, const std::string& chosen) {
-    settings.admin_sdl = chosen;
-    save_settings(settings);
+void _store_scheduler_file(SettingsStore& settings, const std::string& chosen) {
+    settings.save([&](Settings& changed) { changed.admin_sdl = chosen; });
 }
 
 // Asks for the scheduler file when none is configured and a window can be
 // shown, after saying what is needed; a choice is stored in settings.json.
 // Without a display, or when the user cancels, the settings stay as they are.
-void _ask_for_scheduler_file(Settings& settings, StartDialogs& start_dialogs) {
-    if (!settings.admin_sdl.empty()) return;
+void _ask_for_scheduler_file(SettingsStore& settings, StartDialogs& start_dialogs) {
+    if (!settings.settings().admin_sdl.empty()) return;
     tk::Dialogs* dialogs = start_dialogs.get();
     if (!dialogs) return;
     dialogs->show_info(START_TITLE, FIRST_START_MESSAGE);
@@ -81,7 +81,7 @@ bool _is_read_error(const Error& error) {
 // The configured scheduler file could not be read: with a display, says why
 // and offers another file until one is chosen (true, stored in settings.json)
 // or the user quits (false); a cancelled chooser asks again.
-bool _offer_another_file(Settings& settings, StartDialogs& start_dialogs, const Error& error) {
+bool _offer_another_file(SettingsStore& settings, StartDialogs& start_dialogs, const Error& error) {
     tk::Dialogs* dialogs = start_dialogs.get();
     if (!dialogs) return false;
     const std::string message = UNREADABLE_SCHEDULER_FILE + describe_error(error);
@@ -92,7 +92,7 @@ bool _offer_another_file(Settings& settings, StartDialogs& start_dialogs, const 
             return false;
         }
         const std::optional<std::string> chosen =
-            choose_scheduler_file(*dialogs, scheduler_file_folder(settings.admin_sdl));
+            choose_scheduler_file(*dialogs, scheduler_file_folder(settings.settings().admin_sdl));
         if (chosen) {
             _store_scheduler_file(settings, *chosen);
             return true;
@@ -105,11 +105,12 @@ bool _offer_another_file(Settings& settings, StartDialogs& start_dialogs, const 
 // file without events gives none and the reason (a report ends on it).  A
 // file that cannot be read ends the start, unless a window can be shown:
 // then another file may be chosen instead.
-EventList _load_events(Settings& settings, WindowOptions& options, bool report_only, StartDialogs& start_dialogs) {
+EventList _load_events(SettingsStore& settings, WindowOptions& options, bool report_only,
+                       StartDialogs& start_dialogs) {
     for (;;) {
         try {
-            options.scheduler_file_as_read = file_signature(settings.admin_sdl);
-            return Database(settings, *options.warnings).load_events();
+            options.scheduler_file_as_read = file_signature(settings.settings().admin_sdl);
+            return Database(settings.settings(), *options.warnings).load_events();
         } catch (const NoEventsError& error) {
             if (report_only) throw;
             options.scheduler_file_problem = describe_error(error);
@@ -135,7 +136,7 @@ int main(const std::vector<std::string>& arguments) {
 int start(const WindowOptions& options, const ProgramOptions& program) {
     std::cout << kRule << "\n Tallomar v" << VERSION << "\n" << kRule << std::endl;
     try {
-        Settings settings = load_settings();
+        SettingsStore settings;
         StartDialogs start_dialogs(options);
         // A report runs unattended: it asks nothing and needs no display.
         if (!program.report_only) _ask_for_scheduler_file(settings, start_dialogs);
@@ -145,7 +146,7 @@ int start(const WindowOptions& options, const ProgramOptions& program) {
         std::cout << "Events loaded: " << events.size() << std::endl;
 
         SchedulerController controller(std::move(events), options.clock);
-        controller.engine.source_path = settings.admin_sdl;
+        controller.engine.source_path = settings.settings().admin_sdl;
         RunTimeList runtimes = controller.refresh();
         std::cout << "RunTimes generated: " << runtimes.size() << "\n"
                   << "Schedule analysis completed." << std::endl;

@@ -10,7 +10,6 @@
 #include "util/version.h"
 
 #include "gui/gui_statusbar.h"
-#include "gui/screen_area.h"
 #include "gui/gui_tree.h"
 
 namespace tallomar {
@@ -26,13 +25,8 @@ std::string _initial_theme_id(const Settings& settings) {
     return is_theme_id(stored) ? stored : std::string(DEFAULT_THEME);
 }
 
-// The window's size where the screen has room for it, and the smallest size
-// everything in it is laid out for.
-constexpr int kWindowWidth = 1600, kWindowHeight = 900;
-constexpr int kMinimumWidth = 1024, kMinimumHeight = 600;
-
 // Title of the window, then the theme chosen at start; the size follows once
-// everything is in it (MainWindow::_fit_to_screen).
+// everything is in it (WindowPlacement).
 const Theme& _open_root(const tk::Widget& root, const std::string& theme_id) {
     root.interpreter().call({"wm", "title", root.path(), "Tallomar " + std::string(VERSION)});
     return apply_theme(root, theme_id);
@@ -60,7 +54,7 @@ tk::Widget _add_tab(const tk::Widget& notebook, const char* name, const char* te
 
 }  // namespace
 
-MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Settings& settings,
+MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, SettingsStore& settings,
                        const WindowOptions& options)
     : interp_(*options.error_stream),
       own_dialogs_(options.dialogs ? nullptr : std::make_unique<tk::TkDialogs>(interp_)),
@@ -70,7 +64,7 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       settings_(settings),
       host_time_zone_(options.host_time_zone ? options.host_time_zone() : std::nullopt),
       root_(interp_, "."),
-      theme_var_(interp_, _initial_theme_id(settings)),
+      theme_var_(interp_, _initial_theme_id(settings.settings())),
       current_theme_(&_open_root(root_, theme_var_.get())),
       toolbar_(create_toolbar(root_)),
       filter_(create_filter_bar(root_)),
@@ -82,8 +76,7 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
                                 [this](const RunTime& rt) { show_event_details(*dialogs_, rt); })),
       tree_(create_treeview(events_tab_)),
       public_calendar_(public_tab_, controller.events, runtimes_, PUBLIC_CALENDAR_FILE, &settings,
-                       PublicTabSurroundings{dialogs_, _website_surroundings(options, host_time_zone_),
-                                             [this] { _refresh_status(); }, options.uploads,
+                       PublicTabSurroundings{dialogs_, _website_surroundings(options, host_time_zone_), options.uploads,
                                              // The upload's progress and result at the status bar's right.
                                              [this](const std::string& text) {
                                                  reload_label_.configure({{"-text", text}});
@@ -97,17 +90,19 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       warnings_(options.warnings),
       error_stream_(options.error_stream),
       watch_(options.scheduler_file_as_read
-                 ? FileWatch(settings.admin_sdl, *options.scheduler_file_as_read)
-                 : FileWatch(settings.admin_sdl)),
+                 ? FileWatch(settings.settings().admin_sdl, *options.scheduler_file_as_read)
+                 : FileWatch(settings.settings().admin_sdl)),
       watch_interval_(options.watch_interval),
-      read_signature_(options.scheduler_file_as_read.value_or(file_signature(settings.admin_sdl))) {
+      read_signature_(options.scheduler_file_as_read.value_or(file_signature(settings.settings().admin_sdl))) {
     _set_commands();
     // The status bar comes before the notebook in the packing order, so a
     // small window takes its missing space from the notebook, never from the
     // status bar.
     interp_.call({"pack", "configure", status_.path(), "-before", notebook_.path()});
     interp_.call({"place", reload_label_.path(), "-relx", 1, "-rely", 0.5, "-anchor", "e", "-x", -4});
-    _fit_to_screen();
+    placement_.emplace(root_, settings.settings().window_geometry);
+    settings_heard_ = settings_.subscribe(
+        [this](const Settings& before, const Settings& after) { _settings_changed(before, after); });
     change_theme();
 
     // The calendar follows the filters too, redrawn once the loop is idle.
@@ -180,75 +175,30 @@ void MainWindow::close_window() {
     interp_.call({"destroy", root_.path()});
 }
 
-// 1600x900 where the screen's work area has room for it, otherwise the work
-// area itself; the size and place the window was last closed at where they
-// fit.  Once the window is on the screen, its frame is known too: then it
-// is brought inside the work area if it reaches out of it.
-void MainWindow::_fit_to_screen() {
-    const ScreenArea area = usable_screen_area(root_);
-    const std::optional<ScreenArea> remembered =
-        settings_.window_geometry ? parse_geometry(*settings_.window_geometry) : std::nullopt;
-    std::string geometry;
-    ScreenArea size;
-    if (remembered && remembered->width >= std::min(kMinimumWidth, area.width) &&
-        remembered->height >= std::min(kMinimumHeight, area.height) && area.contains(*remembered)) {
-        size = *remembered;
-        geometry = geometry_text(*remembered);
-    } else if (area.width >= kWindowWidth && area.height >= kWindowHeight) {
-        size = {0, 0, kWindowWidth, kWindowHeight};
-        geometry = std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight);
-    } else {
-        size = {area.x, area.y, std::min(kWindowWidth, area.width), std::min(kWindowHeight, area.height)};
-        geometry = geometry_text(size);
-    }
-    interp_.call({"wm", "geometry", root_.path(), geometry});
-    interp_.call({"wm", "minsize", root_.path(), std::min(kMinimumWidth, size.width),
-                  std::min(kMinimumHeight, size.height)});
-    root_.bind(
-        "<Map>",
-        [this](const std::vector<tk::Obj>& args) {
-            if (args.empty() || args.front().text() != root_.path() || placed_on_screen_) return tk::Obj();
-            placed_on_screen_ = true;
-            fit_check_ = interp_.when_idle([this] { _keep_inside_screen(); });
-            return tk::Obj();
-        },
-        {"%W"});
-}
-
-// The window with its frame and menu bar inside the work area: smaller by
-// what reaches out, moved to the work area's corner.
-void MainWindow::_keep_inside_screen() {
-    if (!interp_.main_window_exists()) return;
-    const ScreenArea area = usable_screen_area(root_);
-    const ScreenArea outer = outer_window_area(root_);
-    if (area.contains(outer)) return;
-    const auto value = [this](const char* what) {
-        return static_cast<int>(interp_.call({"winfo", what, root_.path()}).to_int());
-    };
-    const int width = value("width"), height = value("height");
-    const int frame_width = std::max(0, outer.width - width), frame_height = std::max(0, outer.height - height);
-    const ScreenArea fitted{area.x, area.y, std::min(width, area.width - frame_width),
-                            std::min(height, area.height - frame_height)};
-    interp_.call({"wm", "minsize", root_.path(), std::min(kMinimumWidth, fitted.width),
-                  std::min(kMinimumHeight, fitted.height)});
-    interp_.call({"wm", "geometry", root_.path(), geometry_text(fitted)});
-}
-
-// The size and place the window closes at, for the next start; a window
-// that cannot save them closes all the same.
 void MainWindow::_remember_geometry() {
-    if (interp_.call({"wm", "state", root_.path()}).text() != "normal") return;
-    const std::string geometry = interp_.call({"wm", "geometry", root_.path()}).text();
-    if (!parse_geometry(geometry) || settings_.window_geometry == geometry) return;
-    Settings updated = settings_;
-    updated.window_geometry = geometry;
+    const std::optional<std::string> geometry = placement_->geometry_to_remember();
+    if (!geometry) return;
     try {
-        save_settings(updated);
-    } catch (const std::exception& error) {
+        settings_.save([&](Settings& settings) { settings.window_geometry = *geometry; });
+    } catch (const SettingsSaveError& error) {
         *error_stream_ << "The window's size could not be saved: " << describe_error(error) << "\n";
+    }
+}
+
+void MainWindow::_settings_changed(const Settings& before, const Settings& after) {
+    if (!interp_.main_window_exists()) return;
+    if (before.admin_sdl != after.admin_sdl) {
+        _switch_scheduler_file();
         return;
     }
-    settings_ = std::move(updated);
+    _refresh_status();
+}
+
+void MainWindow::_switch_scheduler_file() {
+    const std::string path = settings().admin_sdl;
+    watch_.reset(path);
+    read_signature_ = file_signature(path);
+    if (_read_scheduler_file()) public_calendar_.show_scheduler_changed();
 }
 
 void MainWindow::watch_scheduler_file() {
@@ -263,7 +213,7 @@ void MainWindow::_look_at_scheduler_file() {
 }
 
 void MainWindow::reload_scheduler_file() {
-    const FileSignature signature = file_signature(settings_.admin_sdl);
+    const FileSignature signature = file_signature(settings().admin_sdl);
     if (!_read_scheduler_file()) return;
     read_signature_ = signature;
     public_calendar_.show_scheduler_changed();
@@ -272,8 +222,8 @@ void MainWindow::reload_scheduler_file() {
 bool MainWindow::_read_scheduler_file() {
     EventList previous = controller_.events;
     try {
-        controller_.replace_events(Database(settings_, *warnings_).load_events());
-        controller_.engine.source_path = settings_.admin_sdl;
+        controller_.replace_events(Database(settings(), *warnings_).load_events());
+        controller_.engine.source_path = settings().admin_sdl;
         runtimes_ = controller_.refresh();
     } catch (const std::exception& error) {
         // The week on show and the controller stay with the events read before.
@@ -288,21 +238,18 @@ bool MainWindow::_read_scheduler_file() {
 
 void MainWindow::choose_scheduler_file() {
     const std::optional<std::string> chosen =
-        tallomar::choose_scheduler_file(*dialogs_, scheduler_file_folder(settings_.admin_sdl));
+        tallomar::choose_scheduler_file(*dialogs_, scheduler_file_folder(settings().admin_sdl));
     if (!chosen) return;
-    Settings updated = settings_;
-    updated.admin_sdl = *chosen;
+    // Another file is switched to as the settings change (_settings_changed).
+    const bool same = *chosen == settings().admin_sdl;
     try {
-        save_settings(updated);
-    } catch (const std::exception& error) {
+        settings_.save([&](Settings& settings) { settings.admin_sdl = *chosen; });
+    } catch (const SettingsSaveError& error) {
         dialogs_->show_error("Choose Admin.sdl",
                              "The scheduler file could not be stored in settings.json.\n\n" + describe_error(error));
         return;
     }
-    settings_ = std::move(updated);
-    watch_.reset(*chosen);
-    read_signature_ = file_signature(*chosen);
-    if (_read_scheduler_file()) public_calendar_.show_scheduler_changed();
+    if (same) _switch_scheduler_file();
 }
 
 namespace {
@@ -462,7 +409,7 @@ void MainWindow::_refresh_status() {
     const auto& engine = controller_.engine;
     const std::optional<std::string> zone_warning =
         engine.week_start && engine.week_end
-            ? time_zone_warning(settings_, host_time_zone_, *engine.week_start, *engine.week_end)
+            ? time_zone_warning(settings(), host_time_zone_, *engine.week_start, *engine.week_end)
             : std::nullopt;
     refresh_statusbar(status_, runtimes_, zone_warning.value_or(""));
 }
@@ -471,12 +418,12 @@ void MainWindow::_refresh_status() {
 // the file cannot be read, the week is computed again from the events read
 // before (and the status bar says why).
 void MainWindow::refresh_gui() {
-    const FileSignature signature = file_signature(settings_.admin_sdl);
+    const FileSignature signature = file_signature(settings().admin_sdl);
     if (_read_scheduler_file()) {
         // The public calendar's rows are built once: it says when they may be behind.
         if (signature != read_signature_) public_calendar_.show_scheduler_changed();
         read_signature_ = signature;
-        watch_.reset(settings_.admin_sdl);
+        watch_.reset(settings().admin_sdl);
         return;
     }
     runtimes_ = controller_.refresh();
@@ -505,23 +452,26 @@ void MainWindow::change_theme() {
         theme_var_.set(theme_id);
     }
     current_theme_ = &apply_theme(root_, theme_id);
-    settings_.theme = theme_id;
-    save_settings(settings_);
     tree_.tree.call({"tag", "configure", "conflict", "-background", tk::Obj(current_theme_->conflict_row),
                      "-foreground", tk::Obj(current_theme_->text)});
     public_calendar_.apply_theme(*current_theme_);
     redraw_calendar();
+    try {
+        settings_.save([&](Settings& settings) { settings.theme = theme_id; });
+    } catch (const SettingsSaveError& error) {
+        reload_label_.configure({{"-text", "The theme is used for this run only: " + std::string(error.what())}});
+    }
 }
 
 std::optional<std::string> choose_scheduler_file(tk::Dialogs& dialogs, const std::string& folder) {
     return dialogs.choose_file(folder, SCHEDULER_FILE_TITLE, {{"Scheduler files", {"*.sdl"}}, {"All files", {"*"}}});
 }
 
-void show_events(SchedulerController& controller, RunTimeList runtimes, Settings& settings) {
+void show_events(SchedulerController& controller, RunTimeList runtimes, SettingsStore& settings) {
     show_events(controller, std::move(runtimes), settings, WindowOptions{});
 }
 
-void show_events(SchedulerController& controller, RunTimeList runtimes, Settings& settings,
+void show_events(SchedulerController& controller, RunTimeList runtimes, SettingsStore& settings,
                  const WindowOptions& options) {
     MainWindow window(controller, std::move(runtimes), settings, options);
     if (options.opened) options.opened(window);

@@ -8,12 +8,14 @@
 #include <optional>
 
 #include "source/config.h"
+#include "source/settings_store.h"
 #include "gui/gui_calendar.h"
 #include "gui/gui_filter.h"
 #include "gui/gui_menu.h"
 #include "gui/gui_toolbar.h"
 #include "gui/gui_treeview.h"
 #include "gui/theme_manager.h"
+#include "gui/window_placement.h"
 #include "gui/tk/dialogs.h"
 #include "gui/tk/interpreter.h"
 #include "gui/tk/timer.h"
@@ -64,10 +66,12 @@ struct WindowOptions {
 // The main window with its state and callbacks.  The constructor opens the
 // window (everything up to the event loop) and starts no timer; the calendar
 // scrolls to the current hour when it is first shown.  run() watches the
-// scheduler file and runs the loop until the window is closed.
+// scheduler file and runs the loop until the window is closed.  Every
+// setting the window and its tabs change is saved through `settings`, which
+// outlives the window; the window follows the changes it hears of there.
 class MainWindow {
 public:
-    MainWindow(SchedulerController& controller, RunTimeList runtimes, Settings& settings,
+    MainWindow(SchedulerController& controller, RunTimeList runtimes, SettingsStore& settings,
                const WindowOptions& options = {});
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -86,6 +90,9 @@ public:
     void previous_week();
     void current_week();
     void next_week();
+    // Applies the theme the View menu's variable names (the default one when
+    // it names none) and saves it; a theme that cannot be saved stays for
+    // this run, and the status bar says so.
     void change_theme();
     // Opens the details of the list row at height `y` of the list, or else of
     // the first selected row; nothing when there is neither.
@@ -98,7 +105,8 @@ public:
     // says in the status bar when it did, or why it could not (then the week
     // on show stays, also when the file now holds no events).
     void reload_scheduler_file();
-    // File > "Choose Admin.sdl…": stores the chosen file and reads it.
+    // File > "Choose Admin.sdl…": stores the chosen file and reads it; a
+    // choice that cannot be stored changes nothing (an error box says why).
     void choose_scheduler_file();
     // File > Exit and the window manager's close button: closes the window,
     // which ends the loop.  With unsaved edits in the Public Calendar tab it
@@ -111,6 +119,7 @@ public:
     tk::Dialogs& dialogs() { return *dialogs_; }
     const RunTimeList& runtimes() const { return runtimes_; }
     const Theme& current_theme() const { return *current_theme_; }
+    const Settings& settings() const { return settings_.settings(); }
     PublicCalendarTab& public_calendar() { return public_calendar_; }
 
 private:
@@ -119,7 +128,7 @@ private:
     tk::Dialogs* dialogs_;
     SchedulerController& controller_;
     RunTimeList runtimes_;
-    Settings& settings_;
+    SettingsStore& settings_;
     const std::optional<std::string> host_time_zone_;
 
     tk::Widget root_;
@@ -149,14 +158,19 @@ private:
     // burst gets one, when the loop is next idle.
     tk::Timer tree_refill_;
     tk::Timer calendar_redraw_;
-    // The check that the window, once on the screen, is inside its work area.
-    tk::Timer fit_check_;
     tk::Timer now_line_;
-    bool placed_on_screen_ = false;
+    std::optional<WindowPlacement> placement_;
+    // Declared last: it ends first, before what the window's listener reaches.
+    SettingsStore::Subscription settings_heard_;
 
     void _set_commands();
-    void _fit_to_screen();
-    void _keep_inside_screen();
+    // What the window shows of a change of the settings: another scheduler
+    // file is watched and read, the station's zone warned of.
+    void _settings_changed(const Settings& before, const Settings& after);
+    // Watches and reads the scheduler file the settings name.
+    void _switch_scheduler_file();
+    // The size and place the window closes at, saved for the next start; a
+    // window that cannot save them closes all the same.
     void _remember_geometry();
     void _bind_events_list();
     void _bind_calendar();
@@ -180,8 +194,8 @@ std::optional<std::string> choose_scheduler_file(tk::Dialogs& dialogs, const std
 
 // Opens the main window on the given week and runs the event loop until the
 // window is closed.
-void show_events(SchedulerController& controller, RunTimeList runtimes, Settings& settings);
-void show_events(SchedulerController& controller, RunTimeList runtimes, Settings& settings,
+void show_events(SchedulerController& controller, RunTimeList runtimes, SettingsStore& settings);
+void show_events(SchedulerController& controller, RunTimeList runtimes, SettingsStore& settings,
                  const WindowOptions& options);
 
 }  // namespace tallomar

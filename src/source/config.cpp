@@ -83,23 +83,27 @@ nlohmann::ordered_json Settings::to_json() const {
     return out;
 }
 
+std::optional<nlohmann::ordered_json> read_settings_document(const std::string& path) {
+    if (!path_exists(path)) return std::nullopt;
+    const std::string bytes = read_file(path);
+    try {
+        return parse_json<nlohmann::ordered_json>(skip_utf8_bom(bytes));
+    } catch (const InvalidJsonText& error) {
+        throw ConfigurationError(invalid_json_message(path, error));
+    }
+}
+
 Settings load_settings(const std::string& path) {
-    Settings settings;
-    if (!path_exists(path)) {
+    std::optional<nlohmann::ordered_json> document = read_settings_document(path);
+    if (!document) {
+        Settings settings;
         settings.document["admin_sdl"] = "";
         settings.document["theme"] = DEFAULT_THEME_ID;
         settings.document["export_directory"] = "";
         return settings;
     }
-    const std::string bytes = read_file(path);
-    nlohmann::ordered_json document;
     try {
-        document = parse_json<nlohmann::ordered_json>(skip_utf8_bom(bytes));
-    } catch (const InvalidJsonText& error) {
-        throw ConfigurationError(invalid_json_message(path, error));
-    }
-    try {
-        return Settings::from_json(std::move(document));
+        return Settings::from_json(std::move(*document));
     } catch (const ConfigurationError& error) {
         throw ConfigurationError(path + ": " + error.what());
     }
@@ -144,9 +148,13 @@ std::string Settings::station_time_zone(const std::optional<std::string>& host) 
     return host && !host->empty() ? *host : FALLBACK_TIME_ZONE;
 }
 
-void save_settings(const Settings& settings, const std::string& path) {
+std::string settings_file_text(const nlohmann::ordered_json& document) {
     // 4-space indent, every character outside printable ASCII as a \u escape.
-    write_file_atomic(path, platform_line_ends(settings.to_json().dump(4, ' ', true)));
+    return platform_line_ends(document.dump(4, ' ', true));
+}
+
+void save_settings(const Settings& settings, const std::string& path) {
+    write_file_atomic(path, settings_file_text(settings.to_json()));
 }
 
 std::string get_default_export_directory() {

@@ -84,6 +84,11 @@ struct Settings {
 // Resolved against the working directory.
 inline constexpr const char* SETTINGS_FILE = "settings.json";
 
+// The object the settings file holds, or nothing when there is no file.  Throws
+// ConfigurationError naming the file for text that is not JSON, and FileError
+// when the file cannot be read.  The object is not checked further.
+std::optional<nlohmann::ordered_json> read_settings_document(const std::string& path = SETTINGS_FILE);
+
 // Loads the settings.  Without a file: admin_sdl "", theme "radio_zelmora",
 // export_directory "" (nothing is written).  Otherwise the file's object, with
 // theme and export_directory appended when absent.  Throws ConfigurationError
@@ -92,9 +97,14 @@ inline constexpr const char* SETTINGS_FILE = "settings.json";
 // cannot be read.
 Settings load_settings(const std::string& path = SETTINGS_FILE);
 
-// Writes the whole object: 4-space indent, ASCII only, no line break after the
-// last brace, platform line ends; the file is replaced atomically.  Throws
-// FileError when the file cannot be written.
+// The text of a settings file holding `document`: 4-space indent, ASCII only,
+// no line break after the last brace, platform line ends.
+std::string settings_file_text(const nlohmann::ordered_json& document);
+
+// Writes the whole object as settings_file_text lays it out; the file is
+// replaced atomically.  Throws FileError when the file cannot be written.
+// The programs save their changes through SettingsStore, which writes only
+// the keys a change touched; this writes a whole file (a first file, tests).
 void save_settings(const Settings& settings, const std::string& path = SETTINGS_FILE);
 
 // Documents/Tallomar/Export below the user's Documents folder.  Only a path:

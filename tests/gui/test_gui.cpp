@@ -145,7 +145,9 @@ protected:
         controller_ = std::make_unique<SchedulerController>(
             std::move(events), [this] { return now_; }, report_, warnings_);
         RunTimeList runtimes = controller_->refresh();
-        window_ = std::make_unique<MainWindow>(*controller_, std::move(runtimes), settings_, options);
+        window_.reset();
+        store_ = std::make_unique<SettingsStore>(settings_);
+        window_ = std::make_unique<MainWindow>(*controller_, std::move(runtimes), *store_, options);
         interp().update();
         return *window_;
     }
@@ -160,6 +162,7 @@ protected:
     }
 
     tk::Interpreter& interp() { return window_->interpreter(); }
+    const Settings& held() const { return store_->settings(); }
     std::string text(std::initializer_list<Obj> words) { return interp().call(words).text(); }
     std::vector<std::string> texts(std::initializer_list<Obj> words) {
         std::vector<std::string> out;
@@ -221,7 +224,9 @@ protected:
     TempDir dir_;
     ScopedWorkingDirectory cwd_{dir_.path()};
     DateTime now_;
+    // The settings a window opens with, held by store_ while it is open.
     Settings settings_;
+    std::unique_ptr<SettingsStore> store_;
     std::ostringstream report_, warnings_, errors_;
     tk::RecordingDialogs dialogs_;
     std::unique_ptr<SchedulerController> controller_;
@@ -279,6 +284,11 @@ TEST_F(WindowTest, TheWindowsGeometryIsRememberedWhereItFits) {
         {"800x500+0+0", false},        // smaller than the window is laid out for
         {"big", false},
         {std::nullopt, false},
+        // Sums past the largest int once made these "fit", and the window
+        // manager was asked for a window of two billion pixels.
+        {"2147483000x2147483000+1000+1000", false},
+        {"1100x700+2147483000+0", false},
+        {"1100x700+0+2147483647", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.value_or("(none)"));
@@ -290,11 +300,17 @@ TEST_F(WindowTest, TheWindowsGeometryIsRememberedWhereItFits) {
             EXPECT_NE(text({"wm", "geometry", "."}), c.stored.value_or(""));
             EXPECT_GE(interp().call({"winfo", "width", "."}).to_int(), 1024);
         }
+        // Inside the screen either way.
+        const auto value = [&](const char* what) { return interp().call({"winfo", what, "."}).to_int(); };
+        EXPECT_GE(value("rootx"), 0);
+        EXPECT_GE(value("rooty"), 0);
+        EXPECT_LE(value("rootx") + value("width"), value("screenwidth"));
+        EXPECT_LE(value("rooty") + value("height"), value("screenheight"));
         interp().call({"wm", "geometry", ".", "1050x650+10+20"});
         interp().update();
         window_->close_window();
         EXPECT_EQ(load_settings().window_geometry, "1050x650+10+20");
-        EXPECT_EQ(settings_.window_geometry, "1050x650+10+20");
+        EXPECT_EQ(held().window_geometry, "1050x650+10+20");
         window_.reset();
     }
 }
@@ -529,14 +545,19 @@ TEST_F(WindowTest, TclSyntaxInEventDataIsShownLiterally) {
     EXPECT_EQ(errors_.str(), "");
 }
 
-TEST_F(WindowTest, OpeningSavesTheSettingsInTheirLayout) {
+// Opening changes no setting and writes nothing; a change writes the file in
+// its layout, every key in its place.
+TEST_F(WindowTest, ASavedChangeWritesTheSettingsInTheirLayout) {
     settings_ = Settings::from_json(nlohmann::ordered_json::parse(R"({"admin_sdl": "C:\\Radio\\Admin.sdl", "theme": "coastal_light",
                                     "extra": {"n": [1, 2], "e": []}, "export_directory": "D:\\Web Ä"})"));
     open();
+    EXPECT_EQ(&window_->current_theme(), &get_theme("coastal_light"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "settings.json"));
+    interp().call({".menubar.view.theme", "invoke", 0});  // Midnight Studio
     EXPECT_EQ(dir_.read("settings.json"),
               platform_line_ends("{\n"
               "    \"admin_sdl\": \"C:\\\\Radio\\\\Admin.sdl\",\n"
-              "    \"theme\": \"coastal_light\",\n"
+              "    \"theme\": \"midnight_studio\",\n"
               "    \"extra\": {\n"
               "        \"n\": [\n"
               "            1,\n"
@@ -546,7 +567,6 @@ TEST_F(WindowTest, OpeningSavesTheSettingsInTheirLayout) {
               "    },\n"
               "    \"export_directory\": \"D:\\\\Web \\u00c4\"\n"
               "}"));
-    EXPECT_EQ(&window_->current_theme(), &get_theme("coastal_light"));
 }
 
 TEST_F(WindowTest, StoredThemeThatNamesNoThemeOpensTheDefaultAndIsSavedBack) {
@@ -554,7 +574,7 @@ TEST_F(WindowTest, StoredThemeThatNamesNoThemeOpensTheDefaultAndIsSavedBack) {
         settings_.theme = stored;
         open();
         EXPECT_EQ(&window_->current_theme(), &get_theme("radio_zelmora")) << stored;
-        EXPECT_EQ(settings_.theme, "radio_zelmora");
+        EXPECT_EQ(held().theme, "radio_zelmora");
         EXPECT_EQ(dir_.read("settings.json"),
                   platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
                   "    \"export_directory\": \"\"\n}"));
@@ -595,33 +615,76 @@ TEST_F(WindowTest, FailedWeekComputationIsReportedAndTheWindowGoesOn) {
     EXPECT_EQ(window_->runtimes().size(), 17u);
 }
 
-TEST_F(WindowTest, FailedSaveIsReportedOnStandardErrorAndTheNewThemeStays) {
-    // The program's own error stream, standard error, captured here.
-    std::ostringstream captured;
-    std::streambuf* previous = std::cerr.rdbuf(captured.rdbuf());
-    controller_ = std::make_unique<SchedulerController>(station_events(), [this] { return now_; }, report_, warnings_);
-    window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, WindowOptions{.dialogs = &dialogs_});
-    std::filesystem::remove(dir_.path() / "settings.json");
+// A theme that cannot be saved stays for this run, the status bar says so,
+// and no later save writes it.
+TEST_F(WindowTest, AThemeThatCannotBeSavedIsUsedForThisRunOnly) {
+    open();
     std::filesystem::create_directory(dir_.path() / "settings.json");
-    int later = 0;
-    run_loop({Obj::list({".menubar.view.theme", "invoke", 1}), step([&] { ++later; }),
-              Obj::list({".toolbar.next", "invoke"})});
-    std::cerr.rdbuf(previous);
-
-    const std::string reported = captured.str();
-    EXPECT_EQ(later, 1);
-    EXPECT_EQ(reported.rfind("Error in window callback: File error: settings.json: ", 0), 0u) << reported;
-    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+    interp().call({".menubar.view.theme", "invoke", 1});
+    EXPECT_EQ(errors_.str(), "");
+    EXPECT_TRUE(text({".status.reload", "cget", "-text"})
+                    .starts_with("The theme is used for this run only: settings.json could not be saved: "))
+        << text({".status.reload", "cget", "-text"});
     EXPECT_EQ(&window_->current_theme(), &get_theme("coastal_light"));
-    EXPECT_EQ(settings_.theme, "coastal_light");
-    EXPECT_EQ(window_->runtimes().size(), 17u);  // the step after the error ran
+    EXPECT_EQ(held().theme, "midnight_studio");
+
+    // The window's next save (its size as it closes) leaves the theme out.
+    std::filesystem::remove(dir_.path() / "settings.json");
+    interp().call({"wm", "geometry", ".", "1050x650+10+20"});
+    interp().update();
+    window_->close_window();
+    EXPECT_EQ(load_settings().theme, "midnight_studio");
+    EXPECT_EQ(load_settings().window_geometry, "1050x650+10+20");
 }
 
-TEST_F(WindowTest, FailedSaveWhileOpeningEndsTheStart) {
+// A stored theme that names none opens the default, which is saved back: when
+// the file cannot be written, the window opens all the same and says why.
+TEST_F(WindowTest, AFailedSaveWhileOpeningIsSaidAndTheWindowOpens) {
     std::filesystem::create_directory(dir_.path() / "settings.json");
-    controller_ = std::make_unique<SchedulerController>(station_events(), [this] { return now_; }, report_, warnings_);
-    EXPECT_THROW({ MainWindow window(*controller_, controller_->refresh(), settings_, options()); },
-                 FileError);
+    settings_.theme = "nope";
+    open();
+    EXPECT_EQ(&window_->current_theme(), &get_theme("radio_zelmora"));
+    EXPECT_EQ(text({".status.reload", "cget", "-text"}).rfind(
+                  "The theme is used for this run only: settings.json could not be saved: ", 0),
+              0u);
+    EXPECT_EQ(held().theme, "nope");
+}
+
+// What is edited by hand in settings.json while the window is open survives
+// the window's own saves: a theme change, and the size saved at closing.
+TEST_F(WindowTest, AHandEditWhileTheWindowIsOpenSurvivesItsSaves) {
+    const struct {
+        bool close;  // moved and closed, else another theme chosen
+        const char* theme;
+        const char* geometry;  // as the file ends with it
+    } cases[] = {
+        {false, "coastal_light", ""},
+        {true, "midnight_studio", ",\n    \"window_geometry\": \"1050x650+10+20\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.close ? "close after moving" : "theme change");
+        dir_.write("settings.json", R"({"admin_sdl": "Admin.sdl", "theme": "midnight_studio", "extra": 1})");
+        settings_ = load_settings();
+        open();
+        // By hand, as the window stands open: a key added before the others
+        // and an unknown one changed.
+        dir_.write("settings.json", R"({"upload_url": "sftp://radio@example.org/www/", "admin_sdl": "Admin.sdl",
+                                       "theme": "midnight_studio", "extra": [2]})");
+        if (c.close) {
+            interp().call({"wm", "geometry", ".", "1050x650+10+20"});
+            interp().update();
+            window_->close_window();
+        } else {
+            interp().call({".menubar.view.theme", "invoke", 1});
+        }
+        EXPECT_EQ(dir_.read("settings.json"),
+                  platform_line_ends(std::string("{\n    \"upload_url\": \"sftp://radio@example.org/www/\",\n"
+                                                 "    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"") +
+                                     c.theme + "\",\n    \"extra\": [\n        2\n    ]" + c.geometry + "\n}"));
+        // The window holds the settings as it wrote them.
+        EXPECT_EQ(held().upload_url, "sftp://radio@example.org/www/");
+        window_.reset();
+    }
 }
 
 TEST_F(WindowTest, ExitClosesTheWindowAndEndsTheLoop) {
@@ -752,7 +815,7 @@ TEST_F(WindowTest, SwitchToAnIdThatNamesNoThemeAppliesTheDefaultAndSavesIt) {
         interp().call({change_theme});  // what the radio entries run
         EXPECT_EQ(&window_->current_theme(), &get_theme("radio_zelmora"));
         EXPECT_EQ(text({"set", theme_var}), "radio_zelmora");
-        EXPECT_EQ(settings_.theme, "radio_zelmora");
+        EXPECT_EQ(held().theme, "radio_zelmora");
         EXPECT_EQ(dir_.read("settings.json"),
                   platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
                   "    \"export_directory\": \"\"\n}"));
@@ -1241,7 +1304,7 @@ TEST_F(ReloadTest, ChoosingAnotherFileStoresItAndShowsItsWeek) {
     EXPECT_EQ(dialogs_.calls[1], (tk::RecordingDialogs::Call{"file", "Choose the scheduler file (Admin.sdl)",
                                                              dir_.path().string()}));
     EXPECT_EQ(names(), (Names{"Late Show"}));
-    EXPECT_EQ(settings_.admin_sdl, other);
+    EXPECT_EQ(held().admin_sdl, other);
     EXPECT_EQ(load_settings().admin_sdl, other);
     EXPECT_EQ(note().rfind("Admin.sdl reloaded at ", 0), 0u);
 
@@ -1265,7 +1328,7 @@ TEST_F(ReloadTest, AChoiceThatCannotBeStoredChangesNothing) {
     EXPECT_EQ(dialogs_.calls[1].title, "Choose Admin.sdl");
     EXPECT_EQ(dialogs_.calls[1].text.rfind("The scheduler file could not be stored in settings.json.\n\nFile error: ", 0), 0u)
         << dialogs_.calls[1].text;
-    EXPECT_EQ(settings_.admin_sdl, "Admin.sdl");
+    EXPECT_EQ(held().admin_sdl, "Admin.sdl");
     EXPECT_EQ(names(), (std::vector<std::string>{"Morning Show"}));
 }
 

@@ -38,8 +38,8 @@ struct SettingsCase {
 };
 
 const SettingsCase kSettingsCases[] = {
-    {"{\n    \"admin_sdl\": \"Admin.sdl\"\n}",
-     "{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n    \"export_directory\": \"\"\n}"},
+    // Only what the window changed is written: its size and place.
+    {"{\n    \"admin_sdl\": \"Admin.sdl\"\n}", "{\n    \"admin_sdl\": \"Admin.sdl\"\n}"},
     // A theme id that names no theme opens the default, which is saved back;
     // other keys keep their place.
     {R"({"theme": "Coastal Light", "admin_sdl": "Admin.sdl", "extra": [1], "export_directory": "Web"})",
@@ -78,6 +78,32 @@ TEST(ProgramWindow, OpensTheWindowAndEndsCleanlyWhenTheUserClosesIt) {
         EXPECT_EQ(written.substr(0, static_cast<std::size_t>(geometry.position(0))) + "\n}", settings.after);
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
     }
+}
+
+// Keys added to settings.json by hand while the window is open stay when it
+// closes and saves its size and place.
+TEST(ProgramWindow, AHandEditWhileTheWindowIsOpenSurvivesItsClosing) {
+    X11Display display;
+    TempDir dir;
+    dir.write("Admin.sdl", kAdminSdl);
+    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "theme": "coastal_light"})");
+    ChildProcess program({"faketime", "2025-01-08 12:00:00", TALLOMAR_BINARY_DIR "/tallomar"}, {dir.path(), {}});
+    const auto window = display.wait_for_mapped_window("Tallomar 4.5.0", 30s);
+    ASSERT_TRUE(window) << "no window appeared";
+    dir.write("settings.json", R"({"upload_url": "sftp://radio@example.org/www/", "admin_sdl": "Admin.sdl",
+                                  "theme": "coastal_light", "extra": [1]})");
+    display.close_window(*window);
+    const ProcessResult result = program.wait(30s);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string written = dir.read("settings.json");
+    EXPECT_TRUE(std::regex_match(written, std::regex("\\{\n    \"upload_url\": \"sftp://radio@example.org/www/\",\n"
+                                                     "    \"admin_sdl\": \"Admin.sdl\",\n"
+                                                     "    \"theme\": \"coastal_light\",\n"
+                                                     "    \"extra\": \\[\n        1\n    \\],\n"
+                                                     "    \"window_geometry\": \"\\d+x\\d+\\+-?\\d+\\+-?\\d+\"\n\\}")))
+        << written;
 }
 
 // The program ended before its window, on the one-line `error` after its

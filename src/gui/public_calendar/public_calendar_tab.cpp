@@ -28,9 +28,11 @@ tk::Dialogs& dialogs_for(const tk::Widget& parent, tk::Dialogs* given, std::uniq
 }  // namespace
 
 PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events, RunTimeList runtimes,
-                                     std::string config_filename, Settings* settings,
+                                     std::string config_filename, SettingsStore* settings,
                                      PublicTabSurroundings surroundings)
     : life_(parent.interpreter()),
+      own_settings_(settings ? nullptr : std::make_unique<SettingsStore>()),
+      settings_(settings ? *settings : *own_settings_),
       warnings_(surroundings.website.warnings),
       host_time_zone_(surroundings.website.host_time_zone ? surroundings.website.host_time_zone() : std::nullopt),
       runtimes_(std::move(runtimes)),
@@ -43,15 +45,17 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
       editor_(life_, child(panes_, "right"), [this] { _editor_applied(); }),
       dialogs_(dialogs_for(parent, surroundings.dialogs, own_dialogs_)),
       preview_(life_, child(panes_, "right"), list_, runtimes_, config_.filename, [this] { return station(); }),
-      publish_(life_, toolbar_, list_, editor_, config_, settings, dialogs_, std::move(surroundings.website)),
-      station_(life_, toolbar_, publish_.settings(), dialogs_, host_time_zone_,
-               [this, saved = std::move(surroundings.station_saved)] {
-                   preview_._refresh_preview();
-                   if (saved) saved();
-               }),
-      uploads_(life_, toolbar_, publish_.settings(), dialogs_, std::move(surroundings.uploads),
+      publish_(life_, toolbar_, list_, editor_, config_, settings_, dialogs_, std::move(surroundings.website)),
+      station_(life_, toolbar_, settings_, dialogs_, host_time_zone_),
+      uploads_(life_, toolbar_, settings_, dialogs_, std::move(surroundings.uploads),
                std::move(surroundings.show_status)) {
     config_.load(*warnings_);
+    settings_heard_ = settings_.subscribe([this](const Settings& before, const Settings& after) {
+        if (life_.destroyed) return;
+        if (before.station_name != after.station_name || before.station_tagline != after.station_tagline ||
+            before.time_zone != after.time_zone)
+            preview_._refresh_preview();
+    });
 
     make(content_, "ttk::frame").pack({{"-fill", "both"}, {"-expand", 1}});
     make(toolbar_, "ttk::frame").pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", 8}});

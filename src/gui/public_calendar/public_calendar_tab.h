@@ -24,6 +24,7 @@
 #include "public/public_calendar_config.h"
 #include "public/website_generator.h"
 #include "source/config.h"
+#include "source/settings_store.h"
 #include "source/models.h"
 
 namespace tallomar {
@@ -35,8 +36,6 @@ struct PublicTabSurroundings {
     // Tk's own dialogs over the tab's window when none is given.
     tk::Dialogs* dialogs = nullptr;
     GeneratorSurroundings website = {};
-    // Runs after the station's name, tagline or time zone were saved.
-    std::function<void()> station_saved = {};
     // The upload's transfers and password store.
     UploadServices uploads = {};
     // Puts a line in the window's status bar (the upload's progress).
@@ -45,11 +44,12 @@ struct PublicTabSurroundings {
 
 class PublicCalendarTab {
 public:
-    // Fills `parent` (the tab frame).  `settings` is the window's own map,
-    // changed and saved in place; without one the tab loads its own.  Throws
-    // what loading the selection file throws.
+    // Fills `parent` (the tab frame).  `settings` is the window's store, which
+    // every change of the tab is saved through and which outlives the tab;
+    // without one the tab loads a store of its own.  Throws what loading the
+    // selection file throws.
     PublicCalendarTab(const tk::Widget& parent, EventList events, RunTimeList runtimes,
-                      std::string config_filename = PUBLIC_CALENDAR_FILE, Settings* settings = nullptr,
+                      std::string config_filename = PUBLIC_CALENDAR_FILE, SettingsStore* settings = nullptr,
                       PublicTabSurroundings surroundings = {});
     ~PublicCalendarTab();
     PublicCalendarTab(const PublicCalendarTab&) = delete;
@@ -76,7 +76,8 @@ public:
     StationDialog& station_dialog() { return station_; }
     UploadActions& upload_actions() { return uploads_; }
     // The station as the window's settings name it.
-    StationTexts station() const { return station_texts(publish_.settings(), host_time_zone_); }
+    StationTexts station() const { return station_texts(settings_.settings(), host_time_zone_); }
+    const SettingsStore& settings() const { return settings_; }
 
     const std::vector<std::unique_ptr<CandidateRow>>& rows() const { return list_.rows(); }
     CandidateRow* current_row() const { return editor_.current_row(); }
@@ -102,6 +103,8 @@ private:
     void _editor_applied();
 
     TabLife life_;
+    std::unique_ptr<SettingsStore> own_settings_;
+    SettingsStore& settings_;
     std::ostream* warnings_;
     // The computer's time zone, the station's while the settings set none.
     const std::optional<std::string> host_time_zone_;
@@ -117,9 +120,11 @@ private:
     LivePreview preview_;
     PublishBar publish_;
     StationDialog station_;
-    // Declared last: its end (cancelling and waiting for a transfer) comes
-    // before the end of what the transfer's results reach.
+    // Declared after the parts: its end (cancelling and waiting for a
+    // transfer) comes before the end of what the transfer's results reach.
     UploadActions uploads_;
+    // The preview follows the station's texts and zone as they are saved.
+    SettingsStore::Subscription settings_heard_;
 };
 
 }  // namespace tallomar

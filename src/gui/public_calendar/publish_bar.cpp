@@ -20,14 +20,13 @@ std::string platform_path(std::string_view path) { return path_text(to_path(path
 }  // namespace
 
 PublishBar::PublishBar(TabLife& life, const tk::Widget& toolbar, const ProgramList& list, ProgramEditor& editor,
-                       PublicCalendarConfig& config, Settings* settings, tk::Dialogs& dialogs,
+                       PublicCalendarConfig& config, SettingsStore& settings, tk::Dialogs& dialogs,
                        GeneratorSurroundings website)
     : life_(life),
       list_(list),
       editor_(editor),
       config_(config),
-      own_settings_(settings ? nullptr : std::make_unique<Settings>(load_settings())),
-      settings_(settings ? settings : own_settings_.get()),
+      settings_(settings),
       dialogs_(dialogs),
       website_(std::move(website)),
       toolbar_(toolbar) {}
@@ -93,19 +92,23 @@ bool PublishBar::has_unsaved_edits() const {
 
 void PublishBar::mark_saved() { saved_rows_ = _rows_as_edited(); }
 
-std::string PublishBar::_export_directory() const { return platform_path(export_folder(*settings_)); }
+std::string PublishBar::_export_directory() const {
+    return platform_path(export_folder(settings_.settings(), unsaved_export_directory_));
+}
 
 void PublishBar::choose_export_folder() {
     const std::optional<std::string> chosen = dialogs_.choose_folder(_export_directory(), kFolderDialogTitle);
     if (!chosen) return;
-    settings_->export_directory = *chosen;
     try {
-        save_settings(*settings_);
-    } catch (const std::exception& error) {
-        dialogs_.show_error("Export Folder", "The export folder could not be saved.\n\nFolder:\n" +
-                                                 platform_path(*chosen) + "\n\n" + error.what());
+        settings_.save([&](Settings& settings) { settings.export_directory = *chosen; });
+    } catch (const SettingsSaveError& error) {
+        // Held apart from the settings, so that no later save writes it.
+        unsaved_export_directory_ = *chosen;
+        dialogs_.show_error("Export Folder", "The export folder could not be saved: it is used for this run only.\n\n"
+                                             "Folder:\n" + platform_path(*chosen) + "\n\n" + error.what());
         return;
     }
+    unsaved_export_directory_.reset();
     dialogs_.show_info("Export Folder", "The export folder was saved.\n\nFolder:\n" + platform_path(*chosen));
 }
 
@@ -127,9 +130,9 @@ void PublishBar::publish_website() {
     try {
         const PublicCalendarWebsiteGenerator generator(config_.filename, website_);
         // The stand-alone command's run: settings, scheduler file and selection
-        // read afresh; the folder chosen in this window (stored or not) is
-        // resolved there like the setting.
-        path = generator.generate(true, settings_->export_directory);
+        // read afresh; a folder chosen in this window that could not be saved
+        // is resolved there like the setting.
+        path = generator.generate(true, unsaved_export_directory_);
     } catch (const std::exception& error) {
         dialogs_.show_error("Generate Website", std::string("The website could not be generated.\n\n") + error.what());
         return;

@@ -6,7 +6,7 @@
 // message box.
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "public/public_calendar_config.h"
 #include "public/website_generator.h"
 #include "source/config.h"
+#include "source/settings_store.h"
 
 namespace tallomar {
 
@@ -26,10 +27,11 @@ class PublishBar {
 public:
     // The buttons in `toolbar`, made by build().  The rows come from `list`,
     // the editor is stored before saving; `config` is the selection saved,
-    // `settings` the window's own, changed and saved in place (without one the
-    // bar loads its own).  All given by reference outlive the bar.
+    // `settings` the window's store, which the export folder is saved
+    // through.  All given by reference outlive the bar.
     PublishBar(TabLife& life, const tk::Widget& toolbar, const ProgramList& list, ProgramEditor& editor,
-               PublicCalendarConfig& config, Settings* settings, tk::Dialogs& dialogs, GeneratorSurroundings website);
+               PublicCalendarConfig& config, SettingsStore& settings, tk::Dialogs& dialogs,
+               GeneratorSurroundings website);
     // What uploads a publication after Generate Website (UploadActions::upload);
     // without it nothing is uploaded.
     void set_uploads(UploadActions* uploads) { uploads_ = uploads; }
@@ -53,13 +55,17 @@ public:
     bool has_unsaved_edits() const;
     // The rows as they stand count as saved.
     void mark_saved();
+    // The folder the website goes to: the one chosen for this run when it
+    // could not be saved, else the settings' (export_folder).
     std::string _export_directory() const;
+    // Choose Export Folder: the chosen folder is saved in settings.json.
+    // When it cannot be saved it is used for this run only, a box says so,
+    // and no later save of another setting writes it.
     void choose_export_folder();
     void open_export_folder();
     void publish_website();
-    // The settings the bar saves and publishes with.
-    const Settings& settings() const { return *settings_; }
-    Settings& settings() { return *settings_; }
+    // The export folder chosen in this run that could not be saved.
+    const std::optional<std::string>& unsaved_export_directory() const { return unsaved_export_directory_; }
 
 private:
     // The rows with the editor's pending text in the current row.
@@ -71,8 +77,8 @@ private:
     PublicCalendarConfig& config_;
     // The rows as they were at the last load or save.
     std::vector<SelectionRow> saved_rows_;
-    std::unique_ptr<Settings> own_settings_;
-    Settings* settings_;
+    SettingsStore& settings_;
+    std::optional<std::string> unsaved_export_directory_;
     tk::Dialogs& dialogs_;
     GeneratorSurroundings website_;
     UploadActions* uploads_ = nullptr;

@@ -28,14 +28,13 @@ void set_unless_same(std::optional<std::string>& key, const std::string& current
 
 }  // namespace
 
-StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, Settings& settings, tk::Dialogs& dialogs,
-                             std::optional<std::string> host_time_zone, std::function<void()> saved)
+StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, SettingsStore& settings, tk::Dialogs& dialogs,
+                             std::optional<std::string> host_time_zone)
     : life_(life),
       toolbar_(toolbar),
       settings_(settings),
       dialogs_(dialogs),
       host_time_zone_(std::move(host_time_zone)),
-      saved_(std::move(saved)),
       zones_(canonical_time_zones()),
       name_var_(life.interp),
       tagline_var_(life.interp),
@@ -73,9 +72,10 @@ bool StationDialog::is_open() const {
 
 void StationDialog::open() {
     if (!is_open()) {
-        name_var_.set(settings_.station_name_or_default());
-        tagline_var_.set(settings_.station_tagline_or_default());
-        zone_var_.set(settings_.time_zone.value_or(""));
+        const Settings& settings = settings_.settings();
+        name_var_.set(settings.station_name_or_default());
+        tagline_var_.set(settings.station_tagline_or_default());
+        zone_var_.set(settings.time_zone.value_or(""));
         _build_window();
     }
     tk::Interpreter& interp = life_.interp;
@@ -165,22 +165,18 @@ bool StationDialog::save() {
         }
         zone = *known;
     }
-    Settings updated = settings_;
-    set_unless_same(updated.station_name, settings_.station_name_or_default(), name);
-    set_unless_same(updated.station_tagline, settings_.station_tagline_or_default(), tagline);
-    set_unless_same(updated.time_zone, settings_.time_zone.value_or(""), zone);
-    if (!(updated == settings_)) {
-        try {
-            save_settings(updated);
-        } catch (const std::exception& error) {
-            dialogs_.show_error(STATION_WINDOW_TITLE,
-                                "The station could not be saved in settings.json.\n\n" + describe_error(error));
-            return false;
-        }
-        settings_ = std::move(updated);
+    try {
+        settings_.save([&](Settings& settings) {
+            set_unless_same(settings.station_name, settings.station_name_or_default(), name);
+            set_unless_same(settings.station_tagline, settings.station_tagline_or_default(), tagline);
+            set_unless_same(settings.time_zone, settings.time_zone.value_or(""), zone);
+        });
+    } catch (const SettingsSaveError& error) {
+        dialogs_.show_error(STATION_WINDOW_TITLE,
+                            "The station could not be saved in settings.json.\n\n" + describe_error(error));
+        return false;
     }
     close();
-    if (saved_) saved_();
     return true;
 }
 

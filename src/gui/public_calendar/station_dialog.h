@@ -4,7 +4,6 @@
 // the other settings.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +12,7 @@
 #include "gui/tk/dialogs.h"
 #include "gui/tk/variable.h"
 #include "gui/tk/widget.h"
-#include "source/config.h"
+#include "source/settings_store.h"
 
 namespace tallomar {
 
@@ -22,12 +21,12 @@ inline constexpr const char* STATION_WINDOW_TITLE = "Station";
 class StationDialog {
 public:
     // The button in `toolbar`, made by build(); the window is a child of the
-    // toolbar's top-level window.  `settings` is the window's own, changed and
-    // saved in place; `host_time_zone` the computer's zone (the station's
-    // while the settings set none); `saved` runs after each save.  All given
-    // by reference outlive the dialog.
-    StationDialog(TabLife& life, const tk::Widget& toolbar, Settings& settings, tk::Dialogs& dialogs,
-                  std::optional<std::string> host_time_zone, std::function<void()> saved);
+    // toolbar's top-level window.  `settings` is the window's store, which the
+    // station is saved through (what shows it hears of the change there);
+    // `host_time_zone` the computer's zone (the station's while the settings
+    // set none).  All given by reference outlive the dialog.
+    StationDialog(TabLife& life, const tk::Widget& toolbar, SettingsStore& settings, tk::Dialogs& dialogs,
+                  std::optional<std::string> host_time_zone);
     // Closes the window when it is open.
     ~StationDialog();
     StationDialog(const StationDialog&) = delete;
@@ -70,10 +69,9 @@ private:
 
     TabLife& life_;
     tk::Widget toolbar_;
-    Settings& settings_;
+    SettingsStore& settings_;
     tk::Dialogs& dialogs_;
     const std::optional<std::string> host_time_zone_;
-    std::function<void()> saved_;
     const std::vector<std::string> zones_;
     tk::StringVar name_var_;
     tk::StringVar tagline_var_;

@@ -19,7 +19,7 @@ std::string upload_progress_text(std::size_t done, std::size_t total) {
     return "Uploading " + std::to_string(done + 1) + " of " + std::to_string(total) + "\u2026";
 }
 
-UploadActions::UploadActions(TabLife& life, const tk::Widget& toolbar, Settings& settings, tk::Dialogs& dialogs,
+UploadActions::UploadActions(TabLife& life, const tk::Widget& toolbar, SettingsStore& settings, tk::Dialogs& dialogs,
                              UploadServices services, std::function<void(const std::string&)> show_status)
     : life_(life),
       toolbar_(toolbar),
@@ -42,24 +42,17 @@ void UploadActions::build() {
 }
 
 std::optional<Settings> UploadActions::_read_upload_settings(const char* title) {
-    Settings fresh;
     try {
-        fresh = load_settings();
+        return settings_.reload();
     } catch (const std::exception& error) {
         dialogs_.show_error(title, "The upload settings could not be read.\n\n" + describe_error(error));
         return std::nullopt;
     }
-    settings_.upload_url = fresh.upload_url;
-    settings_.upload_allow_plain_ftp = fresh.upload_allow_plain_ftp;
-    settings_.upload_key_file = fresh.upload_key_file;
-    settings_.upload_known_hosts = fresh.upload_known_hosts;
-    settings_.upload_ca_file = fresh.upload_ca_file;
-    return settings_;
 }
 
 bool UploadActions::uploads() {
     try {
-        return load_settings().sets_upload();
+        return settings_.reload().sets_upload();
     } catch (const std::exception&) {
         return false;
     }

@@ -18,7 +18,7 @@
 #include "gui/tk/dialogs.h"
 #include "gui/tk/widget.h"
 #include "public/site_upload.h"
-#include "source/config.h"
+#include "source/settings_store.h"
 #include "util/credential_store.h"
 
 namespace tallomar {
@@ -44,11 +44,10 @@ std::string upload_progress_text(std::size_t done, std::size_t total);
 class UploadActions {
 public:
     // The buttons in `toolbar`, made by build() after the publish bar's.
-    // `settings` is the window's own: the upload keys are read afresh from
-    // settings.json into it before each use, so that an address set while
-    // the window is open is used (and kept by the window's later saves).
+    // `settings` is the window's store: it reads settings.json again before
+    // each use, so that an address set while the window is open is used.
     // `show_status` puts a line in the window's status bar.
-    UploadActions(TabLife& life, const tk::Widget& toolbar, Settings& settings, tk::Dialogs& dialogs,
+    UploadActions(TabLife& life, const tk::Widget& toolbar, SettingsStore& settings, tk::Dialogs& dialogs,
                   UploadServices services, std::function<void(const std::string&)> show_status);
     UploadActions(const UploadActions&) = delete;
     UploadActions& operator=(const UploadActions&) = delete;
@@ -80,8 +79,8 @@ public:
     UploadPasswordDialog& password_dialog() { return password_; }
 
 private:
-    // The settings' upload keys from settings.json, copied into the window's
-    // settings; nothing (the reason in an error box titled `title`) when the
+    // The settings as settings.json holds them now (the store reads it
+    // again); nothing (the reason in an error box titled `title`) when the
     // file cannot be read.
     std::optional<Settings> _read_upload_settings(const char* title);
     // The options of the settings, the password looked up (on the task's
@@ -93,7 +92,7 @@ private:
 
     TabLife& life_;
     tk::Widget toolbar_;
-    Settings& settings_;
+    SettingsStore& settings_;
     tk::Dialogs& dialogs_;
     UploadServices services_;
     std::function<void(const std::string&)> show_status_;

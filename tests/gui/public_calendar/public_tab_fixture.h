@@ -81,15 +81,19 @@ protected:
     PublicCalendarTab& open(EventList events, RunTimeList runtimes) {
         GeneratorSurroundings website{fixed_clock(kNow), &report_, &warnings_, &opener_};
         website.host_time_zone = [zone = host_zone_] { return zone; };
+        tab_.reset();
+        store_ = std::make_unique<SettingsStore>(settings_);
         tab_ = std::make_unique<PublicCalendarTab>(tk::Widget(interp_, ".tab"), std::move(events), std::move(runtimes),
-                                                   PUBLIC_CALENDAR_FILE, &settings_,
-                                                   PublicTabSurroundings{&dialogs_, website, {}, uploads_,
+                                                   PUBLIC_CALENDAR_FILE, store_.get(),
+                                                   PublicTabSurroundings{&dialogs_, website, uploads_,
                                                                          [this](const std::string& line) {
                                                                              statuses_.push_back(line);
                                                                          }});
         interp_.update();
         return *tab_;
     }
+
+    const Settings& held() const { return store_->settings(); }
 
     // Takes the tab away, so that another can be opened in its place.
     void close_tab() {
@@ -198,7 +202,9 @@ protected:
     RecordingOpener opener_;
     // The computer's time zone.
     std::optional<std::string> host_zone_ = "Europe/Sofia";
+    // The settings a tab opens with, held by store_ while it is open.
     Settings settings_;
+    std::unique_ptr<SettingsStore> store_;
     // What the tab uploads with, and the lines it put in the status bar.
     UploadServices uploads_;
     std::vector<std::string> statuses_;

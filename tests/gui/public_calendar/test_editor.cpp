@@ -141,7 +141,8 @@ TEST_F(EditorTest, APendingApplyDoesNothingOnceTheWindowIsClosedOrTheTabGone) {
     tk::Interpreter other(errors_);
     other.call({"ttk::frame", ".tab"});
     {
-        PublicCalendarTab gone(tk::Widget(other, ".tab"), {named_event("1", "One")}, {}, PUBLIC_CALENDAR_FILE, &settings_,
+        SettingsStore store(settings_);
+        PublicCalendarTab gone(tk::Widget(other, ".tab"), {named_event("1", "One")}, {}, PUBLIC_CALENDAR_FILE, &store,
                                PublicTabSurroundings{&dialogs_, {}});
         gone.select_row(*gone.rows().at(0));
         other.call({gone.editor_name_entry().path(), "insert", "end", "X"});

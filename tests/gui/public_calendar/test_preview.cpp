@@ -111,9 +111,8 @@ TEST_F(PreviewTest, TheStationLineNamesTheStationAndItsTimeZoneFromTheSettings) 
         open_station();
         EXPECT_EQ(cget(".tab.content.panes.right.preview", "-text"), "Live Preview");
         EXPECT_EQ(cget(".tab.content.panes.right.preview.station", "-text"), c.title);
-        // A change of the settings shows at the next refresh.
-        settings_.station_name = "Other";
-        tab_->preview()._refresh_preview();
+        // A change saved in the settings shows at once.
+        store_->save([](Settings& settings) { settings.station_name = "Other"; });
         EXPECT_TRUE(cget(".tab.content.panes.right.preview.station", "-text").starts_with("Other "));
         close_tab();
     }

@@ -218,7 +218,8 @@ protected:
         controller_ = std::make_unique<SchedulerController>(Database(settings_.admin_sdl).load_events(),
                                                             testing::fixed_clock(kNow), report_, warnings_);
         const WindowOptions options{&dialogs_, &errors_, testing::fixed_clock(kNow), &opener_, &report_, &warnings_};
-        window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, options);
+        store_ = std::make_unique<SettingsStore>(settings_);
+        window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), *store_, options);
         window_->interpreter().update();
     }
     std::string text(std::initializer_list<Obj> words) { return window_->interpreter().call(words).text(); }
@@ -229,6 +230,7 @@ protected:
     tk::RecordingDialogs dialogs_;
     RecordingOpener opener_;
     Settings settings_;
+    std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<SchedulerController> controller_;
     std::unique_ptr<MainWindow> window_;
 };

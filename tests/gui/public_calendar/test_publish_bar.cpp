@@ -201,7 +201,6 @@ TEST_F(PublishBarTest, FailedSaveShowsTheErrorAndChangesNothingElse) {
 }
 
 TEST_F(PublishBarTest, ExportFolderFromTheSettings) {
-    PublicCalendarTab& tab = open_station();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"export", "export"},
         {"~/Radio/Web", path_text(home_directory() / "Radio" / "Web")},
@@ -209,11 +208,13 @@ TEST_F(PublishBarTest, ExportFolderFromTheSettings) {
     };
     for (const auto& [setting, expected] : cases) {
         settings_.export_directory = setting;
+        PublicCalendarTab& tab = open_station();
         EXPECT_EQ(tab.publish_bar()._export_directory(), expected) << setting;
         press("choose_folder");  // cancelled
         EXPECT_EQ(dialogs_.calls.back(), (tk::RecordingDialogs::Call{"folder", "Choose Export Folder", expected}));
+        EXPECT_EQ(held().export_directory, setting);
+        close_tab();
     }
-    EXPECT_EQ(settings_.export_directory, "");
     EXPECT_FALSE(fs::exists(dir_.path() / "settings.json"));
 }
 
@@ -221,7 +222,7 @@ TEST_F(PublishBarTest, ChooseExportFolderStoresTheChoice) {
     open_station();
     dialogs_.answers = {std::string("/srv/radio web")};
     press("choose_folder");
-    EXPECT_EQ(settings_.export_directory, "/srv/radio web");
+    EXPECT_EQ(held().export_directory, "/srv/radio web");
     EXPECT_EQ(dir_.read("settings.json"), platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
                                                              "    \"export_directory\": \"/srv/radio web\"\n}"));
     EXPECT_EQ(dialogs_.calls.back(),
@@ -229,6 +230,8 @@ TEST_F(PublishBarTest, ChooseExportFolderStoresTheChoice) {
                                           "The export folder was saved.\n\nFolder:\n" + native_path("/srv/radio web")}));
 }
 
+// The folder is used for this run only, and no later save of another
+// setting writes it.
 TEST_F(PublishBarTest, ChooseExportFolderThatCannotBeStoredSaysSoAndKeepsTheChoiceForThisRun) {
     PublicCalendarTab& tab = open_station();
     fs::create_directory(dir_.path() / "settings.json");
@@ -238,17 +241,32 @@ TEST_F(PublishBarTest, ChooseExportFolderThatCannotBeStoredSaysSoAndKeepsTheChoi
     const auto& box = dialogs_.calls[1];
     EXPECT_EQ(box.kind, "error");
     EXPECT_EQ(box.title, "Export Folder");
-    const std::string start = "The export folder could not be saved.\n\nFolder:\n" + dir_.file("web") + "\n\nsettings.json: ";
+    const std::string start = "The export folder could not be saved: it is used for this run only.\n\nFolder:\n" +
+                              dir_.file("web") + "\n\nsettings.json could not be saved: ";
     EXPECT_EQ(box.text.rfind(start, 0), 0u) << box.text;
-    EXPECT_EQ(settings_.export_directory, dir_.file("web"));
+    EXPECT_EQ(held().export_directory, "export");
+    EXPECT_EQ(tab.publish_bar().unsaved_export_directory(), dir_.file("web"));
     press("open_folder");  // used at once
     EXPECT_EQ(opener_.targets, std::vector<std::string>{dir_.file("web")});
+    EXPECT_EQ(tab.publish_bar()._export_directory(), dir_.file("web"));
+
+    // Writable again: the station's save leaves the folder out, and this run
+    // goes on using it.
+    fs::remove(dir_.path() / "settings.json");
+    dir_.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "export"})");
+    StationDialog& station = tab.station_dialog();
+    station.open();
+    station.name_var().set("WKRP");
+    ASSERT_TRUE(station.save());
+    EXPECT_EQ(dir_.read("settings.json"), platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n"
+                                                             "    \"export_directory\": \"export\",\n"
+                                                             "    \"station_name\": \"WKRP\"\n}"));
     EXPECT_EQ(tab.publish_bar()._export_directory(), dir_.file("web"));
 }
 
 TEST_F(PublishBarTest, OpenExportFolderCreatesItAndHandsItToTheDesktop) {
-    open_station();
     settings_.export_directory = "site/public/web";
+    open_station();
     press("open_folder");
     EXPECT_TRUE(fs::is_directory(dir_.path() / "site/public/web"));
     EXPECT_EQ(opener_.targets, std::vector<std::string>{native_path("site/public/web")});
@@ -258,9 +276,9 @@ TEST_F(PublishBarTest, OpenExportFolderCreatesItAndHandsItToTheDesktop) {
 }
 
 TEST_F(PublishBarTest, OpenExportFolderFailures) {
+    settings_.export_directory = "file.txt/web";
     open_station();
     dir_.write("file.txt", "not a folder");
-    settings_.export_directory = "file.txt/web";
     press("open_folder");
     ASSERT_EQ(dialogs_.calls.size(), 1u);
     EXPECT_EQ(dialogs_.calls[0].kind, "error");
@@ -271,7 +289,7 @@ TEST_F(PublishBarTest, OpenExportFolderFailures) {
         << dialogs_.calls[0].text;
     EXPECT_TRUE(opener_.targets.empty());
 
-    settings_.export_directory = "made";
+    store_->save([](Settings& settings) { settings.export_directory = "made"; });
     opener_.failure = "xdg-open: No such file or directory";
     press("open_folder");
     EXPECT_EQ(dialogs_.calls.back(),

@@ -68,20 +68,19 @@ TEST_F(StationDialogTest, SavesWhatChangedKeepingTheOtherKeysAndThePreviewFollow
                              "    \"extra\": [\n        1\n    ],\n";
     const Case cases[] = {
         {"everything", "WKRP [Cincinnati]", "Turkeys {away}", "america/new_york",
-         kept + "    \"time_zone\": \"America/New_York\",\n    \"export_directory\": \"\",\n"
+         kept + "    \"time_zone\": \"America/New_York\",\n"
                 "    \"station_name\": \"WKRP [Cincinnati]\",\n    \"station_tagline\": \"Turkeys {away}\"\n}",
          "WKRP [Cincinnati] \u2013 Turkeys {away} \u00b7 All times shown in America/New_York"},
         // Fields left as the settings give them keep their keys absent.
         {"the name only", "  CKLN  ", "Your Station Around the Clock", "America/Chicago",
-         kept + "    \"time_zone\": \"America/Chicago\",\n    \"export_directory\": \"\",\n"
-                "    \"station_name\": \"CKLN\"\n}",
+         kept + "    \"time_zone\": \"America/Chicago\",\n    \"station_name\": \"CKLN\"\n}",
          "CKLN \u2013 Your Station Around the Clock \u00b7 All times shown in America/Chicago"},
         // An empty zone is the computer's; another name of a zone is kept as typed.
         {"the computer's zone", "Radio Zelmora", "", "",
-         kept + "    \"time_zone\": \"\",\n    \"export_directory\": \"\",\n    \"station_tagline\": \"\"\n}",
+         kept + "    \"time_zone\": \"\",\n    \"station_tagline\": \"\"\n}",
          "Radio Zelmora \u00b7 All times shown in Europe/Sofia"},
         {"an alias", "Radio Zelmora", "Your Station Around the Clock", "US/Eastern",
-         kept + "    \"time_zone\": \"US/Eastern\",\n    \"export_directory\": \"\"\n}",
+         kept + "    \"time_zone\": \"US/Eastern\"\n}",
          "Radio Zelmora \u2013 Your Station Around the Clock \u00b7 All times shown in US/Eastern"},
     };
     for (const Case& c : cases) {
@@ -94,7 +93,7 @@ TEST_F(StationDialogTest, SavesWhatChangedKeepingTheOtherKeysAndThePreviewFollow
         interp_.call({".station.body.buttons.save", "invoke"});
         EXPECT_FALSE(tab_->station_dialog().is_open());
         EXPECT_EQ(dir_.read("settings.json"), platform_line_ends(c.file));
-        EXPECT_EQ(settings_, load_settings());
+        EXPECT_EQ(held(), load_settings());
         EXPECT_EQ(station_line(), c.line);
         EXPECT_TRUE(dialogs_.calls.empty());
         close_tab();
@@ -141,7 +140,7 @@ TEST_F(StationDialogTest, RefusesAMissingNameAnUnknownZoneAndAFailedWrite) {
         EXPECT_TRUE(tab_->station_dialog().is_open());
         EXPECT_EQ(tab_->station_dialog().problem(), c.problem);
         EXPECT_EQ(dir_.read("settings.json"), kFile);
-        EXPECT_EQ(settings_, before);
+        EXPECT_EQ(held(), before);
         EXPECT_EQ(station_line(), line);
         if (c.unwritable) {
             ASSERT_EQ(dialogs_.calls.size(), 1u);

@@ -305,7 +305,8 @@ protected:
     tk::Interpreter& open(UploadServices uploads) {
         WindowOptions options{&dialogs_, &errors_, fixed_clock(kNow), &opener_, &report_, &warnings_};
         options.uploads = std::move(uploads);
-        window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), settings_, options);
+        store_ = std::make_unique<SettingsStore>(settings_);
+        window_ = std::make_unique<MainWindow>(*controller_, controller_->refresh(), *store_, options);
         window_->interpreter().update();
         return window_->interpreter();
     }
@@ -318,6 +319,7 @@ protected:
     tk::RecordingDialogs dialogs_;
     RecordingOpener opener_;
     Settings settings_;
+    std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<SchedulerController> controller_;
     std::unique_ptr<MainWindow> window_;
 };
