@@ -10,7 +10,8 @@
 
 namespace tallomar::fuzz {
 
-// Path of a file in this process's own scratch folder (created once).
+// Path of a file in this process's own scratch folder: created at the first
+// call, removed with its files when the process exits normally.
 std::string scratch_file(const std::string& name);
 
 // Replaces the file's content with the fuzzer's bytes.

@@ -1,11 +1,11 @@
 #include "gui/gui_calendar.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "gui/tk/text_fit.h"
 #include "public/public_colors.h"
+#include "source/event_colors.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -15,24 +15,6 @@ namespace {
 using tk::Obj;
 
 Obj _colour(std::string_view colour) { return Obj(colour); }
-
-// The value of a decimal text modulo 2^24 (all that a colour keeps), or
-// nothing for text that is not a whole number or is negative.
-std::optional<std::uint32_t> _colorref(std::string_view value) {
-    const std::string text = trim(value);
-    if (!parse_whole_number(text)) return std::nullopt;
-    std::string_view digits = text;
-    const bool negative = digits.front() == '-';
-    if (digits.front() == '-' || digits.front() == '+') digits.remove_prefix(1);
-    std::uint32_t low = 0;
-    bool zero = true;
-    for (char digit : digits) {
-        low = (low * 10 + static_cast<std::uint32_t>(digit - '0')) & 0xFFFFFF;
-        zero = zero && digit == '0';
-    }
-    if (negative && !zero) return std::nullopt;
-    return low;
-}
 
 // Where a box's entries stand below its top, how far apart, and the lowest
 // place one may start at: a box shows this many entries at most.
@@ -463,22 +445,6 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
             canvas.call({"bind", marker, "<Leave>", Obj::list({entries.hover_command, marker, 0})});
         }
     }
-}
-
-std::string radioboss_color_to_hex(std::string_view value, std::string_view fallback) {
-    const std::optional<std::uint32_t> colorref = _colorref(value);
-    if (!colorref) return std::string(fallback);
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", *colorref & 0xFF, (*colorref >> 8) & 0xFF,
-                  (*colorref >> 16) & 0xFF);
-    return buffer;
-}
-
-std::string get_contrast_text_color(std::string_view background) {
-    // Text that is not UTF-8 cannot be read here (contrast_color would read
-    // what is left once the stray bytes are dropped).
-    if (!is_valid_utf8(background)) return "#000000";
-    return contrast_color(background, "#000000");
 }
 
 // What a run time's end is: the start of the next run time of the week, or

@@ -96,13 +96,6 @@ void draw_hours(const tk::Widget& canvas, const Theme& theme, int total_width);
 void draw_day_lines(const tk::Widget& canvas, const Theme& theme, int total_height);
 void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList& runtimes);
 
-// A scheduler colour (decimal COLORREF, 0x00BBGGRR) as "#RRGGBB"; `fallback`
-// for text that is not a whole number, and for negative numbers.
-std::string radioboss_color_to_hex(std::string_view value, std::string_view fallback = "#EEEEEE");
-// contrast_color() of the background with "#000000" for a colour that cannot
-// be read, text that is not well-formed UTF-8 included.
-std::string get_contrast_text_color(std::string_view background);
-
 // The text of the event details dialog: the event (its file and description
 // when it has them), the start with what follows it, the conflicts.
 std::string _event_details_text(const RunTime& rt);

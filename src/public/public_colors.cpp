@@ -12,9 +12,6 @@
 namespace tallomar {
 namespace {
 
-// Brightness 140 on the scale of the weighted sum 299 R + 587 G + 114 B.
-constexpr long kBrightnessThreshold = 140 * 1000;
-
 bool is_hex_digit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 int hex_value(char32_t c) {
@@ -42,11 +39,16 @@ std::optional<std::array<int, 3>> read_rgb(std::string_view color) {
     return rgb;
 }
 
-// Whether the colour is bright; nothing when it cannot be read.
+bool rgb_takes_dark_text(const std::array<int, 3>& rgb, int threshold) {
+    return takes_dark_text(rgb[0], rgb[1], rgb[2], threshold);
+}
+
+// Whether the colour takes dark text in the desktop's views; nothing when it
+// cannot be read.
 std::optional<bool> is_bright(std::string_view color) {
     const auto rgb = read_rgb(color);
     if (!rgb) return std::nullopt;
-    return 299L * (*rgb)[0] + 587L * (*rgb)[1] + 114L * (*rgb)[2] >= kBrightnessThreshold;
+    return rgb_takes_dark_text(*rgb, DESKTOP_BRIGHTNESS_THRESHOLD);
 }
 
 // WCAG's relative luminance of an sRGB colour.
@@ -59,17 +61,20 @@ double relative_luminance(const std::array<int, 3>& rgb) {
     return 0.2126 * channels[0] + 0.7152 * channels[1] + 0.0722 * channels[2];
 }
 
-// The page's rule: dark text from a brightness of 145.
-constexpr long kPageBrightnessThreshold = 145 * 1000;
+// The page's text colours, dark and light.
 constexpr std::array<int, 3> kPageDarkText{0x06, 0x10, 0x1f};
 constexpr std::array<int, 3> kPageLightText{0xff, 0xff, 0xff};
 
 }  // namespace
 
+bool takes_dark_text(int red, int green, int blue, int threshold) {
+    return 299L * red + 587L * green + 114L * blue >= 1000L * threshold;
+}
+
 std::optional<double> page_text_contrast(std::string_view color) {
     if (!is_hex_color(color)) return std::nullopt;
     const std::array<int, 3> rgb = *read_rgb(color);
-    const bool bright = 299L * rgb[0] + 587L * rgb[1] + 114L * rgb[2] >= kPageBrightnessThreshold;
+    const bool bright = rgb_takes_dark_text(rgb, PAGE_BRIGHTNESS_THRESHOLD);
     const double background = relative_luminance(rgb);
     const double text = relative_luminance(bright ? kPageDarkText : kPageLightText);
     return (std::max(background, text) + 0.05) / (std::min(background, text) + 0.05);
@@ -105,6 +110,13 @@ std::string contrast_color(std::string_view color, std::string_view fallback) {
     const std::optional<bool> bright = is_bright(color);
     if (!bright) return std::string(fallback);
     return *bright ? "#000000" : "#FFFFFF";
+}
+
+std::string get_contrast_text_color(std::string_view background) {
+    // Text that is not UTF-8 cannot be read here (contrast_color would read
+    // what is left once the stray bytes are dropped).
+    if (!is_valid_utf8(background)) return "#000000";
+    return contrast_color(background, "#000000");
 }
 
 ButtonColors button_colors(std::string_view color) {

@@ -281,29 +281,6 @@ TEST_F(CalendarTest, EntryBindingsOpenDetailsAndSetTheCursorThroughCommandsCreat
     EXPECT_EQ(opened_.size(), 2u);
 }
 
-TEST(CalendarColours, SchedulerColoursBecomeHexWithFallbacks) {
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {"255", "#FF0000"},      {"65280", "#00FF00"},  {"16711680", "#0000FF"}, {"16777215", "#FFFFFF"},
-        {"33554687", "#FF0000"}, {" 255 ", "#FF0000"},  {"+255", "#FF0000"},     {"0", "#000000"},
-        {"-0", "#000000"},       {"", "fallback"},      {"12.5", "fallback"},    {"red", "fallback"},
-        {"-1", "fallback"},      {"0x10", "fallback"},  {"1 2", "fallback"},
-        // Beyond 64 bits: the low 24 bits of the exact number.
-        {"99999999999999999999", "#FFFF0F"},
-    };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(radioboss_color_to_hex(value, "fallback"), expected) << value;
-    EXPECT_EQ(radioboss_color_to_hex(""), "#EEEEEE");
-}
-
-TEST(CalendarColours, ContrastTextIsBlackFromBrightness140) {
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {"#8C8C8C", "#000000"}, {"#8B8B8B", "#FFFFFF"}, {"#FF0000", "#FFFFFF"}, {"#4EA3FF", "#000000"},
-        {"#EEEEEE", "#000000"}, {"#ffffff", "#000000"}, {"#abc", "#000000"},    {"", "#000000"},
-        {"#GG0000", "#000000"}, {"#000000", "#FFFFFF"},
-        {"#000000\xff", "#000000"},  // not UTF-8: not read at all
-    };
-    for (const auto& [background, expected] : cases) EXPECT_EQ(get_contrast_text_color(background), expected) << background;
-}
-
 TEST(EventDetails, ConflictingRunTimeListsTheOthersInOrder) {
     EventList events;
     for (const auto& [id, name, group] : std::vector<std::tuple<std::string, std::string, std::string>>{

@@ -11,6 +11,43 @@
 namespace tallomar {
 namespace {
 
+// The one contrast rule, at the desktop's threshold and at the page's: the
+// brightness with its fraction kept, dark text from the threshold on.
+TEST(ContrastRule, DarkTextFromTheThresholdOn) {
+    const struct {
+        int red, green, blue;
+        int threshold;
+        bool dark;
+    } cases[] = {
+        {0x8C, 0x8C, 0x8C, DESKTOP_BRIGHTNESS_THRESHOLD, true},   // exactly 140
+        {0x8B, 0x8B, 0x8B, DESKTOP_BRIGHTNESS_THRESHOLD, false},  // 139
+        {0x8C, 0x8C, 0x8C, PAGE_BRIGHTNESS_THRESHOLD, false},     // 140 on the page
+        {0x91, 0x91, 0x91, PAGE_BRIGHTNESS_THRESHOLD, true},      // exactly 145
+        {0x90, 0x90, 0x90, PAGE_BRIGHTNESS_THRESHOLD, false},     // 144
+        {0x4E, 0xA3, 0xFF, PAGE_BRIGHTNESS_THRESHOLD, true},      // 148.073
+        {255, 0, 0, DESKTOP_BRIGHTNESS_THRESHOLD, false},         // 76.245
+        // 139.999 and 140.001: the fraction is kept, not rounded away.
+        {255, 62, 240, DESKTOP_BRIGHTNESS_THRESHOLD, false},
+        {232, 71, 254, DESKTOP_BRIGHTNESS_THRESHOLD, true},
+        {255, 255, 255, PAGE_BRIGHTNESS_THRESHOLD, true},
+        {0, 0, 0, 0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(takes_dark_text(c.red, c.green, c.blue, c.threshold), c.dark)
+            << c.red << "," << c.green << "," << c.blue << " at " << c.threshold;
+}
+
+// The calendar's text colour on an entry's fill.
+TEST(ContrastRule, CalendarTextIsBlackFromBrightness140) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"#8C8C8C", "#000000"}, {"#8B8B8B", "#FFFFFF"}, {"#FF0000", "#FFFFFF"}, {"#4EA3FF", "#000000"},
+        {"#EEEEEE", "#000000"}, {"#ffffff", "#000000"}, {"#abc", "#000000"},    {"", "#000000"},
+        {"#GG0000", "#000000"}, {"#000000", "#FFFFFF"},
+        {"#000000\xff", "#000000"},  // not UTF-8: not read at all
+    };
+    for (const auto& [background, expected] : cases) EXPECT_EQ(get_contrast_text_color(background), expected) << background;
+}
+
 TEST(PublicCalendarColors, ContrastRule) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"#8C8C8C", "#000000"},  // brightness exactly 140
