@@ -89,7 +89,8 @@ bool hashed_match(std::string_view field, std::string_view name) {
     const auto hash = base64_decoded(field.substr(bar + 1));
     if (!salt || !hash || hash->size() != 20) return false;
     const auto mac = hmac_sha1(*salt, name);
-    return std::equal(mac.begin(), mac.end(), hash->begin());
+    return std::equal(mac.begin(), mac.end(), hash->begin(),
+                      [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
 }
 
 // A comma list of patterns: a match, unless a "!" pattern matches too.
