@@ -20,6 +20,7 @@
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -103,10 +104,16 @@ TEST(SiteUpload, SendsTheFilesByteForByteAndReplacesAnEarlierSite) {
         for (const char* week : {"2026-12-14", "2026-12-21"}) {
             const Publication publication(week);
             std::vector<std::pair<std::size_t, std::size_t>> progress;
-            upload_files(server.options(), publication.paths,
-                         [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
+            // While the upload holds the password, the process cannot be dumped.
+            std::vector<int> dumpable;
+            upload_files(server.options(), publication.paths, [&](std::size_t done, std::size_t total) {
+                progress.emplace_back(done, total);
+                dumpable.push_back(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
+            });
             EXPECT_EQ(folder_files(server.site()), publication.files()) << week;
             EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+            EXPECT_EQ(dumpable, std::vector<int>(4, 0));
+            EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 1);
         }
         // The test of the settings writes nothing that stays.
         test_upload(server.options());
