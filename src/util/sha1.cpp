@@ -42,7 +42,7 @@ std::array<std::uint8_t, 20> sha1(std::string_view bytes) {
     for (std::size_t at = 0; at < whole; at += 64) compress(state, reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
     // The rest, a 1 bit, zeros, and the length in bits over one or two blocks.
     std::array<std::uint8_t, 128> tail{};
-    const std::size_t rest = bytes.size() - whole;
+    const std::size_t rest = bytes.size() % 64;
     for (std::size_t i = 0; i < rest; ++i) tail[i] = static_cast<std::uint8_t>(bytes[whole + i]);
     tail[rest] = 0x80;
     const std::size_t tail_size = rest < 56 ? 64 : 128;
