@@ -28,8 +28,9 @@ std::string desktop_open_detail::slash_separated(const std::filesystem::path& pa
 namespace {
 
 // The shell's programs inherit the process's Windows environment block:
-// the secrets go from that block.  The C runtime's own copy of the
-// environment, which getenv reads, keeps them for this process.
+// the secrets go from that block, for good.  The C runtime's own copy of the
+// environment, made at start-up for main() and read by getenv, keeps them
+// for this process.
 void remove_secrets_from_inherited_environment() {
     for (const std::string& name : secret_variables()) SetEnvironmentVariableW(wide(name).c_str(), nullptr);
 }
