@@ -9,9 +9,11 @@
 #include <mutex>
 #include <utility>
 
+#include "public/known_hosts.h"
 #include "util/credential_store.h"
 #include "util/errors.h"
 #include "util/file_io.h"
+#include "util/secret_memory.h"
 #include "util/sha256.h"
 #include "util/text.h"
 
@@ -25,25 +27,45 @@ void initialise_curl() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// What the host-key check saw, for the message of a refused server.
+// The server's host key checked against the known_hosts file, as OpenSSH
+// reads it; what the check saw makes the message of a refused server.
 struct HostKeyCheck {
     std::string known_hosts;
+    KnownHosts keys;
+    std::string host;
+    int port = 22;
     std::string refusal;
 };
 
-int check_host_key(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match, void* data) {
+int check_host_key(void* data, int, const char* key, std::size_t length) {
     auto* check = static_cast<HostKeyCheck*>(data);
-    if (match == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
-    const std::string fingerprint =
-        found && found->len ? ssh_fingerprint(std::string_view(found->key, found->len)) : std::string("(unknown)");
-    if (match == CURLKHMATCH_MISMATCH)
+    const std::string_view blob(key, length);
+    const HostKeyMatch match = check->keys.check(check->host, check->port, blob);
+    if (match == HostKeyMatch::known) return CURLKHMATCH_OK;
+    const std::string fingerprint = length ? ssh_fingerprint(blob) : std::string("(unknown)");
+    if (match == HostKeyMatch::revoked)
+        check->refusal = "the server's host key " + fingerprint + " is marked @revoked in " + check->known_hosts +
+                         "; it must not be trusted: ask the server's administrator";
+    else if (match == HostKeyMatch::changed)
         check->refusal = "the server's host key has changed: it is now " + fingerprint + ", which " +
                          check->known_hosts + " does not hold; replace the server's line there only if its " +
                          "administrator confirms the new key";
     else
         check->refusal = "the server's host key " + fingerprint + " is not in " + check->known_hosts +
                          "; confirm it with the server's administrator and add it there";
-    return CURLKHSTAT_REJECT;
+    return CURLKHMATCH_MISMATCH;
+}
+
+// A server whose only listed key is RSA, and which would not sign with
+// SHA-1: the SSH library under libcurl (libssh2 1.10) knows no other RSA
+// signature.
+std::string rsa_host_key_hint(const HostKeyCheck& check) {
+    const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
+    const std::string library = version && version->libssh_version ? version->libssh_version : "the SSH library";
+    return "the server's RSA host key, which " + check.known_hosts + " lists, can be checked here (" + library +
+           ") only with the old ssh-rsa (SHA-1) signatures, which OpenSSH 8.8 and later servers no longer make; "
+           "list the server's Ed25519 or ECDSA host key in " + check.known_hosts +
+           " instead (ssh-keyscan -t ed25519 shows it), or have its administrator add one";
 }
 
 // A file's bytes, handed to libcurl as it asks for them.
@@ -88,7 +110,7 @@ class Session {
 public:
     explicit Session(const UploadOptions& options) : options_(options), curl_(curl_easy_init(), &curl_easy_cleanup) {
         if (!curl_) throw UploadError(options.target.url + ": the upload library could not start");
-        host_key_.known_hosts = options.known_hosts;
+        if (options.target.protocol == UploadTarget::Protocol::sftp) read_host_keys();
     }
 
     // The file's bytes to `remote_name` in the folder.
@@ -127,6 +149,20 @@ public:
     }
 
 private:
+    // The known_hosts file, and the one key type the server is asked for.
+    void read_host_keys() {
+        host_key_.known_hosts = options_.known_hosts;
+        host_key_.host = options_.target.host;
+        host_key_.port = options_.target.port ? options_.target.port : 22;
+        try {
+            host_key_.keys = KnownHosts::read(options_.known_hosts);
+            if (const auto line = host_key_.keys.preferred_line(host_key_.host, host_key_.port))
+                key_type_choice_ = std::make_unique<KeyTypeChoiceFile>(*line);
+        } catch (const FileError& error) {
+            throw UploadError(options_.target.url + ": the known_hosts file cannot be read: " + error.what());
+        }
+    }
+
     std::string file_url(const std::string& name) const {
         std::string url = options_.target.file_url(name);
         // ftps:// is FTP with TLS from the start (port 990) to libcurl; the
@@ -159,9 +195,12 @@ private:
                              static_cast<long>(CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_AGENT));
             if (options_.key_file) curl_easy_setopt(curl, CURLOPT_SSH_PRIVATE_KEYFILE, options_.key_file->c_str());
             if (options_.password) curl_easy_setopt(curl, CURLOPT_KEYPASSWD, options_.password->c_str());
-            curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, options_.known_hosts.c_str());
-            curl_easy_setopt(curl, CURLOPT_SSH_KEYFUNCTION, check_host_key);
-            curl_easy_setopt(curl, CURLOPT_SSH_KEYDATA, &host_key_);
+            // libcurl reads the key type to ask for from a known_hosts file;
+            // the check itself is this program's own.
+            if (key_type_choice_)
+                curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, key_type_choice_->path().c_str());
+            curl_easy_setopt(curl, CURLOPT_SSH_HOSTKEYFUNCTION, check_host_key);
+            curl_easy_setopt(curl, CURLOPT_SSH_HOSTKEYDATA, &host_key_);
         } else {
             if (options_.password) curl_easy_setopt(curl, CURLOPT_PASSWORD, options_.password->c_str());
             if (protocol == UploadTarget::Protocol::ftps) {
@@ -174,6 +213,10 @@ private:
     std::string reason(CURLcode code) const {
         if (!host_key_.refusal.empty()) return host_key_.refusal;
         const std::string detail = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
+        if (options_.target.protocol == UploadTarget::Protocol::sftp &&
+            detail.find("Unable to exchange encryption keys") != std::string::npos &&
+            host_key_.keys.preferred_type(host_key_.host, host_key_.port) == "ssh-rsa")
+            return rsa_host_key_hint(host_key_) + ": " + detail;
         switch (code) {
             case CURLE_LOGIN_DENIED: return "the server refused the login (user name, password or key): " + detail;
             case CURLE_PEER_FAILED_VERIFICATION: return "the server's certificate is not trusted: " + detail;
@@ -192,6 +235,7 @@ private:
     CurlHandle curl_;
     char error_[CURL_ERROR_SIZE] = {};
     HostKeyCheck host_key_;
+    std::unique_ptr<KeyTypeChoiceFile> key_type_choice_;
 };
 
 // The server's commands that put `temporary` in the place of `name`: a
@@ -236,6 +280,12 @@ void check_protocol(const UploadOptions& options) {
         throw UploadError(options.target.url +
                           ": plain FTP sends the password unencrypted; use sftp:// or ftps://, or set "
                           "\"upload_allow_plain_ftp\": true in settings.json");
+    // An FTP server would end the password at a line break and take the rest
+    // for commands of its own; a NUL would cut it short.
+    if (options.password && options.password->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        throw UploadError(options.target.url +
+                          ": the password holds a line break or a NUL character, which cannot be sent; store it "
+                          "again without them");
 }
 
 // Removes the temporary files from the server, as far as it still answers
@@ -268,6 +318,10 @@ std::optional<std::string> find_upload_password(const std::string& url) {
     }
 }
 
+UploadOptions::~UploadOptions() {
+    if (password) clear_secret(*password);
+}
+
 UploadOptions upload_options(const Settings& settings, std::optional<std::string> password) {
     UploadOptions options;
     options.target = parse_upload_url(settings.upload_url.value_or(""));
@@ -286,6 +340,7 @@ void upload_files(const UploadOptions& options, const std::vector<std::string>& 
                   const UploadProgress& progress) {
     initialise_curl();
     check_protocol(options);
+    const SecretHold hold;
     std::vector<std::string> names;
     for (const std::string& file : files) names.push_back(path_text(to_path(file).filename()));
     std::vector<std::string> sent;
@@ -316,6 +371,7 @@ void upload_files(const UploadOptions& options, const std::vector<std::string>& 
 void test_upload(const UploadOptions& options) {
     initialise_curl();
     check_protocol(options);
+    const SecretHold hold;
     if (cancelled(options)) throw cancel_error(options);
     auto session = std::make_unique<Session>(options);
     const std::string name = upload_temporary_name(kTestFileName);

@@ -44,6 +44,9 @@ struct UploadOptions {
     // temporary files that reached the server then stay until the next
     // upload replaces them.  Outlives the call.
     const std::atomic<bool>* cancel = nullptr;
+
+    // The password's bytes are cleared with the options (every copy clears its own).
+    ~UploadOptions();
 };
 
 // The options settings.json gives (sets_upload() must hold), with the

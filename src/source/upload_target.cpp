@@ -1,6 +1,8 @@
 #include "source/upload_target.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "util/errors.h"
 #include "util/text.h"
@@ -8,8 +10,37 @@
 namespace tallomar {
 namespace {
 
+// The address as a message may repeat it: whatever stands between a second
+// ":" (the one after "scheme://" aside) and the last "@" may be a password,
+// and is left out, whether the scheme is right, wrong or missing.
+std::string shown_address(const std::string& url) {
+    const std::size_t at = url.rfind('@');
+    if (at == std::string::npos) return url;
+    std::size_t user_start = 0;
+    const std::size_t colon = url.find(':');
+    if (colon != std::string::npos && colon > 0 && colon < at && url[colon + 1] == '/') {
+        user_start = colon + 1;
+        while (user_start < at && url[user_start] == '/') ++user_start;
+    }
+    if (url.find(':', user_start) >= at) return url;
+    return url.substr(0, user_start) + "\u2026" + url.substr(at);
+}
+
 [[noreturn]] void refuse(const std::string& url, const std::string& problem) {
-    throw ConfigurationError("upload_url: " + problem + ": " + one_line(url));
+    throw ConfigurationError("upload_url: " + problem + ": " + one_line(shown_address(url)));
+}
+
+bool has_control_character(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// "#" and "?" end the host part for the upload library (a fragment, a
+// query), so "user#x@host" would send it to the host "user"; "@" ends the
+// user name.  Each must be written as its %XX escape.
+void check_user_characters(const std::string& url, std::string_view user) {
+    for (const auto& [character, escape] : {std::pair{'#', "%23"}, std::pair{'?', "%3F"}, std::pair{'@', "%40"}})
+        if (user.find(character) != std::string_view::npos)
+            refuse(url, std::string("the user name holds \"") + character + "\", which must be written as " + escape);
 }
 
 // A %XX escape of the address's path as the byte it stands for.
@@ -65,8 +96,11 @@ UploadTarget parse_upload_url(const std::string& url) {
         throw ConfigurationError(
             "upload_url: a password does not belong in settings.json; give it in TALLOMAR_UPLOAD_PASSWORD "
             "or store it with the window's \"Upload password\u2026\"");
+    check_user_characters(url, user_part);
     target.user = percent_decoded(user_part);
+    if (has_control_character(target.user)) refuse(url, "the user name holds a control character");
     std::string host_port = authority.substr(at + 1);
+    if (host_port.find_first_of("?#") != std::string::npos) refuse(url, "the address holds a query or a fragment");
     const std::size_t colon = host_port.rfind(':');
     if (colon != std::string::npos && host_port.find(']', colon) == std::string::npos) {
         const std::string port_text = host_port.substr(colon + 1);
@@ -81,6 +115,7 @@ UploadTarget parse_upload_url(const std::string& url) {
     target.host = host_port;
     target.folder = path_start < url.size() ? url.substr(path_start) : "/";
     if (target.folder.find_first_of("?#") != std::string::npos) refuse(url, "the address holds a query or a fragment");
+    if (has_control_character(percent_decoded(target.folder))) refuse(url, "the folder holds a control character");
     if (!target.folder.ends_with('/')) target.folder += '/';
     target.url = url.substr(0, path_start) + target.folder;
     return target;

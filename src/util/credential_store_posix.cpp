@@ -37,6 +37,9 @@ std::optional<std::string> read_secret(const std::string& target) {
 }
 
 void store_secret(const std::string& target, const std::string& secret) {
+    // The Secret Service takes a C string: it would keep only what comes before a NUL.
+    if (secret.find('\0') != std::string::npos)
+        throw CredentialStoreError("a password holding a NUL character cannot be stored");
     GError* error = nullptr;
     secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, target.c_str(), secret.c_str(), nullptr, &error,
                                "target", target.c_str(), nullptr);

@@ -1,5 +1,5 @@
 // The POSIX desktop opener: "xdg-open" (macOS: "open") started with
-// posix_spawnp, never waited for.
+// posix_spawnp, never waited for, without the secrets of the environment.
 #include "util/desktop_open.h"
 
 #include <system_error>
@@ -10,6 +10,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 
+#include "util/child_environment.h"
 #include "util/desktop_open_platform.h"
 #include "util/errors.h"
 
@@ -59,8 +60,13 @@ void SystemDesktopOpener::open(const std::string& target) {
     std::string program = kOpenProgram;
     std::string argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
+    // The browser, and everything it starts, never sees the upload's password.
+    std::vector<std::string> environment = child_environment(environ);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int error = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    const int error = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) throw FileError(program + ": " + std::generic_category().message(error));

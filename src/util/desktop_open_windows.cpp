@@ -9,7 +9,9 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "util/child_environment.h"
 #include "util/desktop_open_platform.h"
+#include "util/wide_text.h"
 #include "util/errors.h"
 #include "util/file_io.h"
 
@@ -23,7 +25,20 @@ std::string desktop_open_detail::slash_separated(const std::filesystem::path& pa
     return text;
 }
 
+namespace {
+
+// The shell's programs inherit the process's Windows environment block:
+// the secrets go from that block, for good.  The C runtime's own copy of the
+// environment, made at start-up for main() and read by getenv, keeps them
+// for this process.
+void remove_secrets_from_inherited_environment() {
+    for (const std::string& name : secret_variables()) SetEnvironmentVariableW(wide(name).c_str(), nullptr);
+}
+
+}  // namespace
+
 void SystemDesktopOpener::open(const std::string& target) {
+    remove_secrets_from_inherited_environment();
     const std::wstring wide = to_path(target).wstring();
     // The default verb (no verb given); shell extensions that carry it out may rely on COM.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

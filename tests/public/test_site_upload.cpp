@@ -17,8 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include <curl/curl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +28,8 @@
 #include "support/temp_dir.h"
 #include "support/upload_servers.h"
 #include "util/errors.h"
+#include "util/file_io.h"
+#include "util/sha256.h"
 
 namespace tallomar::testing {
 namespace {
@@ -100,10 +104,16 @@ TEST(SiteUpload, SendsTheFilesByteForByteAndReplacesAnEarlierSite) {
         for (const char* week : {"2026-12-14", "2026-12-21"}) {
             const Publication publication(week);
             std::vector<std::pair<std::size_t, std::size_t>> progress;
-            upload_files(server.options(), publication.paths,
-                         [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
+            // While the upload holds the password, the process cannot be dumped.
+            std::vector<int> dumpable;
+            upload_files(server.options(), publication.paths, [&](std::size_t done, std::size_t total) {
+                progress.emplace_back(done, total);
+                dumpable.push_back(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
+            });
             EXPECT_EQ(folder_files(server.site()), publication.files()) << week;
             EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+            EXPECT_EQ(dumpable, std::vector<int>(4, 0));
+            EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 1);
         }
         // The test of the settings writes nothing that stays.
         test_upload(server.options());
@@ -198,6 +208,94 @@ TEST(SiteUpload, RefusalsSayWhyAndLeaveTheSiteAsItWas) {
         }
         EXPECT_EQ(folder_files(site), (std::vector<std::pair<std::string, std::string>>{{"index.html", "the old page"}}));
         fs::remove(site / "index.html");
+    }
+}
+
+// The server's host key against known_hosts files as OpenSSH's client reads
+// them, on real servers: an Ed25519 (and ECDSA) one, an RSA-only one, and an
+// RSA-only one that still signs with SHA-1.  An empty expectation is a login.
+TEST(SiteUpload, HostKeysAreCheckedAsOpenSshChecksThem) {
+    const SshServer modern(SshServerOptions{false, {"ed25519", "ecdsa"}, ""});
+    const SshServer rsa(SshServerOptions{false, {"rsa"}, ""});
+    const SshServer rsa_sha1(SshServerOptions{false, {"rsa"}, "HostKeyAlgorithms +ssh-rsa"});
+    const auto name = [](const SshServer& server, int offset = 0) {
+        return "[127.0.0.1]:" + std::to_string(server.port() + offset);
+    };
+    // A line the SSH library's own reader stops at: a key type it does not know.
+    const std::string type = "sk-ssh-ed25519@openssh.com";
+    const std::string unknown_type_key =
+        type + " " + base64_unpadded(std::string("\0\0\0\x1a", 4) + type + std::string(36, '\x07'));
+    const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);
+    const bool sha1_rsa_only = std::string(curl->libssh_version).starts_with("libssh2/1.10");
+    struct Case {
+        const char* label;
+        const SshServer& server;
+        std::string known_hosts;
+        std::string said;  // a part of the refusal; empty for a login
+        bool hashed = false;
+    };
+    const std::vector<Case> cases = {
+        {"listed with its port", modern, name(modern) + " " + modern.host_key() + "\n", ""},
+        {"only its ECDSA key listed", modern, name(modern) + " " + modern.host_key("ecdsa") + "\n", ""},
+        {"revoked", modern, name(modern) + " " + modern.host_key() + "\n@revoked * " + modern.host_key() + "\n",
+         "is marked @revoked in"},
+        {"Windows line ends", modern, "# the station's server\r\n" + name(modern) + " " + modern.host_key() + "\r\n",
+         ""},
+        {"unreadable lines before the right one", modern,
+         "other.example.org " + unknown_type_key + "\n" + name(modern) + "\n" + name(modern) + " " +
+             modern.host_key() + "\n",
+         ""},
+        {"no port is port 22 only", modern, "127.0.0.1 " + modern.host_key() + "\n", "is not in"},
+        {"another port", modern, name(modern, 1) + " " + modern.host_key() + "\n", "is not in"},
+        {"hashed", modern, name(modern) + " " + modern.host_key() + "\n", "", true},
+        {"hashed for another port", modern, name(modern, 1) + " " + modern.host_key() + "\n", "is not in", true},
+        {"RSA only", rsa, name(rsa) + " " + rsa.host_key("rsa") + "\n",
+         sha1_rsa_only ? "only with the old ssh-rsa (SHA-1) signatures" : ""},
+        {"RSA only, signing with SHA-1", rsa_sha1, name(rsa_sha1) + " " + rsa_sha1.host_key("rsa") + "\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TempDir dir;
+        const std::string known_hosts = dir.write("known_hosts", c.known_hosts);
+        if (c.hashed) {
+            ASSERT_EQ(run_process({"ssh-keygen", "-q", "-H", "-f", known_hosts}).exit_status, 0);
+            ASSERT_TRUE(read_file(known_hosts).starts_with("|1|"));
+        }
+        UploadOptions options;
+        options.target = parse_upload_url(c.server.url());
+        options.key_file = c.server.client_key();
+        options.known_hosts = known_hosts;
+        try {
+            test_upload(options);
+            EXPECT_EQ(c.said, "") << "logged in";
+        } catch (const UploadError& error) {
+            EXPECT_NE(c.said, "") << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
+        }
+    }
+}
+
+// A password that an FTP server would end at a line break (and read what
+// follows as commands of its own) or that a NUL would cut short never reaches
+// a server: the file the rest would delete is still there.
+TEST(SiteUpload, APasswordWithALineBreakOrNulNeverReachesTheServer) {
+    const FtpServer server(false, kPassword);
+    std::ofstream(server.site() / "keep.txt", std::ios::binary) << "kept";
+    for (const std::string& tail : {std::string("\r\nDELE keep.txt"), std::string("\nDELE keep.txt"),
+                                   std::string("\0DELE keep.txt", 14)}) {
+        UploadOptions options;
+        options.target = parse_upload_url(server.url());
+        options.allow_plain_ftp = true;
+        options.password = kPassword + tail;
+        try {
+            upload_files(options, Publication("2026-12-14").paths);
+            ADD_FAILURE() << "no error";
+        } catch (const UploadError& error) {
+            EXPECT_NE(std::string(error.what()).find("the password holds a line break or a NUL character"),
+                      std::string::npos) << error.what();
+            EXPECT_EQ(std::string(error.what()).find(kPassword), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(folder_files(server.site()), (std::vector<std::pair<std::string, std::string>>{{"keep.txt", "kept"}}));
     }
 }
 

@@ -67,6 +67,28 @@ TEST(UploadTarget, RefusesAddressesWithAReason) {
         {"ftps://radio:Secret123@host/www/",
          "upload_url: a password does not belong in settings.json; give it in TALLOMAR_UPLOAD_PASSWORD or store it "
          "with the window's \"Upload password\u2026\""},
+        // A password in an address of the wrong form is not repeated either.
+        {"https://root:hunter2@example.org/",
+         "upload_url: the address must start with sftp://, ftps:// or ftp://: https://\u2026@example.org/"},
+        {"sftp:/root:hunter2@example.org/www/",
+         "upload_url: the address must start with sftp://, ftps:// or ftp://: sftp:/\u2026@example.org/www/"},
+        {"root:hunter2@example.org/www/",
+         "upload_url: the address must start with sftp://, ftps:// or ftp://: \u2026@example.org/www/"},
+        {"ftp//root:hunter2@example.org/",
+         "upload_url: the address must start with sftp://, ftps:// or ftp://: \u2026@example.org/"},
+        // Characters that would end the user name, or the host part, early.
+        {"sftp://radio#x@example.org/www/",
+         "upload_url: the user name holds \"#\", which must be written as %23: sftp://radio#x@example.org/www/"},
+        {"sftp://radio?x@example.org/www/",
+         "upload_url: the user name holds \"?\", which must be written as %3F: sftp://radio?x@example.org/www/"},
+        {"ftps://web@radio@ftp.example.org/",
+         "upload_url: the user name holds \"@\", which must be written as %40: ftps://web@radio@ftp.example.org/"},
+        {"sftp://radio@example.org#x/www/",
+         "upload_url: the address holds a query or a fragment: sftp://radio@example.org#x/www/"},
+        {"ftp://radio%0D%0ADELE%20index.html@host/",
+         "upload_url: the user name holds a control character: ftp://radio%0D%0ADELE%20index.html@host/"},
+        {"ftp://radio@host/www%0ADELE%20index.html/",
+         "upload_url: the folder holds a control character: ftp://radio@host/www%0ADELE%20index.html/"},
     };
     for (const auto& c : cases) {
         try {
@@ -74,6 +96,7 @@ TEST(UploadTarget, RefusesAddressesWithAReason) {
             ADD_FAILURE() << c.url;
         } catch (const ConfigurationError& error) {
             EXPECT_EQ(std::string(error.what()), c.message);
+            EXPECT_EQ(std::string(error.what()).find("hunter2"), std::string::npos) << c.url;
         }
     }
 }

@@ -103,18 +103,28 @@ std::string current_user() {
     return entry ? entry->pw_name : "root";
 }
 
-SshServer::SshServer(bool read_only) {
+SshServer::SshServer(bool read_only) : SshServer(SshServerOptions{read_only, {"ed25519"}, ""}) {}
+
+SshServer::SshServer(const SshServerOptions& options) {
+    const bool read_only = options.read_only;
     fs::create_directories(site());
-    for (const char* key : {"host_key", "client_key", "other_key"})
+    for (const char* key : {"client_key", "other_key"})
         run({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", key, "-f", dir_.file(key)});
+    // The first host key is "host_key", the others "host_key_{type}".
+    std::string host_keys;
+    for (const std::string& type : options.host_key_types) {
+        const std::string file = dir_.file(host_keys.empty() ? "host_key" : "host_key_" + type);
+        run({"ssh-keygen", "-q", "-t", type, "-N", "", "-C", "host_key", "-f", file});
+        if (host_keys.empty()) fs::copy_file(file + ".pub", dir_.file("host_key_" + type + ".pub"));
+        host_keys += "HostKey " + file + "\n";
+    }
     dir_.write("authorized_keys", dir_.read("client_key.pub"));
     port_ = free_port();
     const std::string host = "[127.0.0.1]:" + std::to_string(port_) + " ";
     dir_.write("known_hosts", host + first_words(dir_.read("host_key.pub"), 2) + "\n");
     dir_.write("other_known_hosts", host + first_words(dir_.read("other_key.pub"), 2) + "\n");
-    dir_.write("sshd_config", "Port " + std::to_string(port_) +
-                                  "\nListenAddress 127.0.0.1\nHostKey " + dir_.file("host_key") +
-                                  "\nAuthorizedKeysFile " + dir_.file("authorized_keys") +
+    dir_.write("sshd_config", "Port " + std::to_string(port_) + "\nListenAddress 127.0.0.1\n" + host_keys +
+                                  options.extra_config + "\nAuthorizedKeysFile " + dir_.file("authorized_keys") +
                                   "\nPidFile " + dir_.file("sshd.pid") +
                                   "\nUsePAM no\nStrictModes no\nPasswordAuthentication no\n"
                                   "KbdInteractiveAuthentication no\nSubsystem sftp internal-sftp" +
@@ -150,6 +160,10 @@ void SshServer::stop() {
 
 std::string SshServer::url() const {
     return "sftp://" + current_user() + "@127.0.0.1:" + std::to_string(port_) + site().string() + "/";
+}
+
+std::string SshServer::host_key(const std::string& type) const {
+    return first_words(dir_.read("host_key_" + type + ".pub"), 2);
 }
 
 std::string SshServer::host_key_fingerprint() const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -17,11 +18,20 @@ namespace tallomar::testing {
 // The name of the user this process runs as.
 std::string current_user();
 
+struct SshServerOptions {
+    // A read-only server lets the client log in and read, and refuses every write.
+    bool read_only = false;
+    // The types of its host keys, as ssh-keygen -t takes them.
+    std::vector<std::string> host_key_types = {"ed25519"};
+    // Lines added to sshd_config.
+    std::string extra_config;
+};
+
 class SshServer {
 public:
-    // Throws std::runtime_error when sshd does not start.  A read-only
-    // server lets the client log in and read, and refuses every write.
+    // Throws std::runtime_error when sshd does not start.
     explicit SshServer(bool read_only = false);
+    explicit SshServer(const SshServerOptions& options);
     ~SshServer();
 
     int port() const { return port_; }
@@ -30,8 +40,10 @@ public:
     std::string url() const;
     std::string client_key() const { return dir_.file("client_key"); }
     std::string known_hosts() const { return dir_.file("known_hosts"); }
-    // The host key's fingerprint as ssh-keygen -l writes it ("SHA256:…").
+    // The (first) host key's fingerprint as ssh-keygen -l writes it ("SHA256:…").
     std::string host_key_fingerprint() const;
+    // A host key's type and base64 ("ssh-ed25519 AAAA…"), as known_hosts lists it.
+    std::string host_key(const std::string& type = "ed25519") const;
     // Another key pair: a host key the client does not know, or a client key
     // the server does not take.
     std::string other_key() const { return dir_.file("other_key"); }

@@ -1,9 +1,11 @@
 #include "gui/public_calendar/upload_password_dialog.h"
 
+#include <string_view>
 #include <utility>
 
 #include "public/site_upload.h"
 #include "util/errors.h"
+#include "util/secret_memory.h"
 #include "util/text.h"
 
 namespace tallomar {
@@ -106,9 +108,18 @@ std::string UploadPasswordDialog::problem() const {
 
 bool UploadPasswordDialog::store() {
     if (!is_open()) return false;
-    const std::string password = entry_.call({"get"}).text();
+    std::string password = entry_.call({"get"}).text();
+    const struct Cleared {
+        std::string& text;
+        ~Cleared() { clear_secret(text); }
+    } cleared{password};
     if (password.empty()) {
         problem_label_.configure({{"-text", "Enter the password."}});
+        return false;
+    }
+    // The store would cut it at a NUL, and an FTP server end it at a line break.
+    if (password.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        problem_label_.configure({{"-text", "The password cannot hold a line break or a NUL character."}});
         return false;
     }
     try {

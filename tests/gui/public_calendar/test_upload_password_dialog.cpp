@@ -67,6 +67,19 @@ TEST_F(UploadPasswordDialogTest, OkStoresThePasswordUnderTheAddressAndNothingEls
              interp_.call({".upload_password.body.buttons.ok", "invoke"});
          },
          false, "Enter the password."},
+        // A NUL would cut the stored password short, a line break end it early for an FTP server.
+        {"OK with a NUL typed",
+         [&] {
+             interp_.call({".upload_password.body.password", "insert", "end", std::string("\0tail", 5)});
+             interp_.call({".upload_password.body.buttons.ok", "invoke"});
+         },
+         false, "The password cannot hold a line break or a NUL character."},
+        {"OK with a line break pasted",
+         [&] {
+             interp_.call({".upload_password.body.password", "insert", "end", "\r\nDELE index.html"});
+             interp_.call({".upload_password.body.buttons.ok", "invoke"});
+         },
+         false, "The password cannot hold a line break or a NUL character."},
     };
     open_station();
     for (const Case& c : cases) {
