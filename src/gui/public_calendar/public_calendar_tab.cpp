@@ -42,7 +42,7 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
             {[this](CandidateRow& row) { select_row(row); }, [this] { preview_._refresh_preview(); }}),
       editor_(life_, child(panes_, "right"), [this] { _editor_applied(); }),
       dialogs_(dialogs_for(parent, surroundings.dialogs, own_dialogs_)),
-      preview_(life_, child(panes_, "right"), list_, runtimes_, config_.filename, [this] { return station(); }),
+      preview_(life_, child(panes_, "right"), list_, events, runtimes_, config_.filename, [this] { return station(); }),
       publish_(life_, toolbar_, list_, editor_, config_, settings, dialogs_, std::move(surroundings.website)),
       station_(life_, toolbar_, publish_.settings(), dialogs_, host_time_zone_,
                [this, saved = std::move(surroundings.station_saved)] {

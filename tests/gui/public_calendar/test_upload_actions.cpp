@@ -131,7 +131,7 @@ TEST_F(UploadActionsTest, TheWindowStaysResponsiveDuringTheUpload) {
     const Server server = sftp(std::make_shared<SshServer>());
     std::atomic<bool> timer_ran = false;
     std::atomic<bool> timer_ran_during_upload = false;
-    uploads_.upload = [&](const UploadOptions& options, const std::vector<std::string>& files,
+    uploads_.upload = [&](const UploadOptions& options, const std::vector<FileContent>& files,
                           const UploadProgress& progress) {
         upload_files(options, files, [&](std::size_t done, std::size_t total) {
             progress(done, total);
@@ -259,7 +259,7 @@ TEST_F(UploadActionsTest, ClosingTheTabDuringAnUploadCancelsItAndWaitsForIt) {
         SCOPED_TRACE(widgets_first ? "widgets first" : "tab first");
         std::atomic<bool> started = false, saw_cancel = false, ended = false;
         // Waits for the cancel flag as a transfer to a silent server would.
-        uploads_.upload = [&](const UploadOptions& options, const std::vector<std::string>&, const UploadProgress& progress) {
+        uploads_.upload = [&](const UploadOptions& options, const std::vector<FileContent>&, const UploadProgress& progress) {
             progress(0, 4);
             started = true;
             saw_cancel = poll_until([&] { return options.cancel && options.cancel->load(); });
@@ -347,7 +347,7 @@ TEST_F(UploadWindowTest, TheStatusBarFollowsTheUpload) {
 TEST_F(UploadWindowTest, ClosingTheWindowDuringAnUploadEndsIt) {
     std::atomic<bool> started = false, saw_cancel = false;
     UploadServices uploads;
-    uploads.upload = [&](const UploadOptions& options, const std::vector<std::string>&, const UploadProgress&) {
+    uploads.upload = [&](const UploadOptions& options, const std::vector<FileContent>&, const UploadProgress&) {
         started = true;
         saw_cancel = poll_until([&] { return options.cancel->load(); });
         throw UploadError(options.target.url + ": the upload was cancelled");
