@@ -63,13 +63,14 @@ PublicCalendarEngine::PublicCalendarEngine(int repeat_minutes, int tolerance_min
 
 std::vector<PublicProgramBlock> PublicCalendarEngine::detect(const RunTimeList& runtimes,
                                                              const PublicCalendarConfig& config,
-                                                             std::size_t max_blocks) const {
+                                                             const BlockLimit& limit) const {
     const std::set<std::string> ids = config.selected_ids();
     if (runtimes.empty() || ids.empty()) return {};
     std::vector<RunTimeGroup> groups = group_by_event_and_date(runtimes, ids);
     // The blocks are counted before any is made: a week of too many is
     // refused before it takes the memory.
     std::size_t total = 0;
+    std::size_t counted = 0;
     std::map<std::string, std::size_t> per_event;
     for (RunTimeGroup& group : groups) {
         std::stable_sort(group.runtimes.begin(), group.runtimes.end(), starts_earlier);
@@ -77,9 +78,12 @@ std::vector<PublicProgramBlock> PublicCalendarEngine::detect(const RunTimeList& 
                              group.runtimes.end());
         const std::size_t chains = _count_chains(group.runtimes);
         total += chains;
+        if (!group.runtimes.empty() && limit.counted_before && group.runtimes.front()->start >= *limit.counted_before)
+            continue;
+        counted += chains;
         per_event[group.event_id] += chains;
     }
-    if (total > max_blocks) refuse_blocks(max_blocks, groups, per_event);
+    if (counted > limit.max_blocks) refuse_blocks(limit.max_blocks, groups, per_event);
     std::vector<PublicProgramBlock> blocks;
     blocks.reserve(total);
     for (const RunTimeGroup& group : groups) {

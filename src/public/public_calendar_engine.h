@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ struct PublicProgramBlock {
 // gone wrong (a Minutes list of thousands of values) makes one.
 inline constexpr std::size_t MAX_WEEK_BLOCKS = 10'000;
 
+// How many blocks detect() may find: at most `max_blocks` that start before
+// `counted_before` (all of them when it is not set).
+struct BlockLimit {
+    std::size_t max_blocks = MAX_WEEK_BLOCKS;
+    std::optional<DateTime> counted_before = std::nullopt;
+};
+
 class PublicCalendarEngine {
 public:
     explicit PublicCalendarEngine(int repeat_minutes = 60, int tolerance_minutes = 10);
@@ -45,10 +53,10 @@ public:
     // Blocks of the selected events, in start order; the run times may come in
     // any order.  Starts of one event at the same second count as one start
     // (the analyser still sees them all).  Throws SchedulerFileError, before
-    // making a block, when they would be more than `max_blocks` (naming the
-    // event that forms the most).  Neither argument is changed.
+    // making a block, when they would be more than the limit allows (naming
+    // the event that forms the most).  Neither argument is changed.
     std::vector<PublicProgramBlock> detect(const RunTimeList& runtimes, const PublicCalendarConfig& config,
-                                           std::size_t max_blocks = MAX_WEEK_BLOCKS) const;
+                                           const BlockLimit& limit = {}) const;
 
     // Steps of detect().
     // Whether `next` follows `previous` by repeat +- tolerance minutes,

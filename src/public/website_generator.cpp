@@ -202,7 +202,10 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
 std::vector<PublicProgramBlock> page_blocks(const RunTimeList& week, const RunTimeList& monday_after,
                                             const DateTime& monday, const PublicCalendarConfig& selection) {
     const DateTime week_end = monday.date().add_days(7);
-    return visible_blocks(PublicCalendarEngine().detect(with_following(week, monday_after, week_end), selection),
+    // The Monday after only tells where Sunday's programs end: its own
+    // blocks do not count toward the week's limit.
+    return visible_blocks(PublicCalendarEngine().detect(with_following(week, monday_after, week_end), selection,
+                                                        {MAX_WEEK_BLOCKS, week_end}),
                           week_end);
 }
 

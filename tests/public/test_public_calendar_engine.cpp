@@ -132,14 +132,17 @@ TEST(PublicCalendarEngine, AWeekOfTooManyBlocksIsRefusedNamingItsLargestEvent) {
         }
     // 3 + 72 blocks.
     try {
-        PublicCalendarEngine().detect(runtimes, config, 74);
+        PublicCalendarEngine().detect(runtimes, config, {74});
         ADD_FAILURE() << "not refused";
     } catch (const SchedulerFileError& error) {
         EXPECT_EQ(std::string(error.what()),
                   "the week has more than 74 program blocks to publish (event ID \"2\", TaskName \"Event 2\" alone "
                   "forms 72); check that event's timing in the scheduler file");
     }
-    EXPECT_EQ(PublicCalendarEngine().detect(runtimes, config, 75).size(), 75u);
+    EXPECT_EQ(PublicCalendarEngine().detect(runtimes, config, {75}).size(), 75u);
+    // Blocks from the limit's date on do not count: Thursday's are left out.
+    EXPECT_EQ(PublicCalendarEngine().detect(runtimes, config, {3, at(3, 0)}).size(), 75u);
+    EXPECT_THROW(PublicCalendarEngine().detect(runtimes, config, {2, at(3, 0)}), SchedulerFileError);
     EXPECT_EQ(PublicCalendarEngine().detect(runtimes, config).size(), 75u);
 }
 
