@@ -5,7 +5,10 @@
 // and the analyser on one large same-second group.  Every case runs in a
 // process of its own, so its peak memory is its own.
 //
-// Usage: tallomar_bench_table [program folder]   (default: this program's folder)
+// Usage: tallomar_bench_table [program folder] [baseline tallomar-website]
+//   program folder: where tallomar and tallomar-website are (default: this
+//   program's folder); a baseline (the last release's tallomar-website) runs
+//   on the same stations, its rows beside this build's.
 // The programs run in generated working folders, with a stand-in xdg-open
 // first on PATH so that no browser starts.
 // The desktop rows need an X display ($DISPLAY); scripts/bench provides one.
@@ -54,6 +57,7 @@ constexpr double kRepeatBelowSeconds = 3.0;
 struct Measured {
     double seconds = 0;
     double peak_mb = 0;
+    double cpu_seconds = 0;      // user and system time of a program run (0: not measured)
     std::vector<double> values;  // what an in-process case reports besides its time
     std::string failure;         // empty when the case ran to its end
 };
@@ -61,6 +65,11 @@ struct Measured {
 double since(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
 
 double peak_mb_of(const rusage& usage) { return static_cast<double>(usage.ru_maxrss) / 1024.0; }
+
+double cpu_seconds_of(const rusage& usage) {
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 std::string exit_text(int status) {
     if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
@@ -101,7 +110,7 @@ Measured run_program(const std::vector<std::string>& argv, const fs::path& folde
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    Measured m{since(begin), peak_mb_of(usage), {}, {}};
+    Measured m{since(begin), peak_mb_of(usage), cpu_seconds_of(usage), {}, {}};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) m.failure = exit_text(status) + " " + first_error_line(folder);
     return m;
 }
@@ -145,7 +154,7 @@ Measured run_to_window(testing::X11Display& display, const std::vector<std::stri
 // peak memory from the child's resource usage.
 Measured in_child(const std::function<std::vector<double>()>& work) {
     int fds[2];
-    if (pipe(fds) != 0) return {0, 0, {}, "no pipe"};
+    if (pipe(fds) != 0) return {0, 0, 0, {}, "no pipe"};
     std::cout.flush();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -216,6 +225,22 @@ fs::path station_folder(const fs::path& root, std::size_t events) {
     return folder;
 }
 
+// A working folder whose one selected event repeats one minute `repeats`
+// times in every hour of every day: starts that are one for the page.
+fs::path repeated_minutes_folder(const fs::path& root, std::size_t repeats) {
+    const fs::path folder = root / ("repeated-" + std::to_string(repeats));
+    fs::create_directories(folder / "export");
+    write_text(folder / "settings.json", station_settings((folder / "export").string()));
+    std::string minutes = "0";
+    for (std::size_t i = 1; i < repeats; ++i) minutes += ",0";
+    write_text(folder / "Admin.sdl", "[event1]\r\nID=zeros\r\nTaskName=Zeros\r\nEnabledEvent=1\r\nUseDaysOfWeek=1\r\n"
+                                     "Days=1111111\r\nHours=111111111111111111111111\r\nMinutes=" + minutes +
+                                         "\r\nTimeType=1\r\n");
+    write_text(folder / "public_calendar.json",
+               "{\"version\": 1, \"programs\": [{\"event_id\": \"zeros\", \"public_name\": \"Zeros\"}]}\n");
+    return folder;
+}
+
 std::size_t runtimes_of(const fs::path& folder) {
     const Measured m = in_child([&] {
         fs::current_path(folder);
@@ -254,10 +279,12 @@ void print_row(const Row& row, const Row* previous) {
         exp_s = exponent(m.seconds, previous->measured.seconds, row.runtimes, previous->runtimes);
         exp_mb = exponent(m.peak_mb, previous->measured.peak_mb, row.runtimes, previous->runtimes);
     }
-    std::printf("%-28s %7s %10s %9s %9s %6s %6s  %s\n", row.what.c_str(),
+    const bool ok = m.failure.empty();
+    std::printf("%-28s %7s %10s %9s %9s %9s %6s %6s  %s\n", row.what.c_str(),
                 row.events ? std::to_string(row.events).c_str() : "", row.runtimes ? std::to_string(row.runtimes).c_str() : "",
-                m.failure.empty() ? fixed(m.seconds, 4).c_str() : "-", m.failure.empty() ? fixed(m.peak_mb, 1).c_str() : "-",
-                exp_s.c_str(), exp_mb.c_str(), (m.failure.empty() ? row.note : "failed: " + m.failure).c_str());
+                ok ? fixed(m.seconds, 4).c_str() : "-", ok && m.cpu_seconds > 0 ? fixed(m.cpu_seconds, 4).c_str() : "",
+                ok ? fixed(m.peak_mb, 1).c_str() : "-", exp_s.c_str(), exp_mb.c_str(),
+                (ok ? row.note : "failed: " + m.failure).c_str());
     std::fflush(stdout);
 }
 
@@ -268,7 +295,7 @@ std::string load_average() {
     return one + " " + five + " " + fifteen;
 }
 
-int run(const fs::path& programs) {
+int run(const fs::path& programs, const std::optional<fs::path>& baseline) {
     const fs::path root = fs::temp_directory_path() / ("tallomar-bench-" + std::to_string(getpid()));
     fs::create_directories(root / "bin");
     // The website command opens its page: this stand-in browser does nothing.
@@ -279,8 +306,8 @@ int run(const fs::path& programs) {
     std::printf("Tallomar %s benchmarks, programs in %s\nload average before: %s  (%u cores)\n\n",
                 std::string(TALLOMAR_VERSION).c_str(), programs.c_str(), load_average().c_str(),
                 std::thread::hardware_concurrency());
-    std::printf("%-28s %7s %10s %9s %9s %6s %6s  %s\n", "case", "events", "run times", "seconds", "peak MB", "exp s",
-                "exp MB", "note");
+    std::printf("%-28s %7s %10s %9s %9s %9s %6s %6s  %s\n", "case", "events", "run times", "seconds", "cpu s", "peak MB",
+                "exp s", "exp MB", "note");
 
     std::vector<fs::path> folders;
     std::vector<std::size_t> runtimes;
@@ -298,6 +325,27 @@ int run(const fs::path& programs) {
     for (std::size_t i = 0; i < kSizes.size(); ++i) {
         add({"tallomar-website", kSizes[i], runtimes[i],
              best_of([&] { return run_program({(programs / "tallomar-website").string()}, folders[i]); }), ""});
+    }
+    // The last release on the same stations, for the comparison.
+    for (std::size_t i = 0; baseline && i < kSizes.size(); ++i) {
+        add({"tallomar-website (baseline)", kSizes[i], runtimes[i],
+             best_of([&] { return run_program({baseline->string()}, folders[i]); }), baseline->string()});
+    }
+
+    // One event's Minutes list of one value repeated: 2,976 values (500,000
+    // starts at 24 x 7 seconds), and 29,761, just under the limit of starts.
+    for (const std::size_t repeats : {std::size_t{2'976}, std::size_t{29'761}}) {
+        const fs::path folder = repeated_minutes_folder(root, repeats);
+        const std::size_t starts = repeats * 24 * 7;
+        add({"website: repeated minutes", 1, starts,
+             best_of([&] { return run_program({(programs / "tallomar-website").string()}, folder); }),
+             std::to_string(repeats) + " values"});
+        // The last release took gigabytes for the smaller one; the larger it
+        // cannot finish.
+        if (baseline && repeats < 10'000)
+            add({"website: repeated (baseline)", 1, starts,
+                 best_of([&] { return run_program({baseline->string()}, folder); }),
+                 std::to_string(repeats) + " values"});
     }
 
     // One connection for the whole run: a display server without clients resets
@@ -384,5 +432,7 @@ int run(const fs::path& programs) {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const fs::path programs = argc > 1 ? fs::absolute(argv[1]) : fs::absolute(argv[0]).parent_path();
-    return tallomar::bench::run(programs);
+    const std::optional<fs::path> baseline =
+        argc > 2 ? std::optional<fs::path>(fs::absolute(argv[2])) : std::nullopt;
+    return tallomar::bench::run(programs, baseline);
 }

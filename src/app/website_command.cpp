@@ -27,7 +27,7 @@ int website_main(const std::vector<std::string>& arguments) {
     const CommandLine<WebsiteOptions> command_line = parse_website_command_line(arguments);
     if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return finish(*exit);
     const auto& options = std::get<WebsiteOptions>(command_line);
-    std::string path;
+    WrittenPublication written;
     UploadOptions upload;
     bool upload_after = false;
     try {
@@ -37,14 +37,17 @@ int website_main(const std::vector<std::string>& arguments) {
             upload = upload_options(settings, std::nullopt);
             upload.password = find_upload_password(upload.target.url);
         }
-        path = PublicCalendarWebsiteGenerator().generate(options.open_browser, options.output_directory, options.week);
-        std::cout << "Generated: " << one_line(path) << std::endl;
+        written = PublicCalendarWebsiteGenerator().publish(options.open_browser, options.output_directory, options.week);
+        std::cout << "Generated: " << one_line(written.publication.page_file) << std::endl;
     } catch (const std::exception& error) {
         return report_failure(error);
     }
     if (!upload_after) return 0;
+    // The bytes just written, with the folder still locked: no other run
+    // writes there, or uploads from there into the same server folder, until
+    // this upload has ended.
     try {
-        const std::vector<std::string> files = published_files(path);
+        const std::vector<FileContent>& files = written.publication.files;
         upload_files(upload, files);
         std::cout << "Uploaded: " << one_line(upload.target.url) << " (" << files.size() << " files)" << std::endl;
         return 0;

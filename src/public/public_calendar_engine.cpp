@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "util/errors.h"
+
 namespace tallomar {
 namespace {
 
@@ -37,6 +39,22 @@ std::vector<RunTimeGroup> group_by_event_and_date(const RunTimeList& runtimes, c
 }
 
 bool starts_earlier(const RunTimePtr& a, const RunTimePtr& b) { return a->start < b->start; }
+bool same_start(const RunTimePtr& a, const RunTimePtr& b) { return a->start == b->start; }
+
+// The refusal of a week of more than `max_blocks` blocks, naming the event
+// that forms the most (`per_event`: the blocks of each event's groups).
+[[noreturn]] void refuse_blocks(std::size_t max_blocks, const std::vector<RunTimeGroup>& groups,
+                                const std::map<std::string, std::size_t>& per_event) {
+    const auto most = std::max_element(per_event.begin(), per_event.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto group = std::find_if(groups.begin(), groups.end(),
+                                    [&](const RunTimeGroup& g) { return g.event_id == most->first; });
+    const Event& event = *group->runtimes.front()->event;
+    throw SchedulerFileError("the week has more than " + std::to_string(max_blocks) +
+                             " program blocks to publish (event ID \"" + event.id + "\", TaskName \"" + event.name +
+                             "\" alone forms " + std::to_string(most->second) +
+                             "); check that event's timing in the scheduler file");
+}
 
 }  // namespace
 
@@ -44,32 +62,62 @@ PublicCalendarEngine::PublicCalendarEngine(int repeat_minutes, int tolerance_min
     : repeat_minutes(repeat_minutes), tolerance_minutes(tolerance_minutes) {}
 
 std::vector<PublicProgramBlock> PublicCalendarEngine::detect(const RunTimeList& runtimes,
-                                                             const PublicCalendarConfig& config) const {
+                                                             const PublicCalendarConfig& config,
+                                                             const BlockLimit& limit) const {
     const std::set<std::string> ids = config.selected_ids();
     if (runtimes.empty() || ids.empty()) return {};
-    std::vector<PublicProgramBlock> blocks;
-    for (RunTimeGroup& group : group_by_event_and_date(runtimes, ids)) {
+    std::vector<RunTimeGroup> groups = group_by_event_and_date(runtimes, ids);
+    // The blocks are counted before any is made: a week of too many is
+    // refused before it takes the memory.
+    std::size_t total = 0;
+    std::size_t counted = 0;
+    std::map<std::string, std::size_t> per_event;
+    for (RunTimeGroup& group : groups) {
         std::stable_sort(group.runtimes.begin(), group.runtimes.end(), starts_earlier);
-        const std::vector<RunTimeList> chains = _build_chains(group.runtimes);
+        group.runtimes.erase(std::unique(group.runtimes.begin(), group.runtimes.end(), same_start),
+                             group.runtimes.end());
+        const std::size_t chains = _count_chains(group.runtimes);
+        total += chains;
+        if (!group.runtimes.empty() && limit.counted_before && group.runtimes.front()->start >= *limit.counted_before)
+            continue;
+        counted += chains;
+        per_event[group.event_id] += chains;
+    }
+    if (counted > limit.max_blocks) refuse_blocks(limit.max_blocks, groups, per_event);
+    std::vector<PublicProgramBlock> blocks;
+    blocks.reserve(total);
+    for (const RunTimeGroup& group : groups) {
         const PublicCalendarEntry* entry = config.get_entry(group.event_id);
         if (!entry) continue;
-        for (const RunTimeList& chain : chains) blocks.push_back(_chain_to_block(chain, *entry));
+        for (const RunTimeList& chain : _build_chains(group.runtimes)) blocks.push_back(_chain_to_block(chain, *entry));
     }
     std::stable_sort(blocks.begin(), blocks.end(),
                      [](const PublicProgramBlock& a, const PublicProgramBlock& b) { return a.start < b.start; });
     return _merge_midnight_blocks(blocks);
 }
 
+bool PublicCalendarEngine::_continues_chain(const RunTime& previous, const RunTime& next) const {
+    const std::int64_t min_gap = (std::int64_t{repeat_minutes} - tolerance_minutes) * kSecondsPerMinute;
+    const std::int64_t max_gap = (std::int64_t{repeat_minutes} + tolerance_minutes) * kSecondsPerMinute;
+    const std::int64_t gap = next.start.seconds_since(previous.start);
+    return gap >= min_gap && gap <= max_gap;
+}
+
+std::size_t PublicCalendarEngine::_count_chains(const RunTimeList& sorted_runtimes) const {
+    if (sorted_runtimes.empty()) return 0;
+    std::size_t chains = 1;
+    for (std::size_t i = 1; i < sorted_runtimes.size(); ++i)
+        if (!_continues_chain(*sorted_runtimes[i - 1], *sorted_runtimes[i])) ++chains;
+    return chains;
+}
+
 std::vector<RunTimeList> PublicCalendarEngine::_build_chains(const RunTimeList& sorted_runtimes) const {
     std::vector<RunTimeList> chains;
     if (sorted_runtimes.empty()) return chains;
-    const std::int64_t min_gap = (std::int64_t{repeat_minutes} - tolerance_minutes) * kSecondsPerMinute;
-    const std::int64_t max_gap = (std::int64_t{repeat_minutes} + tolerance_minutes) * kSecondsPerMinute;
     RunTimeList current{sorted_runtimes.front()};
     for (std::size_t i = 1; i < sorted_runtimes.size(); ++i) {
         const RunTimePtr& runtime = sorted_runtimes[i];
-        const std::int64_t gap = runtime->start.seconds_since(current.back()->start);
-        if (gap >= min_gap && gap <= max_gap) {
+        if (_continues_chain(*current.back(), *runtime)) {
             current.push_back(runtime);
         } else {
             chains.push_back(std::move(current));

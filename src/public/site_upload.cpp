@@ -336,20 +336,20 @@ UploadOptions upload_options(const Settings& settings, std::optional<std::string
     return options;
 }
 
-void upload_files(const UploadOptions& options, const std::vector<std::string>& files,
+void upload_files(const UploadOptions& options, const std::vector<FileContent>& files,
                   const UploadProgress& progress) {
     initialise_curl();
     check_protocol(options);
     const SecretHold hold;
     std::vector<std::string> names;
-    for (const std::string& file : files) names.push_back(path_text(to_path(file).filename()));
+    for (const FileContent& file : files) names.push_back(path_text(to_path(file.path).filename()));
     std::vector<std::string> sent;
     try {
         auto session = std::make_unique<Session>(options);
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (cancelled(options)) throw cancel_error(options);
             if (progress) progress(i, files.size());
-            const std::string bytes = read_file(files[i]);
+            const std::string& bytes = files[i].content;
             sent.push_back(names[i]);
             with_one_retry(session, options, "sending " + names[i],
                            [&](Session& s) { return s.put(bytes, upload_temporary_name(names[i])); });

@@ -15,6 +15,7 @@
 
 #include "source/config.h"
 #include "source/upload_target.h"
+#include "util/file_io.h"
 
 namespace tallomar {
 
@@ -56,13 +57,14 @@ UploadOptions upload_options(const Settings& settings, std::optional<std::string
 // Told before each file is sent: how many are done, of how many.
 using UploadProgress = std::function<void(std::size_t done, std::size_t total)>;
 
-// Uploads the local `files` into the target folder under their own names,
-// renamed into place in the order given once all have arrived (the page
-// last).  A connection that drops is tried once more.  On failure the
-// temporary files that reached the server are removed (when it still takes
-// a connection) and UploadError says "{url}: {reason}"; a password is never
-// part of a message.
-void upload_files(const UploadOptions& options, const std::vector<std::string>& files,
+// Uploads `files`, their bytes as given (nothing is read from the local
+// disk), into the target folder, each under the last part of its path (the
+// name it has in the export folder), renamed into place in the order given
+// once all have arrived (the page last).  A connection that drops is tried
+// once more.  On failure the temporary files that reached the server are
+// removed (when it still takes a connection) and UploadError says
+// "{url}: {reason}"; a password is never part of a message.
+void upload_files(const UploadOptions& options, const std::vector<FileContent>& files,
                   const UploadProgress& progress = {});
 
 // Logs in, writes a small file under a temporary name in the target folder

@@ -125,6 +125,12 @@ std::string PublicCalendarWebsiteGenerator::_document(const StationTexts& statio
 std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
                                                      const std::optional<std::string>& output_directory,
                                                      PublishedWeek week) const {
+    return publish(open_browser, output_directory, week).publication.page_file;
+}
+
+WrittenPublication PublicCalendarWebsiteGenerator::publish(bool open_browser,
+                                                           const std::optional<std::string>& output_directory,
+                                                           PublishedWeek week) const {
     PublicationSources sources{load_settings(), {}, {}, {}, PublicCalendarConfig(config_filename),
                                output_directory, {}};
     SchedulerController controller(Database(sources.settings, *surroundings_.warnings).load_events(),
@@ -139,34 +145,30 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
         std::ostream discard(nullptr);
         ScheduleEngine following(surroundings_.clock, discard);
         following.source_path = sources.settings.admin_sdl;
-        sources.following_runtimes = following.generate(controller.events, controller.week_offset + 1);
+        sources.following_runtimes = following.generate_day(controller.events, sources.week_start.add_days(7));
     }
     sources.selection.load(*surroundings_.warnings);
     sources.host_time_zone = surroundings_.host_time_zone ? surroundings_.host_time_zone() : std::nullopt;
     if (const auto warning = time_zone_warning(sources.settings, sources.host_time_zone, sources.week_start,
                                                sources.week_end))
         *surroundings_.warnings << *warning << std::endl;
-    const Publication publication = build(sources);
+    WrittenPublication written{build(sources), nullptr};
+    const Publication& publication = written.publication;
     create_folder(publication.folder);
-    {
-        const FolderLock lock(publication.folder, surroundings_.lock_patience);
-        // Copies that a run stopped while writing left behind.
-        for (const FileContent& file : publication.files) remove_stale_temporaries(file.path, kStaleTemporaryAge);
-        // The feeds first: a run that fails on the way keeps the earlier page.
-        write_files_atomic(publication.files, AtLink::replace);
-    }
+    written.lock = std::make_unique<FolderLock>(publication.folder, surroundings_.lock_patience);
+    // Copies that a run stopped while writing left behind.
+    for (const FileContent& file : publication.files) remove_stale_temporaries(file.path, kStaleTemporaryAge);
+    // The feeds first: a run that fails on the way keeps the earlier page.
+    write_files_atomic(publication.files, AtLink::replace);
     if (open_browser) open_in_browser(*surroundings_.opener, publication.page_file);
-    return publication.page_file;
+    return written;
 }
 
 Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sources) const {
-    // The page and both feeds show the same blocks: those that start in the
-    // week, a program of Sunday night with its end on Monday.
+    // The page and both feeds show the same blocks.
     const DateTime monday = sources.week_start.date();
-    const std::vector<PublicProgramBlock> blocks = visible_blocks(
-        PublicCalendarEngine().detect(with_following(sources.runtimes, sources.following_runtimes, monday.add_days(7)),
-                                      sources.selection),
-        monday.add_days(7));
+    const std::vector<PublicProgramBlock> blocks =
+        page_blocks(sources.runtimes, sources.following_runtimes, monday, sources.selection);
     const std::vector<ProgramEntry> entries = _program_entries(blocks, monday.add_days(7));
     // The feeds keep their English texts whatever the page's language.
     const PageTexts& texts = page_texts(sources.settings.page_language_or_default());
@@ -197,10 +199,14 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     return publication;
 }
 
-std::vector<std::string> published_files(const std::string& page) {
-    const std::filesystem::path folder = to_path(page).parent_path();
-    return {path_text(folder / CALENDAR_FEED_FILE), path_text(folder / PROGRAMS_FEED_FILE),
-            path_text(folder / NOW_PAGE_FILE), page};
+std::vector<PublicProgramBlock> page_blocks(const RunTimeList& week, const RunTimeList& monday_after,
+                                            const DateTime& monday, const PublicCalendarConfig& selection) {
+    const DateTime week_end = monday.date().add_days(7);
+    // The Monday after only tells where Sunday's programs end: its own
+    // blocks do not count toward the week's limit.
+    return visible_blocks(PublicCalendarEngine().detect(with_following(week, monday_after, week_end), selection,
+                                                        {MAX_WEEK_BLOCKS, week_end}),
+                          week_end);
 }
 
 }  // namespace tallomar

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,10 +30,6 @@ inline constexpr const char* NO_PROGRAMS_LABEL = "No programs selected";
 // Blocks of this many minutes or more (an event started around the clock) are
 // not shown.
 inline constexpr std::int64_t MAX_VISIBLE_BLOCK_MINUTES = 1080;
-
-// The files a run wrote beside its page (`page`, as generate() returns it),
-// in the order they are uploaded: the feeds and now.html, the page last.
-std::vector<std::string> published_files(const std::string& page);
 
 // The week a run publishes: the week of today, or the calendar week after it
 // (Monday to Sunday), so that a task on Sunday evening publishes the coming week.
@@ -59,7 +56,8 @@ struct GeneratorSurroundings {
 // the week published (Monday 00:00:00 to Sunday 23:59:59) and the saved
 // selection; where it was asked to write (none: the export folder); the
 // computer's time zone when known; and the run times of the Monday after the
-// week, which tell where a program running past Sunday midnight ends.
+// week (that day alone), which tell where a program running past Sunday
+// midnight ends.
 struct PublicationSources {
     Settings settings;
     RunTimeList runtimes;
@@ -83,11 +81,28 @@ StationTexts station_texts(const Settings& settings, const std::optional<std::st
 std::optional<std::string> time_zone_warning(const Settings& settings, const std::optional<std::string>& host_time_zone,
                                              const DateTime& from, const DateTime& to);
 
-// The files of one run, ready to be written together, the page last.
+// The blocks a week's page shows, and the Live Preview with it: the blocks of
+// the selected events (PublicCalendarEngine::detect) that start in the week
+// of `monday` and are visible (_is_visible), a program of Sunday night ending
+// where the run times of the Monday after (`monday_after`, that day's alone)
+// end it.  `week` holds the week's run times.  Throws as detect() does.
+std::vector<PublicProgramBlock> page_blocks(const RunTimeList& week, const RunTimeList& monday_after,
+                                            const DateTime& monday, const PublicCalendarConfig& selection);
+
+// The files of one run, ready to be written together, the page last: the
+// feeds and now.html, then index.html, in the order they are uploaded too.
 struct Publication {
     std::string folder;
     std::string page_file;
     std::vector<FileContent> files;
+};
+
+// A publication as written into its folder, with the folder's lock still
+// held: until it goes, no other run writes (or uploads from) that folder, so
+// an upload of `publication.files` sends exactly what this run wrote.
+struct WrittenPublication {
+    Publication publication;
+    std::unique_ptr<FolderLock> lock;
 };
 
 class PublicCalendarWebsiteGenerator {
@@ -111,6 +126,10 @@ public:
     // publish through here.
     std::string generate(bool open_browser = true, const std::optional<std::string>& output_directory = {},
                          PublishedWeek week = PublishedWeek::current) const;
+    // generate() that keeps what it wrote and the folder's lock, for an upload
+    // of the same bytes before any other run may write there.
+    WrittenPublication publish(bool open_browser = true, const std::optional<std::string>& output_directory = {},
+                               PublishedWeek week = PublishedWeek::current) const;
 
     // The files a run writes, from what it has read and computed; nothing is
     // read, written or printed.

@@ -228,11 +228,17 @@ void ScheduleEngine::_warn_skipped(const Event& event, const std::vector<std::st
     warnings_ << one_line(line) << "; starts built from these values are skipped.\n";
 }
 
-ScheduleEngine::EventStarts ScheduleEngine::_event_starts(const Event& event) const {
+ScheduleEngine::EventStarts ScheduleEngine::_event_starts(const Event& event, std::int64_t first_day,
+                                                          std::int64_t day_count) const {
     EventStarts starts;
     if (!event.enabled) return starts;
     if (event.use_days_of_week) starts.days = _day_mask_days(event);
     else if (event.use_date) starts.days = _dated_event_days(event);
+    if (first_day > 0 || day_count < kDaysPerWeek) {
+        const DateTime from = week_start->add_days(first_day);
+        const DateTime to = from.add_days(day_count);
+        std::erase_if(starts.days, [&](const DateTime& day) { return day < from || day >= to; });
+    }
     std::vector<std::string> ignored;
     starts.times = _event_times(event, &ignored, starts.days.size());
     if (!ignored.empty() && !starts.days.empty()) _warn_skipped(event, ignored);
@@ -240,21 +246,34 @@ ScheduleEngine::EventStarts ScheduleEngine::_event_starts(const Event& event) co
 }
 
 RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_offset) {
-    // Named values, not a structured binding: the lambdas below capture them.
-    const auto week = get_current_week(week_offset);
-    const DateTime first = week.first;
-    const DateTime last = week.second;
+    const DateTime last = get_current_week(week_offset).second;
+    return _generate_days(events, 0, kDaysPerWeek, last);
+}
+
+RunTimeList ScheduleEngine::generate_day(const EventList& events, const DateTime& day) {
+    const DateTime date = day.date();
+    const DateTime monday = date.add_days(-date.weekday());
+    // The day's own week, for the rules that look at the week's dates (the
+    // years of an every-year date), in a copy: this engine's week stays.
+    ScheduleEngine in_its_week(*this);
+    in_its_week.week_start = monday;
+    in_its_week.week_end = monday.add_days(6).at_time(23, 59, 59);
+    return in_its_week._generate_days(events, date.weekday(), 1, date.at_time(23, 59, 59));
+}
+
+RunTimeList ScheduleEngine::_generate_days(const EventList& events, std::int64_t first_day, std::int64_t day_count,
+                                           const DateTime& last_end) const {
+    const DateTime first = *week_start;
     std::vector<EventStarts> starts;
     starts.reserve(events.size());
     std::size_t count = 0;
     std::size_t largest = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
-        starts.push_back(_event_starts(*events[i]));
+        starts.push_back(_event_starts(*events[i], first_day, day_count));
         count += starts.back().count();
         if (starts.back().count() > starts[largest].count()) largest = i;
     }
     if (count > MAX_WEEK_STARTS) _refuse_week(*events[largest], starts[largest].count());
-
     // Each event's days by day of the week, in generation order (file order
     // of the events, then their days).
     struct EventDay {
@@ -278,7 +297,7 @@ RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_
     block->records.reserve(count);
     std::vector<std::uint32_t> place(static_cast<std::size_t>(kSecondsPerDay));
     std::vector<std::uint32_t> event_of;
-    for (std::size_t d = 0; d < by_day.size(); ++d) {
+    for (auto d = static_cast<std::size_t>(first_day); d < static_cast<std::size_t>(first_day + day_count); ++d) {
         const DateTime midnight = first.add_days(static_cast<std::int64_t>(d));
         const auto for_each_start = [&](auto visit) {
             for (const EventDay& entry : by_day[d])
@@ -308,7 +327,7 @@ RunTimeList ScheduleEngine::generate(const EventList& events, std::int64_t week_
             }
         }
     }
-    if (!block->records.empty()) block->records.back().end = last;
+    if (!block->records.empty()) block->records.back().end = last_end;
     return shared_list(block);
 }
 

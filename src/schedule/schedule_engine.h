@@ -67,6 +67,12 @@ public:
     // more than MAX_WEEK_STARTS starts is refused with SchedulerFileError
     // before any is built.
     RunTimeList generate(const EventList& events, std::int64_t week_offset = 0);
+    // The run times of the one date of `day` alone, as generate() lists them
+    // for that date in its week: sorted (stable), each ending where the next
+    // one starts, the last at 23:59:59 of the date.  Costs a day, not a week:
+    // what tells where a program running past a week's end stops.  The
+    // stored week is left as it was; MAX_WEEK_STARTS holds for the day.
+    RunTimeList generate_day(const EventList& events, const DateTime& day);
 
     std::optional<DateTime> week_start;
     std::optional<DateTime> week_end;
@@ -80,8 +86,14 @@ private:
         std::vector<LaunchTime> times;
         std::size_t count() const { return days.size() * times.size(); }
     };
-    // Warns about timing values that are left out, when the event runs this week.
-    EventStarts _event_starts(const Event& event) const;
+    // Its starts on the days `first_day` to `first_day` + `day_count` - 1
+    // (0 = Monday) of the stored week; warns about timing values that are
+    // left out, when the event runs on one of them.
+    EventStarts _event_starts(const Event& event, std::int64_t first_day, std::int64_t day_count) const;
+    // The run times of those days of the stored week, sorted, ends set, the
+    // last ending at `last_end`.
+    RunTimeList _generate_days(const EventList& events, std::int64_t first_day, std::int64_t day_count,
+                               const DateTime& last_end) const;
 
     static std::vector<MinutePiece> _minute_pieces(std::string_view text);
     void _warn_skipped(const Event& event, const std::vector<std::string>& ignored) const;

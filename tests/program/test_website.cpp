@@ -375,6 +375,61 @@ TEST_F(WebsiteProgram, AWeekOfTooManyStartsIsAnErrorAndKeepsTheEarlierPage) {
     EXPECT_EQ(opened(false), std::nullopt);
 }
 
+// One event whose Minutes list repeats one value thousands of times: its
+// starts at one second are one start for the page, so the run publishes a
+// few blocks (or, around the clock, none) instead of one per repeat; at the
+// limit of starts it still ends normally.
+TEST_F(WebsiteProgram, RepeatedMinutesOfAnEventAreOneStartOnThePage) {
+    const struct {
+        int repeats;
+        const char* hours;
+        std::size_t entries;
+    } cases[] = {
+        {2'976, "000000000000000000001110", 7},  // every day 20:00 to 23:00
+        {2'976, "111111111111111111111111", 0},  // around the clock: not shown
+        {29'761, "111111111111111111111111", 0},  // 4,999,848 starts
+    };
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    dir.write("work/public_calendar.json", R"({"programs": [{"event_id": "zeros", "public_name": "Zeros"}]})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.repeats) + " " + c.hours);
+        std::string minutes = "0";
+        for (int i = 1; i < c.repeats; ++i) minutes += ",0";
+        dir.write("work/Admin.sdl", std::string("[event1]\nID=zeros\nTaskName=Zeros\nEnabledEvent=1\nUseDaysOfWeek=1\n"
+                                                "Days=1111111\nHours=") + c.hours + "\nMinutes=" + minutes +
+                                        "\nTimeType=1\n");
+        const ProcessResult result = run_with({"--no-open"});
+        ASSERT_EQ(result.exit_status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const nlohmann::json entries = nlohmann::json::parse(dir.read("work/site/programs.json"))["programs"];
+        ASSERT_EQ(entries.size(), c.entries);
+        for (const auto& entry : entries) {
+            EXPECT_EQ(entry["start_time"], "20:00");
+            EXPECT_EQ(entry["end_time"], "23:00");
+        }
+    }
+}
+
+// A week of more program blocks than a page can hold (an event at every
+// minute of every hour: 10,080 blocks) is refused in one line naming the
+// event, and the earlier page stays.
+TEST_F(WebsiteProgram, AWeekOfTooManyBlocksIsAnErrorAndKeepsTheEarlierPage) {
+    std::string minutes = "0";
+    for (int i = 1; i < 60; ++i) minutes += "," + std::to_string(i);
+    dir.write("work/Admin.sdl", "[event1]\nID=flood\nTaskName=Flood\nEnabledEvent=1\nUseDaysOfWeek=1\nDays=1111111\n"
+                                "Hours=111111111111111111111111\nMinutes=" + minutes + "\nTimeType=1\n");
+    dir.write("work/public_calendar.json", R"({"programs": [{"event_id": "flood", "public_name": "Flood"}]})");
+    settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    dir.write("work/site/index.html", "earlier page");
+    const ProcessResult result = run();
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "Scheduler file error: the week has more than 10000 program blocks to publish (event ID "
+                          "\"flood\", TaskName \"Flood\" alone forms 10080); check that event's timing in the "
+                          "scheduler file\n");
+    EXPECT_EQ(dir.read("work/site/index.html"), "earlier page");
+    EXPECT_EQ(opened(false), std::nullopt);
+}
+
 // A scheduler file without a single event section (empty, or caught while it
 // is written) would publish an empty week over a good page: the run fails,
 // writes nothing and keeps the earlier page and feeds.

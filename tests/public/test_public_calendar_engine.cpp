@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/public_printers.h"
+#include "util/errors.h"
 
 namespace tallomar {
 namespace {
@@ -105,13 +106,44 @@ TEST(PublicCalendarEngine, ChainBoundsStepsAndMidnight) {
          {block(at(0, 20), at(0, 21), 1), block(at(0, 20, 30), at(0, 21, 30), 1), block(at(0, 21), at(0, 22), 1),
           block(at(0, 21, 30), at(0, 22, 30), 1)}},
         {"every two hours", {at(0, 20), at(0, 22)}, {block(at(0, 20), at(0, 21), 1), block(at(0, 22), at(0, 23), 1)}},
-        {"same start twice", {at(0, 20), at(0, 20)}, {block(at(0, 20), at(0, 21), 1), block(at(0, 20), at(0, 21), 1)}},
+        {"same start twice is one start", {at(0, 20), at(0, 20)}, {block(at(0, 20), at(0, 21), 1)}},
+        {"an hourly chain with each start repeated", {at(0, 20), at(0, 20), at(0, 21), at(0, 21), at(0, 21), at(0, 22)},
+         {block(at(0, 20), at(0, 23), 3)}},
         {"rhythm off the full hour joins", {at(0, 22, 30), at(0, 23, 30), at(1, 0, 30), at(1, 1, 30)},
          {block(at(0, 22, 30), at(1, 2, 30), 4)}},
         {"rhythm broken at midnight", {at(0, 23), at(1, 0, 5), at(1, 1, 5)},
          {block(at(0, 23), at(1, 0), 1), block(at(1, 0, 5), at(1, 2, 5), 2)}},
         {"input in any order", {at(1, 1), at(0, 23), at(1, 0), at(0, 22)}, {block(at(0, 22), at(1, 2), 4)}},
     });
+}
+
+// A week of more blocks than a page can hold is refused before any is made,
+// naming the event that forms the most; at the limit it is detected.  Starts
+// repeated at one second do not count twice.
+TEST(PublicCalendarEngine, AWeekOfTooManyBlocksIsRefusedNamingItsLargestEvent) {
+    const EventPtr small = make_event("1");
+    const EventPtr large = make_event("2");
+    const PublicCalendarConfig config = selection_of({kEntry, {"2", "Every Few Minutes"}});
+    RunTimeList runtimes = runtimes_of(small, {at(0, 20), at(1, 20), at(2, 20)});
+    for (int minute = 0; minute < 60; minute += 20)  // three one-hour blocks an hour, none chained
+        for (int hour = 0; hour < 24; ++hour) {
+            runtimes.push_back(make_runtime(large, at(3, hour, minute)));
+            runtimes.push_back(make_runtime(large, at(3, hour, minute)));
+        }
+    // 3 + 72 blocks.
+    try {
+        PublicCalendarEngine().detect(runtimes, config, {74});
+        ADD_FAILURE() << "not refused";
+    } catch (const SchedulerFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "the week has more than 74 program blocks to publish (event ID \"2\", TaskName \"Event 2\" alone "
+                  "forms 72); check that event's timing in the scheduler file");
+    }
+    EXPECT_EQ(PublicCalendarEngine().detect(runtimes, config, {75}).size(), 75u);
+    // Blocks from the limit's date on do not count: Thursday's are left out.
+    EXPECT_EQ(PublicCalendarEngine().detect(runtimes, config, {3, at(3, 0)}).size(), 75u);
+    EXPECT_THROW(PublicCalendarEngine().detect(runtimes, config, {2, at(3, 0)}), SchedulerFileError);
+    EXPECT_EQ(PublicCalendarEngine().detect(runtimes, config).size(), 75u);
 }
 
 TEST(PublicCalendarEngine, OnlyEnabledEntriesCount) {

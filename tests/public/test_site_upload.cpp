@@ -48,17 +48,20 @@ std::vector<std::pair<std::string, std::string>> folder_files(const fs::path& fo
     return files;
 }
 
-// A publication of three files; `week` makes each run's bytes its own.
+// A publication of three files, written to a folder and kept in memory;
+// `week` makes each run's bytes its own.
 struct Publication {
     TempDir dir;
-    std::vector<std::string> paths;
+    std::vector<FileContent> contents;
 
     explicit Publication(const std::string& week, std::size_t page_size = 0) {
-        paths.push_back(dir.write("schedule.ics", "BEGIN:VCALENDAR\r\nX-WEEK:" + week + "\r\nEND:VCALENDAR\r\n"));
-        paths.push_back(dir.write("programs.json", "{\"week\": \"" + week + "\"}"));
         std::string page = "<!DOCTYPE html><title>" + week + "</title>\n";
         if (page.size() < page_size) page.append(page_size - page.size(), 'x');
-        paths.push_back(dir.write("index.html", page));
+        for (auto [name, bytes] : {std::pair<const char*, std::string>{"schedule.ics", "BEGIN:VCALENDAR\r\nX-WEEK:" +
+                                                                                          week + "\r\nEND:VCALENDAR\r\n"},
+                                   {"programs.json", "{\"week\": \"" + week + "\"}"},
+                                   {"index.html", page}})
+            contents.push_back({dir.write(name, bytes), bytes});
     }
     std::vector<std::pair<std::string, std::string>> files() const { return folder_files(dir.path()); }
 };
@@ -106,7 +109,7 @@ TEST(SiteUpload, SendsTheFilesByteForByteAndReplacesAnEarlierSite) {
             std::vector<std::pair<std::size_t, std::size_t>> progress;
             // While the upload holds the password, the process cannot be dumped.
             std::vector<int> dumpable;
-            upload_files(server.options(), publication.paths, [&](std::size_t done, std::size_t total) {
+            upload_files(server.options(), publication.contents, [&](std::size_t done, std::size_t total) {
                 progress.emplace_back(done, total);
                 dumpable.push_back(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
             });
@@ -114,6 +117,19 @@ TEST(SiteUpload, SendsTheFilesByteForByteAndReplacesAnEarlierSite) {
             EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
             EXPECT_EQ(dumpable, std::vector<int>(4, 0));
             EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 1);
+        }
+        // The bytes given, not what the folder holds by the time they are
+        // sent (a later run's files, or none).
+        {
+            const Publication publication("2026-12-28");
+            const auto expected = publication.files();
+            const Publication later("2027-01-04");
+            for (const FileContent& file : publication.contents)
+                fs::copy_file(later.dir.path() / fs::path(file.path).filename(), file.path,
+                              fs::copy_options::overwrite_existing);
+            fs::remove(publication.contents.front().path);
+            upload_files(server.options(), publication.contents);
+            EXPECT_EQ(folder_files(server.site()), expected);
         }
         // The test of the settings writes nothing that stays.
         test_upload(server.options());
@@ -198,7 +214,7 @@ TEST(SiteUpload, RefusalsSayWhyAndLeaveTheSiteAsItWas) {
         std::ofstream(site / "index.html", std::ios::binary) << "the old page";
         const Publication publication("2026-12-14");
         try {
-            upload_files(c.options, publication.paths);
+            upload_files(c.options, publication.contents);
             ADD_FAILURE() << "no error";
         } catch (const UploadError& error) {
             const std::string said = describe_error(error);
@@ -288,7 +304,7 @@ TEST(SiteUpload, APasswordWithALineBreakOrNulNeverReachesTheServer) {
         options.allow_plain_ftp = true;
         options.password = kPassword + tail;
         try {
-            upload_files(options, Publication("2026-12-14").paths);
+            upload_files(options, Publication("2026-12-14").contents);
             ADD_FAILURE() << "no error";
         } catch (const UploadError& error) {
             EXPECT_NE(std::string(error.what()).find("the password holds a line break or a NUL character"),
@@ -308,7 +324,7 @@ TEST(SiteUpload, AServerThatStopsMidTransferLeavesTheOldSiteWhole) {
     options.key_file = server.client_key();
     options.known_hosts = server.known_hosts();
     options.connect_timeout = 5s;
-    upload_files(options, Publication("2026-12-14").paths);
+    upload_files(options, Publication("2026-12-14").contents);
     const auto old_site = folder_files(server.site());
 
     // The page is large; the server stops once its temporary copy has begun.
@@ -319,7 +335,7 @@ TEST(SiteUpload, AServerThatStopsMidTransferLeavesTheOldSiteWhole) {
         poll_until([&] { return done || (fs::exists(partial) && fs::file_size(partial) > 0); });
         server.stop();
     });
-    EXPECT_THROW(upload_files(options, next.paths), UploadError);
+    EXPECT_THROW(upload_files(options, next.contents), UploadError);
     done = true;
     stopper.join();
     auto site = folder_files(server.site());
@@ -396,7 +412,7 @@ TEST(SiteUpload, TheCancelFlagEndsTheUploadWhereverItIs) {
         std::string error;
         std::thread upload([&] {
             try {
-                upload_files(options, large.paths);
+                upload_files(options, large.contents);
             } catch (const UploadError& e) {
                 error = e.what();
             }

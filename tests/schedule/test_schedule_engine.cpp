@@ -283,6 +283,50 @@ TEST_F(EngineTest, AWeekOfMoreThanFiveMillionStartsIsRefusedNamingItsLargestEven
     EXPECT_EQ(generate({hourly_event("fits", all_day, at_limit)}).size(), 4'999'848u);
 }
 
+// One day costs a day: its run times are those of the same date in a whole
+// week's computation (every rule that looks at the week's dates included),
+// with ends of their own, and the engine's week stays as it was.
+TEST_F(EngineTest, ADayGivesTheRunTimesOfThatDateInItsWeek) {
+    Event hourly = hourly_event("hourly", hours_mask({0, 1, 23}), "0, 30");
+    Event mondays_from = hourly_event("from", hours_mask({6}), "", "0100000");
+    mondays_from.use_date = true;
+    mondays_from.datetime = "2025-12-29";
+    Event yearly = dated_event("yearly", "2019-12-29 08:00");
+    yearly.use_date = true;
+    yearly.every_year = true;
+    Event new_year = dated_event("new year", "2019-01-01 00:00");
+    new_year.use_date = true;
+    new_year.every_year = true;
+    Event once = dated_event("once", "2025-12-29 23:59:59");
+    once.use_date = true;
+    const EventList events{share(hourly), share(mondays_from), share(yearly), share(new_year), share(once)};
+    // Mondays after a week: one a year before its New Year, one on New Year's Day.
+    for (const DateTime now : {DateTime::of(2025, 12, 24, 12), DateTime::of(2028, 12, 27, 12)}) {
+        SCOPED_TRACE(now.to_string());
+        std::ostringstream sink;
+        ScheduleEngine at(fixed_clock(now), sink);
+        RunTimeList monday;
+        for (const RunTimePtr& runtime : at.generate(events, 1))
+            if (runtime->start.date().weekday() == 0) monday.push_back(runtime);
+        at.get_current_week(0);
+        const DateTime day = at.week_start->add_days(7);
+        const RunTimeList alone = at.generate_day(events, day.at_time(15, 0, 0));
+        EXPECT_EQ(starts_of(alone), starts_of(monday));
+        ASSERT_FALSE(alone.empty());
+        for (std::size_t i = 0; i + 1 < alone.size(); ++i) EXPECT_EQ(alone[i]->end, alone[i + 1]->start);
+        EXPECT_EQ(alone.back()->end, day.at_time(23, 59, 59));
+        for (std::size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(alone[i]->event, monday[i]->event);
+        EXPECT_EQ(at.week_start, day.add_days(-7));
+    }
+    // The limit of starts holds for the day: 24 * 30,000 starts are built
+    // where a week of them (168 * 30,000) is refused.
+    std::string minutes;
+    for (int i = 0; i < 30'000; ++i) minutes += "9,";
+    const EventList big{share(hourly_event("big", std::string(24, '1'), minutes))};
+    EXPECT_THROW(engine.generate(big), SchedulerFileError);
+    EXPECT_EQ(engine.generate_day(big, DateTime::of(2025, 1, 13)).size(), 720'000u);
+}
+
 TEST_F(EngineTest, DateOnlyTimeTypeZeroRunsAtMidnightOnTheMaskDays) {
     Event event = dated_event("1", "2020-05-05");
     event.use_days_of_week = true;

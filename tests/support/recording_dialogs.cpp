@@ -4,10 +4,12 @@ namespace tallomar::tk {
 
 void RecordingDialogs::show_info(const std::string& title, const std::string& message) {
     calls.push_back({"info", title, message});
+    if (while_shown) while_shown(calls.back());
 }
 
 void RecordingDialogs::show_error(const std::string& title, const std::string& message) {
     calls.push_back({"error", title, message});
+    if (while_shown) while_shown(calls.back());
 }
 
 void RecordingDialogs::show_details(const std::string& title, const std::string& message,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ public:
                                            const std::vector<FileType>& types) override;
 
     std::vector<Call> calls;
+    // Run while an information or error box is on show, as the event loop
+    // runs while the user reads one (it returns at once here).
+    std::function<void(const Call&)> while_shown;
     // The buttons of each question, in the order asked.
     std::vector<std::vector<std::string>> asked_buttons;
     std::deque<std::optional<std::string>> answers;

@@ -1,13 +1,16 @@
 #include "gui/public_calendar/preview.h"
 
 #include <array>
+#include <ostream>
 #include <set>
 #include <utility>
 
 #include "gui/theme_manager.h"
 #include "gui/tk/text_fit.h"
 #include "public/public_colors.h"
+#include "schedule/schedule_engine.h"
 #include "util/date_time.h"
+#include "util/errors.h"
 
 namespace tallomar {
 namespace {
@@ -48,14 +51,31 @@ std::string more_text(std::size_t left_out) {
     return std::string(tk::ELLIPSIS) + "and " + std::to_string(left_out) + " more program" + (left_out == 1 ? "" : "s");
 }
 
+// The Monday of the week of the run times (all of one week); none without any.
+std::optional<DateTime> monday_of(const RunTimeList& runtimes) {
+    for (const RunTimePtr& runtime : runtimes)
+        if (runtime) return runtime->start.date().add_days(-runtime->start.weekday());
+    return std::nullopt;
+}
+
+// The run times of the Monday after the week of `monday`; its warnings were
+// given with the week's.
+RunTimeList monday_after(const EventList& events, const std::optional<DateTime>& monday) {
+    if (!monday) return {};
+    std::ostream discard(nullptr);
+    return ScheduleEngine(system_clock(), discard).generate_day(events, monday->add_days(7));
+}
+
 }  // namespace
 
-LivePreview::LivePreview(TabLife& life, const tk::Widget& pane, const ProgramList& list, const RunTimeList& runtimes,
-                         std::string selection_file, std::function<StationTexts()> station)
+LivePreview::LivePreview(TabLife& life, const tk::Widget& pane, const ProgramList& list, const EventList& events,
+                         const RunTimeList& runtimes, std::string selection_file, std::function<StationTexts()> station)
     : life_(life),
       interp_(life.interp),
       list_(list),
       runtimes_(runtimes),
+      monday_(monday_of(runtimes)),
+      monday_after_(monday_after(events, monday_)),
       selection_file_(std::move(selection_file)),
       station_(std::move(station)),
       pane_(pane),
@@ -104,10 +124,21 @@ PublicCalendarConfig LivePreview::_build_temporary_config() const {
 // cards of that program.
 void LivePreview::_refresh_preview() {
     child(pane_, "preview.station").configure({{"-text", _station_line()}});
-    const std::vector<PublicProgramBlock> blocks = engine_.detect(runtimes_, _build_temporary_config());
+    std::vector<PublicProgramBlock> blocks;
+    std::string refusal;
+    try {
+        if (monday_) blocks = page_blocks(runtimes_, monday_after_, *monday_, _build_temporary_config());
+    } catch (const Error& error) {
+        refusal = describe_error(error);
+    }
     std::vector<PreviewSlot> order;
     std::map<std::string, PreviewCard> kept;
-    if (blocks.empty()) order.push_back({_preview_label(kEmptyPreviewName), PreviewSlot::Empty});
+    if (blocks.empty()) {
+        const std::string empty = _preview_label(kEmptyPreviewName);
+        interp_.call({empty, "configure", "-text", refusal.empty() ? kEmptyPreviewText : refusal,
+                      "-wraplength", refusal.empty() ? 0 : CARD_TEXT_WIDTH});
+        order.push_back({empty, PreviewSlot::Empty});
+    }
     std::array<std::vector<const PublicProgramBlock*>, 7> by_day;
     for (const PublicProgramBlock& block : blocks) by_day[static_cast<std::size_t>(block.start.weekday())].push_back(&block);
     // Cards are placed while they fit into the preview's height; from the

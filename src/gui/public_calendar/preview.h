@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "gui/tk/widget.h"
 #include "public/public_calendar_config.h"
 #include "public/public_calendar_engine.h"
+#include "public/website_generator.h"
 #include "public/website_page.h"
 #include "source/models.h"
 
@@ -49,10 +51,13 @@ public:
     static constexpr int CARD_TEXT_WIDTH = 500;
 
     // The preview in `pane`, made by build(), of the ticked rows of `list`
-    // over `runtimes`; both outlive the preview.
+    // over `runtimes`, a week's run times of `events`; both outlive the
+    // preview.  It shows the blocks the page of that week shows (page_blocks:
+    // a program of Sunday night ends where the Monday after ends it, one of
+    // 18 hours or more is left out), whatever the week.
     // `station` names the station above the cards.
-    LivePreview(TabLife& life, const tk::Widget& pane, const ProgramList& list, const RunTimeList& runtimes,
-                std::string selection_file, std::function<StationTexts()> station);
+    LivePreview(TabLife& life, const tk::Widget& pane, const ProgramList& list, const EventList& events,
+                const RunTimeList& runtimes, std::string selection_file, std::function<StationTexts()> station);
     LivePreview(const LivePreview&) = delete;
     LivePreview& operator=(const LivePreview&) = delete;
 
@@ -81,9 +86,11 @@ private:
     tk::Interpreter& interp_;
     const ProgramList& list_;
     const RunTimeList& runtimes_;
+    // The Monday of the run times' week, and that week's Monday after.
+    const std::optional<DateTime> monday_;
+    const RunTimeList monday_after_;
     const std::string selection_file_;
     const std::function<StationTexts()> station_;
-    PublicCalendarEngine engine_;
     // Cards made so far, for their names.
     int preview_items_ = 0;
     // The cards on show by block, and the preview's widgets in packing order.

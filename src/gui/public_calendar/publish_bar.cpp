@@ -126,24 +126,26 @@ void PublishBar::open_export_folder() {
 void PublishBar::publish_website() {
     editor_.apply_editor(false);
     if (!_save_configuration(false)) return;
-    std::string path;
+    WrittenPublication written;
     try {
         const PublicCalendarWebsiteGenerator generator(config_.filename, website_);
         // The stand-alone command's run: settings, scheduler file and selection
         // read afresh; a folder chosen in this window that could not be saved
         // is resolved there like the setting.
-        path = generator.generate(true, unsaved_export_directory_);
+        written = generator.publish(true, unsaved_export_directory_);
     } catch (const std::exception& error) {
         dialogs_.show_error("Generate Website", std::string("The website could not be generated.\n\n") + error.what());
         return;
     }
-    // The upload follows once the box is closed, off the toolkit's thread.
-    const bool upload = uploads_ && uploads_->uploads();
+    const std::string path = written.publication.page_file;
+    // The upload starts now, off the toolkit's thread, with the files as
+    // written and the folder's lock; without one the lock goes here.
+    const bool uploading = uploads_ && uploads_->uploads() && uploads_->upload(std::move(written));
+    written = {};
     dialogs_.show_info("Generate Website", "The public calendar website was generated.\n\nFile:\n" + path +
                                                "\n\nUse 'Open Export Folder' to open its location." +
-                                               (upload ? "\n\nIt is uploaded next: the status bar follows the upload."
-                                                       : ""));
-    if (upload) uploads_->upload(path);
+                                               (uploading ? "\n\nIt is uploaded next: the status bar follows the upload."
+                                                          : ""));
 }
 
 }  // namespace tallomar

@@ -1,5 +1,6 @@
 #include "gui/public_calendar/upload_actions.h"
 
+#include <memory>
 #include <utility>
 
 #include "public/website_generator.h"
@@ -75,15 +76,19 @@ void UploadActions::_show_status(const std::string& text) {
     if (show_status_) show_status_(text);
 }
 
-void UploadActions::upload(const std::string& page) {
-    if (busy()) return;
+bool UploadActions::upload(WrittenPublication written) {
+    if (busy()) return false;
     const std::optional<Settings> settings = _read_upload_settings(UPLOAD_TITLE);
-    if (!settings || !settings->sets_upload()) return;
+    if (!settings || !settings->sets_upload()) return false;
     const std::string url = one_line(*settings->upload_url);
-    const std::vector<std::string> files = published_files(page);
+    // Shared, as the task's work is copied; the work alone uses it.
+    auto held = std::make_shared<WrittenPublication>(std::move(written));
     _set_busy(true);
-    task_.start([this, settings = *settings, url, files](const tk::BackgroundTask::Post& post,
-                                                         const std::atomic<bool>& cancelled) {
+    task_.start([this, settings = *settings, url, held](const tk::BackgroundTask::Post& post,
+                                                        const std::atomic<bool>& cancelled) {
+        // Given back when the upload ends, however it ends.
+        const std::unique_ptr<FolderLock> lock = std::move(held->lock);
+        const std::vector<FileContent>& files = held->publication.files;
         try {
             services_.upload(_options(settings, cancelled), files, [&](std::size_t done, std::size_t total) {
                 if (done < total) post([this, done, total] { _show_status(upload_progress_text(done, total)); });
@@ -101,6 +106,7 @@ void UploadActions::upload(const std::string& page) {
             });
         }
     });
+    return true;
 }
 
 void UploadActions::test_settings() {

@@ -18,6 +18,7 @@
 #include "gui/tk/dialogs.h"
 #include "gui/tk/widget.h"
 #include "public/site_upload.h"
+#include "public/website_generator.h"
 #include "source/settings_store.h"
 #include "util/credential_store.h"
 
@@ -30,7 +31,7 @@ inline constexpr const char* TEST_UPLOAD_TITLE = "Test Upload Settings";
 // and the test of the settings (both run off the toolkit's thread), the
 // password's look-up (the same) and its store (on the toolkit's thread).
 struct UploadServices {
-    std::function<void(const UploadOptions&, const std::vector<std::string>&, const UploadProgress&)> upload =
+    std::function<void(const UploadOptions&, const std::vector<FileContent>&, const UploadProgress&)> upload =
         upload_files;
     std::function<void(const UploadOptions&)> test = test_upload;
     std::function<std::optional<std::string>(const std::string& url)> find_password = find_upload_password;
@@ -57,12 +58,15 @@ public:
     // Whether settings.json names an upload address (read afresh); a
     // settings file that cannot be read counts as none.
     bool uploads();
-    // Uploads the files of a publication (published_files of its page) to
-    // upload_url, off the toolkit's thread: the status bar shows the
-    // progress and then "Uploaded: {url} ({n} files)"; a failure is shown
-    // in an error box ("Upload error: {url}: {reason}"), the local files
-    // stay.  Nothing when an upload or test runs already.
-    void upload(const std::string& page);
+    // Uploads the files of a publication just written (their bytes as
+    // written, never read back from the folder) to upload_url, off the
+    // toolkit's thread, holding the folder's lock of the publication until
+    // the upload has ended: the status bar shows the progress and then
+    // "Uploaded: {url} ({n} files)"; a failure is shown in an error box
+    // ("Upload error: {url}: {reason}"), the local files stay.  Nothing (and
+    // false; the lock given back) when an upload or test runs already or the
+    // settings name no address; true when the upload has started.
+    bool upload(WrittenPublication written);
     // Test Upload Settings: logs in and writes and removes a test file, off
     // the toolkit's thread, then says "Upload settings work: {url}" or the
     // error.  Without an upload address it says how to set one.

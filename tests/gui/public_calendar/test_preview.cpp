@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/public_calendar/public_tab_fixture.h"
+#include "schedule/schedule_engine.h"
 
 namespace tallomar::testing {
 namespace {
@@ -118,13 +119,25 @@ TEST_F(PreviewTest, TheStationLineNamesTheStationAndItsTimeZoneFromTheSettings) 
     }
 }
 
-TEST_F(PreviewTest, EventStartedEveryHourAllWeekIsOneCardUnderMonday) {
-    dir_.write("public_calendar.json", selection_file(R"({"event_id": "r", "public_name": "Rotation"})"));
+// The preview shows the page's blocks (page_blocks): a program of Sunday
+// night ends where the Monday after ends it, at 04:00, not at 24:00, and one
+// around the clock, which the page leaves out, is left out here too.
+TEST_F(PreviewTest, ThePreviewShowsThePagesBlocks) {
+    dir_.write("public_calendar.json", selection_file(R"(
+        {"event_id": "night", "public_name": "Night"},
+        {"event_id": "r", "public_name": "Rotation"})"));
+    const EventPtr night = share(hourly_event("night", hours_mask({0, 1, 2, 3, 22, 23})));
     const EventPtr rotation = named_event("r", "Rotation");
-    RunTimeList runtimes;
+    std::ostringstream discard;
+    RunTimeList runtimes = ScheduleEngine(fixed_clock(kNow), discard).generate({night});
     add_hourly(runtimes, rotation, on(0, 0), 24 * 7);
-    open({rotation}, std::move(runtimes));
-    EXPECT_EQ(preview(), (std::vector<std::string>{"heading Monday", "card 00:00 – 00:00|Rotation|-"}));
+    open({night, rotation}, runtimes);
+    std::vector<std::string> expected = {"heading Monday", "card 00:00 \u2013 04:00|Night|-"};
+    for (int day = 0; day < 7; ++day) {
+        if (day > 0) expected.push_back("heading " + english_day_name(day));
+        expected.push_back("card 22:00 \u2013 04:00|Night|-");
+    }
+    EXPECT_EQ(preview(), expected);
 }
 
 TEST_F(PreviewTest, EmptyPreviewTextAndATickedEventWithoutRunTimes) {

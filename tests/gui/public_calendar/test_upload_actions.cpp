@@ -125,13 +125,50 @@ TEST_F(UploadActionsTest, GenerateUploadsThePublishedFilesAndTheStatusBarFollows
     }
 }
 
+// The upload sends the files as this run wrote them, starts while the
+// "generated" box is still on show, and holds the folder's lock until it
+// ends: a scheduled run meanwhile can neither write into the folder nor get
+// its files into this upload; once the upload has ended it can.
+TEST_F(UploadActionsTest, TheUploadSendsTheFilesAsWrittenHoldingTheFolder) {
+    const Server server = sftp(std::make_shared<SshServer>());
+    std::atomic<bool> other_run_done = false;
+    std::vector<std::pair<std::string, std::string>> sent;
+    uploads_.upload = [&](const UploadOptions&, const std::vector<FileContent>& files, const UploadProgress&) {
+        EXPECT_TRUE(poll_until([&] { return other_run_done.load(); }));
+        for (const FileContent& file : files) sent.emplace_back(fs::path(file.path).filename().string(), file.content);
+    };
+    open_for(server);
+    bool uploading_while_shown = false;
+    dialogs_.while_shown = [&](const tk::RecordingDialogs::Call&) { uploading_while_shown = busy(); };
+    press("generate");
+    EXPECT_TRUE(uploading_while_shown);
+    std::vector<std::pair<std::string, std::string>> written;
+    for (const char* name : {"schedule.ics", "programs.json", "now.html", "index.html"})
+        written.emplace_back(name, read_bytes(dir_.path() / "export" / name));
+
+    // The scheduled run of another week, while the upload runs.
+    GeneratorSurroundings other{fixed_clock(kNow.add_days(7)), &report_, &warnings_, &opener_};
+    other.lock_patience = std::chrono::milliseconds(0);
+    try {
+        PublicCalendarWebsiteGenerator(PUBLIC_CALENDAR_FILE, other).generate(false, "export");
+        ADD_FAILURE() << "the other run wrote while the upload ran";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("another publication is in progress"), std::string::npos);
+    }
+    other_run_done = true;
+    ASSERT_TRUE(wait_for_the_end());
+    EXPECT_EQ(sent, written);
+    PublicCalendarWebsiteGenerator(PUBLIC_CALENDAR_FILE, other).generate(false, "export");
+    EXPECT_NE(read_bytes(dir_.path() / "export" / "index.html"), written.back().second);
+}
+
 // A Tcl timer runs while the upload is half-way: the upload waits for it on
 // its own thread (it would wait in vain on the toolkit's).
 TEST_F(UploadActionsTest, TheWindowStaysResponsiveDuringTheUpload) {
     const Server server = sftp(std::make_shared<SshServer>());
     std::atomic<bool> timer_ran = false;
     std::atomic<bool> timer_ran_during_upload = false;
-    uploads_.upload = [&](const UploadOptions& options, const std::vector<std::string>& files,
+    uploads_.upload = [&](const UploadOptions& options, const std::vector<FileContent>& files,
                           const UploadProgress& progress) {
         upload_files(options, files, [&](std::size_t done, std::size_t total) {
             progress(done, total);
@@ -259,7 +296,7 @@ TEST_F(UploadActionsTest, ClosingTheTabDuringAnUploadCancelsItAndWaitsForIt) {
         SCOPED_TRACE(widgets_first ? "widgets first" : "tab first");
         std::atomic<bool> started = false, saw_cancel = false, ended = false;
         // Waits for the cancel flag as a transfer to a silent server would.
-        uploads_.upload = [&](const UploadOptions& options, const std::vector<std::string>&, const UploadProgress& progress) {
+        uploads_.upload = [&](const UploadOptions& options, const std::vector<FileContent>&, const UploadProgress& progress) {
             progress(0, 4);
             started = true;
             saw_cancel = poll_until([&] { return options.cancel && options.cancel->load(); });
@@ -349,7 +386,7 @@ TEST_F(UploadWindowTest, TheStatusBarFollowsTheUpload) {
 TEST_F(UploadWindowTest, ClosingTheWindowDuringAnUploadEndsIt) {
     std::atomic<bool> started = false, saw_cancel = false;
     UploadServices uploads;
-    uploads.upload = [&](const UploadOptions& options, const std::vector<std::string>&, const UploadProgress&) {
+    uploads.upload = [&](const UploadOptions& options, const std::vector<FileContent>&, const UploadProgress&) {
         started = true;
         saw_cancel = poll_until([&] { return options.cancel->load(); });
         throw UploadError(options.target.url + ": the upload was cancelled");
