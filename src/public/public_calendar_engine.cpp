@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "public/on_air_blocks.h"
+
 namespace tallomar {
 namespace {
 
@@ -57,7 +59,7 @@ std::vector<PublicProgramBlock> PublicCalendarEngine::detect(const RunTimeList& 
     }
     std::stable_sort(blocks.begin(), blocks.end(),
                      [](const PublicProgramBlock& a, const PublicProgramBlock& b) { return a.start < b.start; });
-    return _merge_midnight_blocks(blocks);
+    return on_air_blocks(_merge_midnight_blocks(blocks), runtimes, config);
 }
 
 std::vector<RunTimeList> PublicCalendarEngine::_build_chains(const RunTimeList& sorted_runtimes) const {

@@ -12,6 +12,10 @@
 
 namespace tallomar {
 
+// Blocks of this many minutes or more (an event started around the clock) are
+// not shown.
+inline constexpr std::int64_t MAX_VISIBLE_BLOCK_MINUTES = 1080;
+
 struct PublicProgramBlock {
     std::string event_id;
     std::string public_name;
@@ -33,8 +37,10 @@ class PublicCalendarEngine {
 public:
     explicit PublicCalendarEngine(int repeat_minutes = 60, int tolerance_minutes = 10);
 
-    // Blocks of the selected events, in start order; the run times may come in
-    // any order.  Neither argument is changed.
+    // Blocks of the selected events, in start order, as the station airs
+    // them (on_air_blocks: the operator's lengths, cut where another program
+    // starts); the run times may come in any order.  Neither argument is
+    // changed.
     std::vector<PublicProgramBlock> detect(const RunTimeList& runtimes, const PublicCalendarConfig& config) const;
 
     // Steps of detect().
