@@ -34,6 +34,8 @@ struct CandidateRow {
     std::string description;
     std::string color;
     tk::Widget button;
+    // How long the program's blocks last; changed by the editor.
+    ProgramLength length = {};
 
     // The canvas item showing `frame`.
     tk::Obj item;
