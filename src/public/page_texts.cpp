@@ -78,6 +78,7 @@ PageTexts english() {
         {"stale", "This program guide covers {week}. A newer one may not have been published yet."},
         {"my_time", "Show in my time ({zone})"},
         {"station_time", "Show in station time ({zone})"},
+        {"continued", "continued"},
     };
     return texts;
 }
@@ -108,6 +109,7 @@ PageTexts bulgarian() {
         {"stale", "Тази програма обхваща {week}; възможно е по-нова още да не е публикувана."},
         {"my_time", "Покажи в моето време ({zone})"},
         {"station_time", "Покажи във времето на радиото ({zone})"},
+        {"continued", "продължение"},
     };
     return texts;
 }

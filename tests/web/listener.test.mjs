@@ -371,9 +371,10 @@ describe("the listener's own time", () => {
       assert.equal(Math.round(first.top - drawn[0].top), 17 * 72 + 6);
       // A program over the listener's midnight (Morning Coffee, 06:05-10:05 in
       // Sofia) gives two parts, one a day; the halves of one over Sofia's
-      // midnight (Night Jazz, 22:05-04:05) are one card again.
+      // midnight (Night Jazz, 22:05-04:05) are one card again.  The part after
+      // the listener's midnight says where the program really starts.
       assert.deepEqual(drawn[0].cards.map((c) => c.time), ['17:05 – 21:05', '23:05 – 24:00']);
-      assert.deepEqual(drawn[1].cards.map((c) => `${c.time} ${c.title}`), ['00:00 – 03:05 Morning Coffee',
+      assert.deepEqual(drawn[1].cards.map((c) => `${c.time} ${c.title}`), ['23:05 – 03:05 (continued) Morning Coffee',
         '05:05 – 07:05 Lunchtime Hits', '07:05 – 10:05 Classic Rock Hour', '12:05 – 15:05 Evening Chill',
         '15:05 – 21:05 Night Jazz', '23:05 – 24:00 Morning Coffee']);
       assert.deepEqual(drawn[7].cards.map((c) => c.time), ['01:05 – 03:05', '07:05 – 10:05', '15:05 – 21:05']);

@@ -167,11 +167,27 @@ function viewColumns() {
 }
 
 // The cards of the station's view: one per entry, in its day's column, with
-// the entry's own times.
+// the entry's own times.  The halves of a program split at midnight know
+// the whole program (`from`, `to`); the second half says where the program
+// really starts and that it is continued.
 function stationCards() {
-  return PROGRAMS.map(p => ({
-    p, column: p.day, start: parseDate(p.start), end: parseDate(p.end), text: p.start_time + " – " + p.end_time
-  }));
+  const cards = [];
+  for (const p of PROGRAMS) {
+    const card = {
+      p, column: p.day, start: parseDate(p.start), end: parseDate(p.end), text: p.start_time + " – " + p.end_time,
+      from: parseDate(p.start), to: parseDate(p.end), continued: false
+    };
+    const before = cards[cards.length - 1];
+    if (before && before.p.event_id === p.event_id && before.p.title === p.title && before.p.end_time === "24:00" &&
+        before.p.end === p.start) {
+      card.from = before.from;
+      card.text = before.p.start_time + " – " + p.end_time;
+      card.continued = true;
+      before.to = card.end;
+    }
+    cards.push(card);
+  }
+  return cards;
 }
 
 // The cards of the listener's view: the halves of a program split at the
@@ -204,9 +220,10 @@ function listenerCards(columns) {
       const last = i === parts.length - 1;
       const to = last ? end : part.to;
       const endText = to === dayStart(part.from) + DAY ? "24:00" : clockText(to);
+      const continued = part.from !== start;
       cards.push({
         p: program.p, column: String(dayStart(part.from)), start: part.from, end: last ? end : part.to,
-        text: clockText(part.from) + " – " + endText
+        text: clockText(continued ? start : part.from) + " – " + endText, from: start, to: end, continued
       });
     });
   }
@@ -233,14 +250,20 @@ function createProgramCard(c) {
   card.className = "program";
   card.dataset.start = String(c.start);
   card.dataset.end = String(c.end);
+  card.dataset.from = String(c.from ?? c.start);
+  card.dataset.to = String(c.to ?? c.end);
   card.dataset.title = p.title;
+  if (p.description) card.dataset.description = p.description;
+  if (c.continued) card.classList.add("is-continued");
   card.style.top = (minutesSinceMidnight(s) / 60 * HOUR_HEIGHT) + "px";
   card.style.height = Math.max(42, durationMinutes(s, visibleEnd) / 60 * HOUR_HEIGHT - 5) + "px";
   const color = p.color || "#4EA3FF";
   card.style.background = color;
   card.style.color = contrastColor(color);
   card.style.setProperty("--card-color", color);
-  let content = '<div class="program-time">' + escapeHtml(c.text) + "</div>";
+  let content = '<div class="program-time">' + escapeHtml(c.text);
+  if (c.continued) content += ' <span class="program-continued">(' + escapeHtml(TEXTS.continued) + ")</span>";
+  content += "</div>";
   content += '<div class="program-title">' + escapeHtml(p.title) + "</div>";
   if (p.description) {
     content += '<div class="program-description">' + escapeHtml(p.description) + "</div>";
@@ -248,6 +271,48 @@ function createProgramCard(c) {
   content += '<div class="program-progress" hidden><span></span></div>';
   card.innerHTML = content;
   return card;
+}
+
+// A card's title and description cut to the lines that fit into it, each
+// cut text ending with "…"; a card with a cut text has the whole of it in
+// its tooltip and accessible name.  The title keeps one line at least; a
+// description without room for a line is left out.
+function fitCardText(card) {
+  const texts = [card.querySelector(".program-title"), card.querySelector(".program-description")].filter(Boolean);
+  for (const el of texts) {
+    el.style.removeProperty("display");
+    el.style.removeProperty("-webkit-line-clamp");
+  }
+  card.removeAttribute("title");
+  card.removeAttribute("aria-label");
+  if (card.clientHeight === 0) return;
+  const bottom = card.clientHeight - parseFloat(getComputedStyle(card).paddingBottom);
+  let cut = false;
+  for (const el of texts) {
+    const lineHeight = parseFloat(getComputedStyle(el).lineHeight);
+    const room = bottom - el.offsetTop;
+    const title = el.classList.contains("program-title");
+    const fits = el.scrollHeight <= room + 1 && el.scrollWidth <= el.clientWidth + 1;
+    if (fits) continue;
+    const lines = Math.floor((room + 1) / lineHeight);
+    if (lines < 1 && !title) {
+      el.style.display = "none";
+    } else {
+      el.style.display = "-webkit-box";
+      el.style.setProperty("-webkit-line-clamp", String(Math.max(1, lines)));
+    }
+    cut = true;
+  }
+  if (!cut) return;
+  const p = { title: card.dataset.title, description: card.dataset.description ?? "" };
+  const whole = p.description ? p.title + "\n" + p.description : p.title;
+  card.title = whole;
+  const time = card.querySelector(".program-time").textContent;
+  card.setAttribute("aria-label", time + ", " + whole.replace("\n", ". "));
+}
+
+function fitCardTexts() {
+  for (const card of document.querySelectorAll("#week-view .program")) fitCardText(card);
 }
 
 // Cards of one column that overlap share its width side by side: each group
@@ -407,6 +472,7 @@ function buildWeekView() {
     nav.appendChild(button);
   }
   buildPrintView(columns, cards);
+  fitCardTexts();
   document.querySelector(".week-label").textContent = view === "station" || PROGRAMS.length === 0
     ? WEEK_LABEL_TEXT : weekLabel(columns[0].midnight, columns[columns.length - 1].midnight);
   document.getElementById("zone-note").textContent =
@@ -462,7 +528,7 @@ function updateLiveState() {
     box.hidden = false;
     document.getElementById("now-title").textContent = active.dataset.title;
     document.getElementById("now-time").textContent =
-      clockText(Number(active.dataset.start)) + " – " + clockText(Number(active.dataset.end));
+      clockText(Number(active.dataset.from)) + " – " + clockText(Number(active.dataset.to));
   } else {
     box.hidden = true;
   }
@@ -508,3 +574,9 @@ buildWeekView();
 updateLiveState();
 showToday();
 setInterval(updateLiveState, 30000);
+// Text wraps anew at another width: the cards are fitted again.
+let fitting = 0;
+window.addEventListener("resize", () => {
+  cancelAnimationFrame(fitting);
+  fitting = requestAnimationFrame(fitCardTexts);
+});
