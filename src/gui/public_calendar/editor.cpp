@@ -161,6 +161,12 @@ void ProgramEditor::_set_editor_state(bool enabled) {
 void ProgramEditor::select_row(CandidateRow& row) {
     apply_editor(false);
     current_row_ = &row;
+    show_current_row();
+}
+
+void ProgramEditor::show_current_row() {
+    if (!current_row_ || life_.destroyed) return;
+    CandidateRow& row = *current_row_;
     _set_editor_state(true);
     name_var_.set(row.public_name);
     description_text_.call({"delete", "1.0", "end"});

@@ -42,6 +42,9 @@ public:
 
     // Stores the editor into the row it leaves, then shows `row`.
     void select_row(CandidateRow& row);
+    // Shows the current row again, as it now stands, without storing the
+    // editor into it first.
+    void show_current_row();
     // Stores the editor into the current row: the name trimmed (the internal
     // name when it is empty) and the description trimmed, each cut to its
     // limit; the colour trimmed (the default when it is empty); the length
