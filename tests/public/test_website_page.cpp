@@ -278,8 +278,11 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
          "z-index:4; outline:3px solid var(--accent); outline-offset:-3px; box-shadow:inset 0 1px rgb(255 255 255 / "
          "20%),0 0 0 2px rgb(255 138 0 / 25%),0 0 22px rgb(255 138 0 / 55%);"},
         {".program-time", "font-size:.72rem; font-weight:500; line-height:1.3; opacity:.92;"},
-        {".program-title", "margin-top:5px; font-size:.86rem; font-weight:700; line-height:1.32;"},
-        {".program-description", "margin-top:5px; font-size:.74rem; font-weight:500; line-height:1.42; opacity:.96;"},
+        {".program-title", "margin-top:5px; font-size:.86rem; font-weight:700; line-height:1.32; overflow:hidden; "
+                           "overflow-wrap:anywhere; -webkit-box-orient:vertical;"},
+        {".program-description", "margin-top:5px; font-size:.74rem; font-weight:500; line-height:1.42; opacity:.96; "
+                                 "overflow:hidden; overflow-wrap:anywhere; -webkit-box-orient:vertical;"},
+        {".program-continued", "font-style:italic;"},
         {".program-progress",
          "position:absolute; right:8px; bottom:8px; left:8px; height:5px; overflow:hidden; border-radius:99px; "
          "background:rgb(0 0 0 / 28%);"},
@@ -348,7 +351,8 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
                   "escapeHtml(v)", "contrastColor(h)", "stationClock(instant)", "stationNow()", "stationInstant(w)",
                   "listenerClock(instant)", "listenerDiffers()", "readView()", "storeView(view)", "shownNow()",
                   "fill(text, values)", "dayAndMonth(w)", "weekLabel(first, last)", "viewColumns()", "stationCards()",
-                  "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "placeSideBySide(cards)",
+                  "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "fitCardText(card)",
+                  "fitCardTexts()", "placeSideBySide(cards)",
                   "printedMinutes(c)", "printSpans(spans)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)",
                   "updateLiveState()", "updateCurrentTimeLine(now)", "showToday()"}));
 
@@ -380,6 +384,12 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
               "    updateLiveState();\n"
               "    showToday();\n"
               "    setInterval(updateLiveState, 30000);\n"
+              "    // Text wraps anew at another width: the cards are fitted again.\n"
+              "    let fitting = 0;\n"
+              "    window.addEventListener(\"resize\", () => {\n"
+              "      cancelAnimationFrame(fitting);\n"
+              "      fitting = requestAnimationFrame(fitCardTexts);\n"
+              "    });\n"
               "  ");
 
     for (const char* outside : {"src=", "url(", "@import", "http:", "https:", "fetch(", "XMLHttpRequest"})
