@@ -306,7 +306,8 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
          "gap:6px; margin:0 -14px 8px; padding:8px 14px; overflow-x:auto; scrollbar-width:none; "
          "background:#07111f;} .day-nav button{flex:none; padding:8px 10px; border:1px solid #3b5a80; "
          "border-radius:8px; background:#0e2038; color:#dbeafe; font:inherit; font-size:.8rem; "
-         "font-weight:700;}"},
+         "font-weight:700;} .day-nav button.is-today{border-color:var(--accent); background:#2a160c; "
+         "color:#ffe2c2;}"},
         {"@media print",
          "@page{size:landscape; margin:10mm} html{color-scheme:light} body{background:#fff; color:#111} "
          ".app{width:100%; padding:0} .topbar,.toolbar{padding:0 0 8px; border-color:#999} "
@@ -354,7 +355,8 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
                   "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "fitCardText(card)",
                   "fitCardTexts()", "placeSideBySide(cards)",
                   "printedMinutes(c)", "printSpans(spans)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)",
-                  "updateLiveState()", "updateCurrentTimeLine(now)", "showToday()"}));
+                  "updateLiveState()", "updateCurrentTimeLine(now)", "showToday()",
+                  "markTodaysButton(now, stale)"}));
 
     // After the declarations: the message when nothing is selected, the
     // switch between the station's and the listener's time, the link to

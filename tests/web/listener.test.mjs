@@ -257,6 +257,10 @@ describe('the page for everyone', () => {
           .map((column) => column.dataset.day);
       });
       assert.deepEqual(await inView(), ['Thursday']);
+      // Scrolled to the current hour, 09:00, with today's button marked.
+      assert.equal(await page.locator('#week-view').evaluate((grid) => grid.scrollTop), 9 * 72);
+      assert.deepEqual(await page.locator('#day-nav button[aria-current="date"]').allTextContents(), ['Thursday']);
+      assert.equal(await page.locator('#day-nav button.is-today').count(), 1);
       assert.ok(await page.getByRole('button', { name: 'Saturday' }).isVisible());
       const phone = shoot('page-phone.png');
       if (phone) await page.screenshot({ path: phone });

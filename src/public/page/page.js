@@ -533,6 +533,7 @@ function updateLiveState() {
     box.hidden = true;
   }
   updateCurrentTimeLine(now);
+  markTodaysButton(now, stale);
 }
 
 function updateCurrentTimeLine(now) {
@@ -545,11 +546,27 @@ function updateCurrentTimeLine(now) {
   column.appendChild(line);
 }
 
-// On a phone the grid opens on today's column (when the week has it).
+// On a phone the grid opens on today's column (when the week has it),
+// scrolled to the current hour.
 function showToday() {
   if (!window.matchMedia(PHONE).matches || isStale(stationNow())) return;
-  const column = todaysColumn(shownNow());
-  if (column) showColumn(column);
+  const now = shownNow();
+  const column = todaysColumn(now);
+  if (!column) return;
+  showColumn(column);
+  document.getElementById("week-view").scrollTop = Math.floor(minutesSinceMidnight(now) / 60) * HOUR_HEIGHT;
+}
+
+// The day button of today's column says so (while the week is current).
+function markTodaysButton(now, stale) {
+  const today = stale ? null : todaysColumn(now);
+  const columns = [...document.querySelectorAll("#week-view .day-column")];
+  document.querySelectorAll("#day-nav button").forEach((button, i) => {
+    const current = columns[i] === today;
+    button.classList.toggle("is-today", current);
+    if (current) button.setAttribute("aria-current", "date");
+    else button.removeAttribute("aria-current");
+  });
 }
 
 if (PROGRAMS.length === 0) {
