@@ -79,6 +79,7 @@ PageTexts english() {
         {"my_time", "Show in my time ({zone})"},
         {"station_time", "Show in station time ({zone})"},
         {"continued", "continued"},
+        {"up_next_label", "UP NEXT"},
     };
     return texts;
 }
@@ -110,6 +111,7 @@ PageTexts bulgarian() {
         {"my_time", "Покажи в моето време ({zone})"},
         {"station_time", "Покажи във времето на радиото ({zone})"},
         {"continued", "продължение"},
+        {"up_next_label", "СЛЕДВА"},
     };
     return texts;
 }

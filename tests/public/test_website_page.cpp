@@ -326,6 +326,7 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
          ".print-view{order:1} footer{padding:0 0 8px; text-align:left}"},
         // A shown box is a flex box; one carrying `hidden` is not displayed.
         {".now-playing[hidden]", "display:none;"},
+        {".now-playing.is-next .live-dot", "display:none;"},
         {"(after the last rule)", ""},
     };
     const std::vector<std::pair<std::string, std::string>> rules =
@@ -354,7 +355,7 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
                   "fill(text, values)", "dayAndMonth(w)", "weekLabel(first, last)", "viewColumns()", "stationCards()",
                   "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "fitCardText(card)",
                   "fitCardTexts()", "placeSideBySide(cards)",
-                  "printedMinutes(c)", "printSpans(spans)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)",
+                  "printedMinutes(c)", "printSpans(spans)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)", "nextCard(now)",
                   "updateLiveState()", "updateCurrentTimeLine(now)", "showToday()",
                   "markTodaysButton(now, stale)"}));
 

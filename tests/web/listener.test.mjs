@@ -167,7 +167,8 @@ describe('the published week', () => {
         const live = drawn.flatMap((column) => column.cards.filter((card) => card.live).map((card) => card.title));
         assert.deepEqual(live, c.live, c.at);
         assert.equal(await shown(page, '#stale-notice'), c.stale, c.at);
-        assert.equal(await shown(page, '#now-playing'), c.live.length > 0, c.at);
+        // In the week the box names the program on air, or else the next one.
+        assert.equal(await shown(page, '#now-playing'), !c.stale, c.at);
         if (c.stale) {
           assert.equal(await text(page, '#stale-notice'), notice);
           const [noticeBox, gridBox] = await Promise.all(['#stale-notice', '#week-view'].map((s) => page.locator(s).boundingBox()));
@@ -488,8 +489,8 @@ describe('now.html', () => {
       { at: '2026-12-16T12:30:00', view: {
         onAir: ['On air now', 'Lunchtime Hits', '12:05 – 14:05', "Today's hits for your lunch break.", 'rgb(88, 214, 141)'],
         offAir: null, next: ['Up next', 'Classic Rock Hour', '14:05'] } },
-      // Between two programs.
-      { at: '2026-12-16T11:00:00', view: { onAir: null, offAir: 'Off air', next: ['Up next', 'Lunchtime Hits', '12:05'] } },
+      // Between two programs: what comes next, and nothing else.
+      { at: '2026-12-16T11:00:00', view: { onAir: null, offAir: null, next: ['Up next', 'Lunchtime Hits', '12:05'] } },
       // Sunday night's program until its real end on Monday.
       { at: '2026-12-21T03:00:00', view: {
         onAir: ['On air now', 'Night Jazz', '22:05 – 04:05', 'Smooth jazz through the night, from ten until four.', 'rgb(31, 58, 147)'],
@@ -509,7 +510,8 @@ describe('now.html', () => {
     }
     const { page, close } = await openPage(file, sofia('2026-12-16T12:04:30'));
     try {
-      assert.equal((await slots(page)).offAir, 'Off air');
+      assert.deepEqual((await slots(page)).next, ['Up next', 'Lunchtime Hits', '12:05']);
+      assert.equal((await slots(page)).offAir, null);
       await page.clock.runFor(61_000);
       await eventually(async () => (await slots(page)).onAir?.[1] === 'Lunchtime Hits');
       assert.deepEqual((await slots(page)).next, ['Up next', 'Classic Rock Hour', '14:05']);

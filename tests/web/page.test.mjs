@@ -287,20 +287,23 @@ describe('the public page', () => {
     try {
       let view = await snapshot(page);
       assert.deepEqual(liveTitles(view), []);
-      assert.equal(view.box.display, 'none');
+      // Just before, the box says what comes next.
+      assert.deepEqual([view.box.visible, view.box.dotVisible, view.box.title], [true, false, 'Evening & Friends']);
       assert.equal(view.lines[0].column, 'Monday');
       assert.ok(Math.abs(parseFloat(view.lines[0].top) - 1438.8) < 0.01, view.lines[0].top);
       await page.clock.runFor(31_000);
       view = await snapshot(page);
       assert.deepEqual(liveTitles(view), ['Monday 20:00 – 23:00']);
-      assert.deepEqual([view.box.visible, view.box.title, view.box.time], [true, 'Evening & Friends', '20:00 – 23:00']);
+      assert.deepEqual([view.box.visible, view.box.dotVisible, view.box.title, view.box.time],
+        [true, true, 'Evening & Friends', '20:00 – 23:00']);
+      assert.equal(await page.locator('#now-playing small').textContent(), 'LIVE NOW');
       assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Monday', '1440px']]);
 
       await page.clock.pauseAt(sofia('2025-01-07T04:59:50'));
       await page.clock.runFor(30_000);
       view = await snapshot(page);
       assert.deepEqual(liveTitles(view), []);
-      assert.equal(view.box.display, 'none');
+      assert.deepEqual([view.box.dotVisible, view.box.title, view.box.time], [false, 'News <b>at nine</b>', '09:00 – 10:00']);
       assert.ok(view.cards.every((card) => !card.progressShown && card.progress === 0));
       assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Tuesday', `${5 * 72}px`]]);
     } finally {
@@ -308,21 +311,27 @@ describe('the public page', () => {
     }
   });
 
-  test('hides the whole LIVE NOW box while nothing is on air', async () => {
+  test('between programs says only what comes next, and hides the box after the week', async () => {
     for (const at of ['2025-01-08T12:00:00', '2025-01-15T10:00:00']) {
       const { page, close } = await openPage(fullPage, sofia(at));
       try {
         const view = await snapshot(page);
+        const between = at.startsWith('2025-01-08');
         assert.deepEqual(liveTitles(view), [], at);
         assert.deepEqual(
           [view.box.display, view.box.visible, view.box.labelVisible, view.box.dotVisible],
-          ['none', false, false, false],
+          between ? ['flex', true, true, false] : ['none', false, false, false],
           at,
         );
+        if (between) {
+          // Chart, Thursday 20:00:30 to 21:00:30, is next.
+          assert.deepEqual([view.box.title, view.box.time], ['Chart', '20:00 – 21:00']);
+          assert.equal(await page.locator('#now-playing small').textContent(), 'UP NEXT');
+        }
         assert.ok(!(await page.getByText('LIVE NOW').isVisible()));
         // A later week still shows today's line, in Wednesday's column.
         assert.deepEqual(view.lines.map((line) => [line.column, line.top]),
-          [['Wednesday', at.endsWith('12:00:00') ? '864px' : '720px']]);
+          [['Wednesday', between ? '864px' : '720px']]);
       } finally {
         await close();
       }

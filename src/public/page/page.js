@@ -500,6 +500,19 @@ function todaysColumn(now) {
   return document.querySelector('.day-column[data-day="' + key + '"]');
 }
 
+const LIVE_NOW_TEXT = document.querySelector("#now-playing small").textContent;
+
+// The card of the program that starts next after `now`: the earliest start,
+// the first such card in document order.
+function nextCard(now) {
+  let next = null;
+  for (const card of document.querySelectorAll("#week-view .program")) {
+    const from = Number(card.dataset.from);
+    if (from > now && (!next || from < Number(next.dataset.from))) next = card;
+  }
+  return next;
+}
+
 function updateLiveState() {
   const stale = isStale(stationNow());
   const notice = document.getElementById("stale-notice");
@@ -523,14 +536,16 @@ function updateLiveState() {
       bar.style.width = "0%";
     }
   }
+  // Between programs the box says what comes next, and nothing else.
+  const shown = active ?? (stale ? null : nextCard(now));
   const box = document.getElementById("now-playing");
-  if (active) {
-    box.hidden = false;
-    document.getElementById("now-title").textContent = active.dataset.title;
+  box.hidden = !shown;
+  box.classList.toggle("is-next", Boolean(shown) && !active);
+  box.querySelector("small").textContent = active ? LIVE_NOW_TEXT : TEXTS.up_next_label;
+  if (shown) {
+    document.getElementById("now-title").textContent = shown.dataset.title;
     document.getElementById("now-time").textContent =
-      clockText(Number(active.dataset.from)) + " – " + clockText(Number(active.dataset.to));
-  } else {
-    box.hidden = true;
+      clockText(Number(shown.dataset.from)) + " – " + clockText(Number(shown.dataset.to));
   }
   updateCurrentTimeLine(now);
   markTodaysButton(now, stale);
