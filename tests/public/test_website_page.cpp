@@ -355,7 +355,7 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
                   "fill(text, values)", "dayAndMonth(w)", "weekLabel(first, last)", "viewColumns()", "stationCards()",
                   "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "fitCardText(card)",
                   "fitCardTexts()", "placeSideBySide(cards)",
-                  "printedMinutes(c)", "printSpans(spans)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)", "nextCard(now)",
+                  "printedMinutes(c, hourHeight)", "printHours(cards)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)", "nextCard(now)",
                   "updateLiveState()", "updateCurrentTimeLine(now)", "showToday()",
                   "markTodaysButton(now, stale)"}));
 

@@ -329,10 +329,10 @@ describe('the page for everyone', () => {
           screenOnly: false,
           days: printed.breaks.map(() => 7),
         }, sheet);
-        assert.ok(printed.breaks.length >= 2, 'the day over more than one page');
+        // The whole week on one sheet.
+        assert.deepEqual(printed.breaks, ['auto'], sheet);
         const pdf = await page.pdf({ format: sheet, landscape: true, printBackground: true });
-        // A page for each sheet.
-        assert.equal(pdf.toString('latin1').match(/\/Type\s*\/Page\b/g).length, printed.breaks.length, sheet);
+        assert.equal(pdf.toString('latin1').match(/\/Type\s*\/Page\b/g).length, 1, sheet);
         const file = shoot(`page-print-${sheet}.pdf`);
         if (file) fs.writeFileSync(file, pdf);
       } finally {

@@ -352,89 +352,80 @@ function placeSideBySide(cards) {
   finish();
 }
 
-// The card's minutes of its day as drawn on paper: from its start to its
-// visible end, at least PRINT_MIN_CARD pixels.
-function printedMinutes(c) {
+// The card's minutes of its day as drawn on paper at `hourHeight` pixels an
+// hour: from its start to its visible end, at least PRINT_MIN_CARD pixels
+// (or an hour's height, where that is less).
+function printedMinutes(c, hourHeight) {
   const from = minutesSinceMidnight(c.start);
   const visibleEnd = Math.min(c.end, dayStart(c.start) + DAY);
-  const height = Math.max(PRINT_MIN_CARD, durationMinutes(c.start, visibleEnd) / 60 * PRINT_HOUR_HEIGHT - 3);
-  return { from, to: from + height / PRINT_HOUR_HEIGHT * 60 };
+  const least = Math.min(PRINT_MIN_CARD, hourHeight);
+  const height = Math.max(least, durationMinutes(c.start, visibleEnd) / 60 * hourHeight - 3);
+  return { from, to: from + height / hourHeight * 60 };
 }
 
-// The day cut into spans of minutes that each fit on a page: every span ends
-// at the latest minute that no card runs across, so no card is cut by a page
-// break (unless one runs longer than a page).  Hours after the last card
-// that would need a page of their own are left out.
-function printSpans(spans) {
-  const out = [];
-  const lastEnd = Math.max(0, ...spans.map(span => span.to));
-  let from = 0;
-  let room = PRINT_PAGE_HEIGHT - PRINT_HEADER_HEIGHT - PRINT_HEADINGS_HEIGHT;
-  while (from < 24 * 60) {
-    const limit = Math.min(24 * 60, from + Math.max(60, Math.floor(room / PRINT_HOUR_HEIGHT * 60)));
-    let to = limit;
-    if (limit < 24 * 60) {
-      const crossed = new Set();
-      for (const span of spans) {
-        for (let m = Math.max(from + 1, Math.floor(span.from) + 1); m < Math.min(limit + 1, Math.ceil(span.to)); m++) crossed.add(m);
-      }
-      for (to = limit; to > from && crossed.has(to); to--);
-      if (to === from) to = limit;
-    }
-    if (from > 0 && from >= lastEnd) break;
-    out.push([from, to]);
-    from = to;
-    room = PRINT_PAGE_HEIGHT - PRINT_HEADINGS_HEIGHT;
+// The minutes of the day that the printed week shows: from the hour of the
+// earliest start of any day to the hour after the latest end (the whole day
+// without cards).
+function printHours(cards) {
+  if (cards.length === 0) return [0, 24 * 60];
+  let from = 24 * 60;
+  let to = 0;
+  for (const c of cards) {
+    const start = minutesSinceMidnight(c.start);
+    const end = start + durationMinutes(c.start, Math.min(c.end, dayStart(c.start) + DAY));
+    from = Math.min(from, Math.floor(start / 60) * 60);
+    to = Math.max(to, Math.min(24 * 60, Math.ceil(end / 60) * 60));
   }
-  return out;
+  return [from, Math.max(to, from + 60)];
 }
 
-// The week for paper: one sheet of all the days per span of hours, each
-// with the day headings, a sheet a page.
+// The week for paper: one sheet of all the days, with the day headings,
+// its hours as high as fit under the page's header on one landscape page of
+// A4 or Letter.
 function buildPrintView(columns, cards) {
   const view = document.getElementById("print-view");
   view.replaceChildren();
-  const spans = printSpans(cards.map(printedMinutes));
-  for (const [from, to] of spans) {
-    const sheet = document.createElement("div");
-    sheet.className = "print-sheet";
-    sheet.style.gridTemplateColumns = "3.4em repeat(" + columns.length + ",minmax(0,1fr))";
-    sheet.appendChild(document.createElement("div")).className = "print-corner";
-    for (const column of columns) {
-      const heading = sheet.appendChild(document.createElement("div"));
-      heading.className = "print-heading";
-      heading.textContent = column.heading;
-    }
-    const height = (to - from) / 60 * PRINT_HOUR_HEIGHT;
-    const hours = sheet.appendChild(document.createElement("div"));
-    hours.className = "print-hours";
-    hours.style.height = height + "px";
-    // An hour too close to the end of the sheet to be read is left to the next one.
-    for (let hour = Math.ceil(from / 60); hour * 60 < to - 15; hour++) {
-      const label = hours.appendChild(document.createElement("div"));
-      label.className = "print-hour";
-      label.style.top = (hour * 60 - from) / 60 * PRINT_HOUR_HEIGHT + "px";
-      label.textContent = two(hour) + ":00";
-    }
-    for (const column of columns) {
-      const day = sheet.appendChild(document.createElement("div"));
-      day.className = "print-day";
-      day.style.height = height + "px";
-      const drawn = [];
-      for (const c of cards) {
-        if (c.column !== column.key) continue;
-        const span = printedMinutes(c);
-        if (span.to <= from || span.from >= to) continue;
-        const card = day.appendChild(createProgramCard(c));
-        card.style.top = (span.from - from) / 60 * PRINT_HOUR_HEIGHT + "px";
-        card.style.height = (span.to - span.from) / 60 * PRINT_HOUR_HEIGHT + "px";
-        card.querySelector(".program-progress").remove();
-        drawn.push(card);
-      }
-      placeSideBySide(drawn);
-    }
-    view.appendChild(sheet);
+  const [from, to] = printHours(cards);
+  const room = PRINT_PAGE_HEIGHT - PRINT_HEADER_HEIGHT - PRINT_HEADINGS_HEIGHT;
+  const hourHeight = Math.min(PRINT_HOUR_HEIGHT, room / ((to - from) / 60));
+  const sheet = document.createElement("div");
+  sheet.className = "print-sheet";
+  sheet.style.gridTemplateColumns = "3.4em repeat(" + columns.length + ",minmax(0,1fr))";
+  sheet.appendChild(document.createElement("div")).className = "print-corner";
+  for (const column of columns) {
+    const heading = sheet.appendChild(document.createElement("div"));
+    heading.className = "print-heading";
+    heading.textContent = column.heading;
   }
+  const height = (to - from) / 60 * hourHeight;
+  const hours = sheet.appendChild(document.createElement("div"));
+  hours.className = "print-hours";
+  hours.style.height = height + "px";
+  // An hour too close to the end of the sheet to be read is left out.
+  for (let hour = Math.ceil(from / 60); hour * 60 < to - 15; hour++) {
+    const label = hours.appendChild(document.createElement("div"));
+    label.className = "print-hour";
+    label.style.top = (hour * 60 - from) / 60 * hourHeight + "px";
+    label.textContent = two(hour) + ":00";
+  }
+  for (const column of columns) {
+    const day = sheet.appendChild(document.createElement("div"));
+    day.className = "print-day";
+    day.style.height = height + "px";
+    const drawn = [];
+    for (const c of cards) {
+      if (c.column !== column.key) continue;
+      const span = printedMinutes(c, hourHeight);
+      const end = Math.min(span.to, to);
+      const card = day.appendChild(createProgramCard(c));
+      card.style.top = (span.from - from) / 60 * hourHeight + "px";
+      card.style.height = (end - span.from) / 60 * hourHeight + "px";
+      card.querySelector(".program-progress").remove();
+      drawn.push(card);
+    }
+    placeSideBySide(drawn);
+  }
+  view.appendChild(sheet);
 }
 
 function buildWeekView() {
