@@ -78,6 +78,8 @@ PageTexts english() {
         {"stale", "This program guide covers {week}. A newer one may not have been published yet."},
         {"my_time", "Show in my time ({zone})"},
         {"station_time", "Show in station time ({zone})"},
+        {"continued", "continued"},
+        {"up_next_label", "UP NEXT"},
     };
     return texts;
 }
@@ -108,6 +110,8 @@ PageTexts bulgarian() {
         {"stale", "Тази програма обхваща {week}; възможно е по-нова още да не е публикувана."},
         {"my_time", "Покажи в моето време ({zone})"},
         {"station_time", "Покажи във времето на радиото ({zone})"},
+        {"continued", "продължение"},
+        {"up_next_label", "СЛЕДВА"},
     };
     return texts;
 }

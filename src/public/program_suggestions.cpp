@@ -10,7 +10,7 @@ namespace tallomar {
 namespace {
 
 // Chains of hourly starts that make an event a suggested program: at least 2
-// run times, and fewer than 18 (an event started on the full hour around the
+// run times, and fewer than 18 (an event started every hour around the
 // clock is no program; its blocks never reach the page).
 constexpr std::size_t kMinChain = 2;
 constexpr std::size_t kMaxChain = 17;
@@ -21,18 +21,14 @@ constexpr std::int64_t kMaxGapSeconds = 70 * 60;
 // Whether one chain, when it ends, makes its event a suggested program.
 bool chain_qualifies(std::size_t length) { return length >= kMinChain && length <= kMaxChain; }
 
-// Whether the start times of one event on one day, sorted, hold a qualifying chain.
+// Whether the start times of one event on one day, sorted, hold a qualifying
+// chain: starts at one minute past consecutive hours (seconds aside).
 bool has_hourly_chain(std::span<const DateTime> starts) {
     std::size_t length = 0;
     DateTime last;
     for (const DateTime& start : starts) {
-        if (start.minute() != 0) {
-            if (chain_qualifies(length)) return true;
-            length = 0;
-            continue;
-        }
         const std::int64_t gap = start.seconds_since(last);
-        if (length > 0 && gap >= kMinGapSeconds && gap <= kMaxGapSeconds) {
+        if (length > 0 && start.minute() == last.minute() && gap >= kMinGapSeconds && gap <= kMaxGapSeconds) {
             ++length;
         } else {
             if (chain_qualifies(length)) return true;

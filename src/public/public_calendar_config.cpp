@@ -51,6 +51,36 @@ bool truth_value(const Json& item, const char* key) {
     }
 }
 
+// The keys an entry item is read from; every other key is kept as it is.
+bool known_key(const std::string& key) {
+    return key == "event_id" || key == "public_name" || key == "description" || key == "color" || key == "enabled" ||
+           key == "length";
+}
+
+// The item's "length" (a text or a whole number) and the keys not known
+// here; a length that cannot be read leaves the entry automatic, is kept
+// with the other keys and is named in `problems`.
+void read_length_and_other_keys(const Json& item, PublicCalendarEntry& entry, std::vector<std::string>& problems) {
+    for (const auto& [key, value] : item.items()) {
+        if (known_key(key) && key != "length") continue;
+        if (key != "length") {
+            entry.other_keys.emplace_back(key, value.dump());
+            continue;
+        }
+        std::optional<ProgramLength> length;
+        if (value.is_string()) length = parse_program_length(value.get_ref<const std::string&>());
+        else if (value.is_number_integer() || value.is_number_unsigned()) length = parse_program_length(value.dump());
+        if (length) {
+            entry.length = *length;
+        } else {
+            entry.other_keys.emplace_back(key, value.dump());
+            problems.push_back("length " + value.dump() +
+                               " is not \"auto\", \"until_next\" or whole minutes from 1 to " +
+                               std::to_string(MAX_PROGRAM_LENGTH_MINUTES) + "; automatic length used");
+        }
+    }
+}
+
 // The entry an item gives, its texts limited; `cut` names the texts that
 // were longer than their limit.
 PublicCalendarEntry entry_from_item(const Json& item, std::vector<std::string>& cut) {
@@ -67,6 +97,7 @@ PublicCalendarEntry entry_from_item(const Json& item, std::vector<std::string>& 
     entry.color = text_value(item, "color", DEFAULT_PUBLIC_COLOR);
     if (entry.color.empty()) entry.color = DEFAULT_PUBLIC_COLOR;
     entry.enabled = truth_value(item, "enabled");
+    read_length_and_other_keys(item, entry, cut);
     return entry;
 }
 
@@ -137,6 +168,13 @@ OrderedJson entry_object(const PublicCalendarEntry& entry) {
     object["description"] = entry.description;
     object["color"] = entry.color;
     object["enabled"] = entry.enabled;
+    // Written only when set, so files of programs without lengths stay as they were.
+    if (entry.length.kind == ProgramLength::Kind::minutes) object["length"] = entry.length.minutes;
+    else if (!entry.length.is_automatic()) object["length"] = program_length_text(entry.length);
+    for (const auto& [key, value] : entry.other_keys) {
+        if (key == "length" && !entry.length.is_automatic()) continue;
+        object[key] = OrderedJson::parse(value);
+    }
     return object;
 }
 
@@ -223,6 +261,7 @@ std::vector<EventCandidate> PublicCalendarConfig::build_event_candidates(const E
             candidate.public_name = entry->public_name;
             candidate.description = entry->description;
             candidate.color = entry->color;
+            candidate.length = entry->length;
         }
         keyed.emplace_back(unicode_lower(event->name), std::move(candidate));
     }
@@ -253,6 +292,33 @@ std::string public_calendar_text(const PublicCalendarConfig& config) {
 
 namespace tallomar {
 
+ProgramLength ProgramLength::fixed(int minutes) {
+    return {Kind::minutes, std::clamp(minutes, 1, MAX_PROGRAM_LENGTH_MINUTES)};
+}
+
+std::optional<ProgramLength> parse_program_length(std::string_view text) {
+    const std::string_view value = trim_view(text);
+    if (value == "auto") return ProgramLength::automatic();
+    if (value == "until_next") return ProgramLength::until_next();
+    if (value.empty() || value.size() > 4) return std::nullopt;
+    int minutes = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') return std::nullopt;
+        minutes = minutes * 10 + (c - '0');
+    }
+    if (minutes < 1 || minutes > MAX_PROGRAM_LENGTH_MINUTES) return std::nullopt;
+    return ProgramLength::fixed(minutes);
+}
+
+std::string program_length_text(const ProgramLength& length) {
+    switch (length.kind) {
+        case ProgramLength::Kind::until_next: return "until_next";
+        case ProgramLength::Kind::minutes: return std::to_string(length.minutes);
+        case ProgramLength::Kind::automatic: break;
+    }
+    return "auto";
+}
+
 std::string limited_text(std::string_view text, std::size_t limit) {
     const std::string_view trimmed = trim_view(text);
     const std::string_view cut = first_characters(trimmed, limit);
@@ -263,7 +329,7 @@ PublicCalendarEntry ticked_entry(const SelectionRow& row) {
     return {row.event_id,
             limited_text(row.public_name.empty() ? row.internal_name : row.public_name, MAX_PUBLIC_NAME_CHARACTERS),
             limited_text(row.description, MAX_DESCRIPTION_CHARACTERS),
-            row.color.empty() ? DEFAULT_PUBLIC_COLOR : row.color, true};
+            row.color.empty() ? DEFAULT_PUBLIC_COLOR : row.color, true, row.length};
 }
 
 PublicEntryMap merged_selection(const PublicEntryMap& saved, const std::vector<SelectionRow>& rows) {
@@ -271,16 +337,21 @@ PublicEntryMap merged_selection(const PublicEntryMap& saved, const std::vector<S
     std::unordered_set<std::string> listed;
     for (const SelectionRow& row : rows) {
         listed.insert(row.event_id);
+        const PublicCalendarEntry* before = saved.find(row.event_id);
         if (row.ticked) {
-            merged.set(ticked_entry(row));
+            PublicCalendarEntry entry = ticked_entry(row);
+            if (before) entry.other_keys = before->other_keys;
+            merged.set(entry);
             continue;
         }
         PublicCalendarEntry entry{row.event_id, limited_text(row.public_name, MAX_PUBLIC_NAME_CHARACTERS),
                                   limited_text(row.description, MAX_DESCRIPTION_CHARACTERS),
-                                  row.color.empty() ? DEFAULT_PUBLIC_COLOR : row.color, false};
+                                  row.color.empty() ? DEFAULT_PUBLIC_COLOR : row.color, false, row.length};
+        if (before) entry.other_keys = before->other_keys;
         const bool as_without_entry = entry.public_name == limited_text(row.internal_name, MAX_PUBLIC_NAME_CHARACTERS) &&
-                                      entry.description.empty() && entry.color == DEFAULT_PUBLIC_COLOR;
-        if (saved.find(row.event_id) || !as_without_entry) merged.set(entry);
+                                      entry.description.empty() && entry.color == DEFAULT_PUBLIC_COLOR &&
+                                      entry.length.is_automatic();
+        if (before || !as_without_entry) merged.set(entry);
     }
     for (std::size_t i = 0; i < saved.size(); ++i) {
         const PublicCalendarEntry& entry = saved.values()[i];

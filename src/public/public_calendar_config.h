@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "source/models.h"
@@ -22,6 +24,33 @@ inline constexpr const char* PUBLIC_CALENDAR_FILE = "public_calendar.json";
 // files, so an unbounded one would multiply by the number of blocks.
 inline constexpr std::size_t MAX_PUBLIC_NAME_CHARACTERS = 200;
 inline constexpr std::size_t MAX_DESCRIPTION_CHARACTERS = 2000;
+// The longest length an operator can give a program, in minutes: a block of
+// 1080 minutes (18 hours) or more is not shown.
+inline constexpr int MAX_PROGRAM_LENGTH_MINUTES = 1079;
+
+// How long each block of a program lasts: as its starts give it (cut where
+// another published program starts), until the next published program
+// starts, or a fixed number of minutes from each start of a block.  Stored
+// as the entry's "length": "auto" (also when absent), "until_next" or the
+// whole minutes.
+struct ProgramLength {
+    enum class Kind { automatic, until_next, minutes };
+    Kind kind = Kind::automatic;
+    int minutes = 0;  // 1..MAX_PROGRAM_LENGTH_MINUTES when kind is minutes
+
+    static ProgramLength automatic() { return {}; }
+    static ProgramLength until_next() { return {Kind::until_next, 0}; }
+    // `minutes` brought into 1..MAX_PROGRAM_LENGTH_MINUTES.
+    static ProgramLength fixed(int minutes);
+    bool is_automatic() const { return kind == Kind::automatic; }
+    bool operator==(const ProgramLength&) const = default;
+};
+
+// The length a "length" text stands for ("auto", "until_next" or whole
+// minutes 1..1079, white space around ignored); nothing for any other text.
+std::optional<ProgramLength> parse_program_length(std::string_view text);
+// The text of a length as stored: "auto", "until_next" or the minutes.
+std::string program_length_text(const ProgramLength& length);
 
 struct PublicCalendarEntry {
     std::string event_id;
@@ -29,6 +58,13 @@ struct PublicCalendarEntry {
     std::string description = "";
     std::string color = DEFAULT_PUBLIC_COLOR;
     bool enabled = true;
+    ProgramLength length = {};
+    // Keys of the entry's item that this program does not know, in their
+    // order, each with the compact JSON text of its value: written back
+    // as they came, so a file of a newer version loses nothing on save.
+    // A "length" that could not be read is kept here too, while the length
+    // stays automatic.
+    std::vector<std::pair<std::string, std::string>> other_keys = {};
     bool operator==(const PublicCalendarEntry&) const = default;
 };
 
@@ -41,6 +77,7 @@ struct EventCandidate {
     std::string public_name;
     std::string description;
     std::string color;
+    ProgramLength length = {};
     bool operator==(const EventCandidate&) const = default;
 };
 
@@ -124,6 +161,7 @@ struct SelectionRow {
     std::string public_name;
     std::string description;
     std::string color;
+    ProgramLength length = {};
 };
 
 // The enabled entry a ticked row stands for: the internal name for an empty
@@ -137,7 +175,10 @@ PublicCalendarEntry ticked_entry(const SelectionRow& row);
 // - a row that is not ticked gives a disabled entry with its details when
 //   `saved` has an entry for it, or when its details are not those of an
 //   event without entry (its internal name, no description, the default
-//   colour), so that details edited on an unticked row are kept too;
+//   colour, the automatic length), so that details edited on an unticked
+//   row are kept too;
+// - an entry made from a row keeps the keys of `saved`'s entry for it that
+//   this program does not know (other_keys);
 // - every entry of `saved` whose event has no row stays as it is, kept in
 //   its place among those (PublicEntryMap::keep): an event missing from the
 //   scheduler file read at start (a file half-written, emptied, or an event

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "public/on_air_blocks.h"
 #include "util/errors.h"
 
 namespace tallomar {
@@ -93,7 +94,7 @@ std::vector<PublicProgramBlock> PublicCalendarEngine::detect(const RunTimeList& 
     }
     std::stable_sort(blocks.begin(), blocks.end(),
                      [](const PublicProgramBlock& a, const PublicProgramBlock& b) { return a.start < b.start; });
-    return _merge_midnight_blocks(blocks);
+    return on_air_blocks(_merge_midnight_blocks(blocks), runtimes, config);
 }
 
 bool PublicCalendarEngine::_continues_chain(const RunTime& previous, const RunTime& next) const {

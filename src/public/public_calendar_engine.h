@@ -14,6 +14,10 @@
 
 namespace tallomar {
 
+// Blocks of this many minutes or more (an event started around the clock) are
+// not shown.
+inline constexpr std::int64_t MAX_VISIBLE_BLOCK_MINUTES = 1080;
+
 struct PublicProgramBlock {
     std::string event_id;
     std::string public_name;
@@ -50,11 +54,13 @@ class PublicCalendarEngine {
 public:
     explicit PublicCalendarEngine(int repeat_minutes = 60, int tolerance_minutes = 10);
 
-    // Blocks of the selected events, in start order; the run times may come in
-    // any order.  Starts of one event at the same second count as one start
-    // (the analyser still sees them all).  Throws SchedulerFileError, before
-    // making a block, when they would be more than the limit allows (naming
-    // the event that forms the most).  Neither argument is changed.
+    // Blocks of the selected events, in start order, as the station airs
+    // them (on_air_blocks: the operator's lengths, cut where another program
+    // starts); the run times may come in any order.  Starts of one event at
+    // the same second count as one start (the analyser still sees them all).
+    // Throws SchedulerFileError, before making a block, when they would be
+    // more than the limit allows (naming the event that forms the most).
+    // Neither argument is changed.
     std::vector<PublicProgramBlock> detect(const RunTimeList& runtimes, const PublicCalendarConfig& config,
                                            const BlockLimit& limit = {}) const;
 

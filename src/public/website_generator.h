@@ -27,9 +27,6 @@ inline constexpr const char* WEBSITE_FILE = "index.html";
 // The program on air and the next one, for a frame on the station's own site.
 inline constexpr const char* NOW_PAGE_FILE = "now.html";
 inline constexpr const char* NO_PROGRAMS_LABEL = "No programs selected";
-// Blocks of this many minutes or more (an event started around the clock) are
-// not shown.
-inline constexpr std::int64_t MAX_VISIBLE_BLOCK_MINUTES = 1080;
 
 // The week a run publishes: the week of today, or the calendar week after it
 // (Monday to Sunday), so that a task on Sunday evening publishes the coming week.

@@ -45,7 +45,21 @@ TEST(PublicCalendarSuggestions, HourlyChainsOfOneDay) {
         {"06:00 07:00 08:00", {on(1, 6), on(1, 7), on(1, 8)}, true},
         {"given out of order", {on(1, 8), on(1, 6), on(1, 7)}, true},
         {"06:00 08:00 10:00", {on(1, 6), on(1, 8), on(1, 10)}, false},
-        {"06:30 07:30", {on(1, 6, 30), on(1, 7, 30)}, false},
+        {"06:30 07:30", {on(1, 6, 30), on(1, 7, 30)}, true},
+        {"06:05 07:05 08:05, after the news", {on(1, 6, 5), on(1, 7, 5), on(1, 8, 5)}, true},
+        {"11:02 12:02", {on(1, 11, 2), on(1, 12, 2)}, true},
+        {"06:05 07:10 08:15: the minute moves", {on(1, 6, 5), on(1, 7, 10), on(1, 8, 15)}, false},
+        {"06:55 08:00: another minute", {on(1, 6, 55), on(1, 8, 0)}, false},
+        {"17 starts at :05", [] {
+             std::vector<DateTime> starts;
+             for (int h = 6; h < 23; ++h) starts.push_back(on(1, h, 5));
+             return starts;
+         }(), true},
+        {"every hour of a day at :05", [] {
+             std::vector<DateTime> starts;
+             for (int h = 0; h < 24; ++h) starts.push_back(on(1, h, 5));
+             return starts;
+         }(), false},
         {"10:00 10:30 11:00", {on(1, 10), on(1, 10, 30), on(1, 11)}, false},
         {"09:00 09:55", {on(1, 9), on(1, 9, 55)}, false},
         {"09:00:00 10:00:45", {on(1, 9, 0, 0), on(1, 10, 0, 45)}, true},

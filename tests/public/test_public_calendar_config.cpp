@@ -151,7 +151,8 @@ TEST(PublicCalendarSave, LoadingAndSavingUnchangedNormalisesTheFile) {
                                                                    "      \"public_name\": \"Alpha\",\n"
                                                                    "      \"description\": \"d\",\n"
                                                                    "      \"color\": \"#010203\",\n"
-                                                                   "      \"enabled\": false\n"
+                                                                   "      \"enabled\": false,\n"
+                                                                   "      \"extra\": 1\n"
                                                                    "    },\n"
                                                                    "    {\n"
                                                                    "      \"event_id\": \"2\",\n"
@@ -492,6 +493,87 @@ TEST(PublicCalendarMerge, KeepsEverythingTheRowsDoNotShowAsTicked) {
     PublicCalendarConfig config;
     config.entries = merged;
     EXPECT_EQ(config.selected_ids(), (std::set<std::string>{"a", "d", "f"}));
+}
+
+TEST(PublicCalendarLength, ReadWrittenAndKeptWithTheKeysNotKnownHere) {
+    TempDir dir;
+    std::ostringstream warnings;
+    PublicCalendarConfig config(dir.write(
+        "public_calendar.json",
+        "{\"programs\": ["
+        "{\"event_id\": \"a\", \"public_name\": \"A\", \"length\": 90, \"rating\": {\"stars\": 4}, \"tags\": [1]},"
+        "{\"event_id\": \"b\", \"public_name\": \"B\", \"length\": \" until_next \"},"
+        "{\"event_id\": \"c\", \"public_name\": \"C\", \"length\": \"auto\"},"
+        "{\"event_id\": \"d\", \"public_name\": \"D\"},"
+        "{\"event_id\": \"e\", \"public_name\": \"E\", \"length\": 1080},"
+        "{\"event_id\": \"f\", \"public_name\": \"F\", \"length\": \"1079\"},"
+        "{\"event_id\": \"g\", \"public_name\": \"G\", \"length\": 1.5}]}"));
+    config.load(warnings);
+    const auto length_of = [&](const char* id) { return config.get_entry(id)->length; };
+    EXPECT_EQ(length_of("a"), ProgramLength::fixed(90));
+    EXPECT_EQ(length_of("b"), ProgramLength::until_next());
+    EXPECT_EQ(length_of("c"), ProgramLength::automatic());
+    EXPECT_EQ(length_of("d"), ProgramLength::automatic());
+    EXPECT_EQ(length_of("e"), ProgramLength::automatic());
+    EXPECT_EQ(length_of("f"), ProgramLength::fixed(1079));
+    EXPECT_EQ(length_of("g"), ProgramLength::automatic());
+    EXPECT_EQ(warnings.str(),
+              "Warning: " + config.filename + ": entry \"e\": length 1080 is not \"auto\", \"until_next\" or whole "
+              "minutes from 1 to 1079; automatic length used.\n"
+              "Warning: " + config.filename + ": entry \"g\": length 1.5 is not \"auto\", \"until_next\" or whole "
+              "minutes from 1 to 1079; automatic length used.\n");
+
+    // Saved: lengths that are set, unknown keys in their order, and a length
+    // that could not be read as it was; "auto" is the same as none.
+    const nlohmann::json saved = nlohmann::json::parse(public_calendar_text(config));
+    const auto item = [&](std::size_t i) { return saved["programs"][i]; };
+    EXPECT_EQ(item(0)["length"], 90);
+    EXPECT_EQ(item(0)["rating"], nlohmann::json({{"stars", 4}}));
+    EXPECT_EQ(item(0)["tags"], nlohmann::json::array({1}));
+    EXPECT_EQ(item(1)["length"], "until_next");
+    EXPECT_FALSE(item(2).contains("length"));
+    EXPECT_FALSE(item(3).contains("length"));
+    EXPECT_EQ(item(4)["length"], 1080);
+    EXPECT_EQ(item(5)["length"], 1079);
+    EXPECT_EQ(item(6)["length"], 1.5);
+    const std::string text = public_calendar_text(config);
+    EXPECT_LT(text.find("\"enabled\": true,\n      \"length\": 90,\n      \"rating\""), text.size());
+
+    // A length set by the operator replaces one that could not be read.
+    PublicCalendarEntry fixed = *config.get_entry("e");
+    fixed.length = ProgramLength::until_next();
+    config.set_entry(fixed);
+    EXPECT_EQ(nlohmann::json::parse(public_calendar_text(config))["programs"][4]["length"], "until_next");
+}
+
+TEST(PublicCalendarLength, TextsAndRowsCarryIt) {
+    for (const char* bad : {"", "0", "-5", "1080", "12a", "90 minutes", "Auto", "99999"})
+        EXPECT_FALSE(parse_program_length(bad)) << bad;
+    EXPECT_EQ(parse_program_length(" 45 "), ProgramLength::fixed(45));
+    EXPECT_EQ(program_length_text(ProgramLength::fixed(45)), "45");
+    EXPECT_EQ(program_length_text(ProgramLength::automatic()), "auto");
+    EXPECT_EQ(ProgramLength::fixed(5000), ProgramLength::fixed(1079));
+
+    PublicEntryMap saved;
+    PublicCalendarEntry kept{"a", "A", "", "#4EA3FF", true, ProgramLength::fixed(30), {{"rating", "4"}}};
+    saved.set(kept);
+    SelectionRow ticked{"a", "a", true, "A", "", "#4EA3FF", ProgramLength::until_next()};
+    SelectionRow unticked{"b", "b", false, "b", "", "#4EA3FF", ProgramLength::fixed(60)};
+    SelectionRow plain{"c", "c", false, "c", "", "#4EA3FF"};
+    const PublicEntryMap merged = merged_selection(saved, {ticked, unticked, plain});
+    kept.length = ProgramLength::until_next();
+    EXPECT_EQ(merged.values(), (std::vector<PublicCalendarEntry>{
+                                   kept, {"b", "b", "", "#4EA3FF", false, ProgramLength::fixed(60)}}));
+
+    EventList events = {std::make_shared<const Event>([] {
+        Event event;
+        event.id = "a";
+        event.name = "a";
+        return event;
+    }())};
+    PublicCalendarConfig config;
+    config.set_entry(kept);
+    EXPECT_EQ(config.build_event_candidates(events).front().length, ProgramLength::until_next());
 }
 
 TEST(PublicCalendarMerge, WithoutRowsTheFileIsWrittenAsItWas) {

@@ -350,6 +350,75 @@ TimeType=1
     EXPECT_EQ(report.str().find("Schedule Analyzer"), report.str().rfind("Schedule Analyzer"));
 }
 
+// The station airs one program at a time: a one-off inside an hourly show
+// and another inside a chain of :05 starts end where the next published
+// program starts, the shows resume at their own next start, and a program
+// set to 90 minutes lasts 90 minutes; the page, programs.json, now.html and
+// schedule.ics all say so.
+TEST_F(Generate, EveryOutputShowsTheProgramsAsTheStationAirsThem) {
+    dir.write("Admin.sdl", R"([event1]
+ID=morning
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000111100000000000000
+Minutes=0
+TimeType=1
+[event2]
+ID=guest
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000010000000000000000
+Minutes=30
+TimeType=1
+[event3]
+ID=lunch
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000111000000000
+Minutes=5
+TimeType=1
+[event4]
+ID=quiz
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000010000000000
+Minutes=20
+TimeType=1
+[event5]
+ID=talk
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000000000110000
+Minutes=0
+TimeType=1
+)");
+    dir.write("public_calendar.json", R"({"programs": [
+  {"event_id": "morning", "public_name": "Morning"}, {"event_id": "guest", "public_name": "Guest"},
+  {"event_id": "lunch", "public_name": "Lunch"}, {"event_id": "quiz", "public_name": "Quiz"},
+  {"event_id": "talk", "public_name": "Talk", "length": 90}]})");
+    generator().generate(false);
+    const nlohmann::json entries = nlohmann::json::parse(dir.read("site/programs.json"))["programs"];
+    std::vector<std::string> spans;
+    for (const auto& entry : entries)
+        spans.push_back(entry["title"].get<std::string>() + " " + entry["start_time"].get<std::string>() + "-" +
+                        entry["end_time"].get<std::string>());
+    EXPECT_EQ(spans, (std::vector<std::string>{"Morning 06:00-07:30", "Guest 07:30-08:00", "Morning 08:00-10:00",
+                                               "Lunch 12:05-13:20", "Quiz 13:20-14:05", "Lunch 14:05-15:05",
+                                               "Talk 18:00-19:30"}));
+    EXPECT_EQ(entries, page_programs(dir.read("site/index.html")));
+    EXPECT_NE(dir.read("site/now.html").find("\"end\": \"2025-01-06T07:30:00\""), std::string::npos);
+    const std::string calendar = dir.read("site/schedule.ics");
+    for (const char* span : {"DTSTART;TZID=Europe/Sofia:20250106T060000\r\nDTEND;TZID=Europe/Sofia:20250106T073000",
+                             "DTSTART;TZID=Europe/Sofia:20250106T132000\r\nDTEND;TZID=Europe/Sofia:20250106T140500",
+                             "DTSTART;TZID=Europe/Sofia:20250106T180000\r\nDTEND;TZID=Europe/Sofia:20250106T193000"})
+        EXPECT_NE(calendar.find(span), std::string::npos) << span << "\n" << calendar;
+}
+
 // The station's name, tagline and time zone come from the settings of each
 // run, the zone from the computer while the settings name none, and all
 // three published files say the same.  A time_zone whose clock differs from

@@ -278,8 +278,11 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
          "z-index:4; outline:3px solid var(--accent); outline-offset:-3px; box-shadow:inset 0 1px rgb(255 255 255 / "
          "20%),0 0 0 2px rgb(255 138 0 / 25%),0 0 22px rgb(255 138 0 / 55%);"},
         {".program-time", "font-size:.72rem; font-weight:500; line-height:1.3; opacity:.92;"},
-        {".program-title", "margin-top:5px; font-size:.86rem; font-weight:700; line-height:1.32;"},
-        {".program-description", "margin-top:5px; font-size:.74rem; font-weight:500; line-height:1.42; opacity:.96;"},
+        {".program-title", "margin-top:5px; font-size:.86rem; font-weight:700; line-height:1.32; overflow:hidden; "
+                           "overflow-wrap:anywhere; -webkit-box-orient:vertical;"},
+        {".program-description", "margin-top:5px; font-size:.74rem; font-weight:500; line-height:1.42; opacity:.96; "
+                                 "overflow:hidden; overflow-wrap:anywhere; -webkit-box-orient:vertical;"},
+        {".program-continued", "font-style:italic;"},
         {".program-progress",
          "position:absolute; right:8px; bottom:8px; left:8px; height:5px; overflow:hidden; border-radius:99px; "
          "background:rgb(0 0 0 / 28%);"},
@@ -303,7 +306,8 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
          "gap:6px; margin:0 -14px 8px; padding:8px 14px; overflow-x:auto; scrollbar-width:none; "
          "background:#07111f;} .day-nav button{flex:none; padding:8px 10px; border:1px solid #3b5a80; "
          "border-radius:8px; background:#0e2038; color:#dbeafe; font:inherit; font-size:.8rem; "
-         "font-weight:700;}"},
+         "font-weight:700;} .day-nav button.is-today{border-color:var(--accent); background:#2a160c; "
+         "color:#ffe2c2;}"},
         {"@media print",
          "@page{size:landscape; margin:10mm} html{color-scheme:light} body{background:#fff; color:#111} "
          ".app{width:100%; padding:0} .topbar,.toolbar{padding:0 0 8px; border-color:#999} "
@@ -322,6 +326,7 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
          ".print-view{order:1} footer{padding:0 0 8px; text-align:left}"},
         // A shown box is a flex box; one carrying `hidden` is not displayed.
         {".now-playing[hidden]", "display:none;"},
+        {".now-playing.is-next .live-dot", "display:none;"},
         {"(after the last rule)", ""},
     };
     const std::vector<std::pair<std::string, std::string>> rules =
@@ -348,9 +353,11 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
                   "escapeHtml(v)", "contrastColor(h)", "stationClock(instant)", "stationNow()", "stationInstant(w)",
                   "listenerClock(instant)", "listenerDiffers()", "readView()", "storeView(view)", "shownNow()",
                   "fill(text, values)", "dayAndMonth(w)", "weekLabel(first, last)", "viewColumns()", "stationCards()",
-                  "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "placeSideBySide(cards)",
-                  "printedMinutes(c)", "printSpans(spans)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)",
-                  "updateLiveState()", "updateCurrentTimeLine(now)", "showToday()"}));
+                  "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "fitCardText(card)",
+                  "fitCardTexts()", "placeSideBySide(cards)",
+                  "printedMinutes(c, hourHeight)", "printHours(cards)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)", "nextCard(now)",
+                  "updateLiveState()", "updateCurrentTimeLine(now)", "showToday()",
+                  "markTodaysButton(now, stale)"}));
 
     // After the declarations: the message when nothing is selected, the
     // switch between the station's and the listener's time, the link to
@@ -380,6 +387,12 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
               "    updateLiveState();\n"
               "    showToday();\n"
               "    setInterval(updateLiveState, 30000);\n"
+              "    // Text wraps anew at another width: the cards are fitted again.\n"
+              "    let fitting = 0;\n"
+              "    window.addEventListener(\"resize\", () => {\n"
+              "      cancelAnimationFrame(fitting);\n"
+              "      fitting = requestAnimationFrame(fitCardTexts);\n"
+              "    });\n"
               "  ");
 
     for (const char* outside : {"src=", "url(", "@import", "http:", "https:", "fetch(", "XMLHttpRequest"})

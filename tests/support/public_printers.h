@@ -10,7 +10,9 @@ namespace tallomar {
 
 inline void PrintTo(const PublicCalendarEntry& e, std::ostream* os) {
     *os << "{" << e.event_id << ", \"" << e.public_name << "\", \"" << e.description << "\", " << e.color << ", "
-        << (e.enabled ? "enabled" : "disabled") << "}";
+        << (e.enabled ? "enabled" : "disabled") << ", length " << program_length_text(e.length);
+    for (const auto& [key, value] : e.other_keys) *os << ", " << key << "=" << value;
+    *os << "}";
 }
 
 inline void PrintTo(const EventCandidate& c, std::ostream* os) {

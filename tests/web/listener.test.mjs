@@ -167,7 +167,8 @@ describe('the published week', () => {
         const live = drawn.flatMap((column) => column.cards.filter((card) => card.live).map((card) => card.title));
         assert.deepEqual(live, c.live, c.at);
         assert.equal(await shown(page, '#stale-notice'), c.stale, c.at);
-        assert.equal(await shown(page, '#now-playing'), c.live.length > 0, c.at);
+        // In the week the box names the program on air, or else the next one.
+        assert.equal(await shown(page, '#now-playing'), !c.stale, c.at);
         if (c.stale) {
           assert.equal(await text(page, '#stale-notice'), notice);
           const [noticeBox, gridBox] = await Promise.all(['#stale-notice', '#week-view'].map((s) => page.locator(s).boundingBox()));
@@ -257,6 +258,10 @@ describe('the page for everyone', () => {
           .map((column) => column.dataset.day);
       });
       assert.deepEqual(await inView(), ['Thursday']);
+      // Scrolled to the current hour, 09:00, with today's button marked.
+      assert.equal(await page.locator('#week-view').evaluate((grid) => grid.scrollTop), 9 * 72);
+      assert.deepEqual(await page.locator('#day-nav button[aria-current="date"]').allTextContents(), ['Thursday']);
+      assert.equal(await page.locator('#day-nav button.is-today').count(), 1);
       assert.ok(await page.getByRole('button', { name: 'Saturday' }).isVisible());
       const phone = shoot('page-phone.png');
       if (phone) await page.screenshot({ path: phone });
@@ -324,10 +329,10 @@ describe('the page for everyone', () => {
           screenOnly: false,
           days: printed.breaks.map(() => 7),
         }, sheet);
-        assert.ok(printed.breaks.length >= 2, 'the day over more than one page');
+        // The whole week on one sheet.
+        assert.deepEqual(printed.breaks, ['auto'], sheet);
         const pdf = await page.pdf({ format: sheet, landscape: true, printBackground: true });
-        // A page for each sheet.
-        assert.equal(pdf.toString('latin1').match(/\/Type\s*\/Page\b/g).length, printed.breaks.length, sheet);
+        assert.equal(pdf.toString('latin1').match(/\/Type\s*\/Page\b/g).length, 1, sheet);
         const file = shoot(`page-print-${sheet}.pdf`);
         if (file) fs.writeFileSync(file, pdf);
       } finally {
@@ -371,9 +376,10 @@ describe("the listener's own time", () => {
       assert.equal(Math.round(first.top - drawn[0].top), 17 * 72 + 6);
       // A program over the listener's midnight (Morning Coffee, 06:05-10:05 in
       // Sofia) gives two parts, one a day; the halves of one over Sofia's
-      // midnight (Night Jazz, 22:05-04:05) are one card again.
+      // midnight (Night Jazz, 22:05-04:05) are one card again.  The part after
+      // the listener's midnight says where the program really starts.
       assert.deepEqual(drawn[0].cards.map((c) => c.time), ['17:05 – 21:05', '23:05 – 24:00']);
-      assert.deepEqual(drawn[1].cards.map((c) => `${c.time} ${c.title}`), ['00:00 – 03:05 Morning Coffee',
+      assert.deepEqual(drawn[1].cards.map((c) => `${c.time} ${c.title}`), ['23:05 – 03:05 (continued) Morning Coffee',
         '05:05 – 07:05 Lunchtime Hits', '07:05 – 10:05 Classic Rock Hour', '12:05 – 15:05 Evening Chill',
         '15:05 – 21:05 Night Jazz', '23:05 – 24:00 Morning Coffee']);
       assert.deepEqual(drawn[7].cards.map((c) => c.time), ['01:05 – 03:05', '07:05 – 10:05', '15:05 – 21:05']);
@@ -483,8 +489,8 @@ describe('now.html', () => {
       { at: '2026-12-16T12:30:00', view: {
         onAir: ['On air now', 'Lunchtime Hits', '12:05 – 14:05', "Today's hits for your lunch break.", 'rgb(88, 214, 141)'],
         offAir: null, next: ['Up next', 'Classic Rock Hour', '14:05'] } },
-      // Between two programs.
-      { at: '2026-12-16T11:00:00', view: { onAir: null, offAir: 'Off air', next: ['Up next', 'Lunchtime Hits', '12:05'] } },
+      // Between two programs: what comes next, and nothing else.
+      { at: '2026-12-16T11:00:00', view: { onAir: null, offAir: null, next: ['Up next', 'Lunchtime Hits', '12:05'] } },
       // Sunday night's program until its real end on Monday.
       { at: '2026-12-21T03:00:00', view: {
         onAir: ['On air now', 'Night Jazz', '22:05 – 04:05', 'Smooth jazz through the night, from ten until four.', 'rgb(31, 58, 147)'],
@@ -504,7 +510,8 @@ describe('now.html', () => {
     }
     const { page, close } = await openPage(file, sofia('2026-12-16T12:04:30'));
     try {
-      assert.equal((await slots(page)).offAir, 'Off air');
+      assert.deepEqual((await slots(page)).next, ['Up next', 'Lunchtime Hits', '12:05']);
+      assert.equal((await slots(page)).offAir, null);
       await page.clock.runFor(61_000);
       await eventually(async () => (await slots(page)).onAir?.[1] === 'Lunchtime Hits');
       assert.deepEqual((await slots(page)).next, ['Up next', 'Classic Rock Hour', '14:05']);

@@ -198,7 +198,8 @@ describe('the public page', () => {
           top: '1440px', height: '211px', inColumn: true, offsetTop: 1440 },
         { column: 'Monday', time: '22:00 – 24:00', title: 'Нощен джаз', description: NIGHT_DESCRIPTION,
           top: '1584px', height: '139px', inColumn: true, offsetTop: 1584 },
-        { column: 'Tuesday', time: '00:00 – 05:00', title: 'Нощен джаз', description: NIGHT_DESCRIPTION,
+        // The half after midnight says where the program really starts.
+        { column: 'Tuesday', time: '22:00 – 05:00 (continued)', title: 'Нощен джаз', description: NIGHT_DESCRIPTION,
           top: '0px', height: '355px', inColumn: true, offsetTop: 0 },
         { column: 'Wednesday', time: '09:00 – 10:00', title: 'News <b>at nine</b>', description: 'Tom & "Jerry"',
           top: '648px', height: '67px', inColumn: true, offsetTop: 648 },
@@ -239,7 +240,7 @@ describe('the public page', () => {
       assert.ok(view.cards.slice(2).every((card) => !card.progressShown && card.progress === 0));
       assert.deepEqual(view.box, {
         display: 'flex', visible: true, labelVisible: true, dotVisible: true,
-        title: 'Нощен джаз', time: '22:00 – 00:00',
+        title: 'Нощен джаз', time: '22:00 – 05:00',
       });
       assert.deepEqual(view.lines, [{ column: 'Monday', top: '1620px', color: 'rgb(255, 59, 48)' }]);
       assert.deepEqual(seen.errors, []);
@@ -260,7 +261,7 @@ describe('the public page', () => {
       const view = await snapshot(page);
       assert.deepEqual(liveTitles(view), ['Monday 20:00 – 23:00', 'Monday 22:00 – 24:00']);
       assert.equal(view.box.title, 'Нощен джаз');
-      assert.equal(view.box.time, '22:00 – 00:00');
+      assert.equal(view.box.time, '22:00 – 05:00');
       assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Monday', '1620px']]);
     } finally {
       await close();
@@ -286,20 +287,23 @@ describe('the public page', () => {
     try {
       let view = await snapshot(page);
       assert.deepEqual(liveTitles(view), []);
-      assert.equal(view.box.display, 'none');
+      // Just before, the box says what comes next.
+      assert.deepEqual([view.box.visible, view.box.dotVisible, view.box.title], [true, false, 'Evening & Friends']);
       assert.equal(view.lines[0].column, 'Monday');
       assert.ok(Math.abs(parseFloat(view.lines[0].top) - 1438.8) < 0.01, view.lines[0].top);
       await page.clock.runFor(31_000);
       view = await snapshot(page);
       assert.deepEqual(liveTitles(view), ['Monday 20:00 – 23:00']);
-      assert.deepEqual([view.box.visible, view.box.title, view.box.time], [true, 'Evening & Friends', '20:00 – 23:00']);
+      assert.deepEqual([view.box.visible, view.box.dotVisible, view.box.title, view.box.time],
+        [true, true, 'Evening & Friends', '20:00 – 23:00']);
+      assert.equal(await page.locator('#now-playing small').textContent(), 'LIVE NOW');
       assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Monday', '1440px']]);
 
       await page.clock.pauseAt(sofia('2025-01-07T04:59:50'));
       await page.clock.runFor(30_000);
       view = await snapshot(page);
       assert.deepEqual(liveTitles(view), []);
-      assert.equal(view.box.display, 'none');
+      assert.deepEqual([view.box.dotVisible, view.box.title, view.box.time], [false, 'News <b>at nine</b>', '09:00 – 10:00']);
       assert.ok(view.cards.every((card) => !card.progressShown && card.progress === 0));
       assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Tuesday', `${5 * 72}px`]]);
     } finally {
@@ -307,21 +311,27 @@ describe('the public page', () => {
     }
   });
 
-  test('hides the whole LIVE NOW box while nothing is on air', async () => {
+  test('between programs says only what comes next, and hides the box after the week', async () => {
     for (const at of ['2025-01-08T12:00:00', '2025-01-15T10:00:00']) {
       const { page, close } = await openPage(fullPage, sofia(at));
       try {
         const view = await snapshot(page);
+        const between = at.startsWith('2025-01-08');
         assert.deepEqual(liveTitles(view), [], at);
         assert.deepEqual(
           [view.box.display, view.box.visible, view.box.labelVisible, view.box.dotVisible],
-          ['none', false, false, false],
+          between ? ['flex', true, true, false] : ['none', false, false, false],
           at,
         );
+        if (between) {
+          // Chart, Thursday 20:00:30 to 21:00:30, is next.
+          assert.deepEqual([view.box.title, view.box.time], ['Chart', '20:00 – 21:00']);
+          assert.equal(await page.locator('#now-playing small').textContent(), 'UP NEXT');
+        }
         assert.ok(!(await page.getByText('LIVE NOW').isVisible()));
         // A later week still shows today's line, in Wednesday's column.
         assert.deepEqual(view.lines.map((line) => [line.column, line.top]),
-          [['Wednesday', at.endsWith('12:00:00') ? '864px' : '720px']]);
+          [['Wednesday', between ? '864px' : '720px']]);
       } finally {
         await close();
       }
@@ -442,6 +452,140 @@ describe('the public page', () => {
       assert.deepEqual(seen.errors, []);
       if (screenshotDir) {
         await page.screenshot({ path: path.join(screenshotDir, 'public-page-empty.png') });
+      }
+    } finally {
+      await close();
+    }
+  });
+});
+
+// A week as the station airs it: a one-off inside a :05 show, a night
+// program over midnight, a program of a fixed 90 minutes, and three programs
+// with long names side by side at the same second.
+const AIRED_SCHEDULE = `[event1]
+ID=show
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000111000000000000
+Minutes=5
+TimeType=1
+[event2]
+ID=guest
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000010000000000000
+Minutes=30
+TimeType=1
+[event3]
+ID=night
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0100000
+Hours=000000000000000000000011
+Minutes=5
+TimeType=1
+[event4]
+ID=night
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0010000
+Hours=111111000000000000000000
+Minutes=5
+TimeType=1
+[event5]
+ID=talk
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0001000
+Hours=000000000000000000100000
+TimeType=1
+${['a', 'b', 'c'].map((id, i) => `[event${6 + i}]
+ID=long-${id}
+EnabledEvent=1
+UseDaysOfWeek=1
+Days=0000100
+Hours=000000000100000000000000
+TimeType=1
+`).join('')}`;
+
+const LONG_TITLE = 'The Extraordinarily Long Weekly Conversation About Everything Under The Sun';
+const LONG_DESCRIPTION = 'Guests, phone calls, listeners\' letters, music requests and the news of the week, '.repeat(3).trim();
+
+const AIRED_SELECTION = {
+  version: 1,
+  programs: [
+    { event_id: 'show', public_name: 'Morning Show' },
+    { event_id: 'guest', public_name: 'Guest' },
+    { event_id: 'night', public_name: 'Night Shift', color: '#224466' },
+    { event_id: 'talk', public_name: 'Talk', length: 90 },
+    ...['a', 'b', 'c'].map((id) => ({ event_id: `long-${id}`, public_name: `${LONG_TITLE} ${id}`, description: LONG_DESCRIPTION })),
+  ],
+};
+
+describe('the guide as the station airs it', () => {
+  let airedPage;
+  before(() => {
+    airedPage = path.join(generateSite({ schedule: AIRED_SCHEDULE, selection: AIRED_SELECTION }), 'index.html');
+  });
+
+  test('ends each program where the next starts, keeps a set length and says where a continued card starts', async () => {
+    const { page, seen, close } = await openPage(airedPage, sofia('2025-01-07T01:00:00'));
+    try {
+      const view = await snapshot(page);
+      const times = (day) => view.cards.filter((card) => card.column === day).map((card) => `${card.time} ${card.title}`);
+      assert.deepEqual(times('Monday'), ['09:05 – 10:30 Morning Show', '10:30 – 11:05 Guest', '11:05 – 12:05 Morning Show',
+        '22:05 – 24:00 Night Shift']);
+      assert.deepEqual(times('Tuesday'), ['22:05 – 06:05 (continued) Night Shift']);
+      assert.deepEqual(times('Wednesday'), ['18:00 – 19:30 Talk']);
+      assert.equal(await page.locator('.day-column[data-day="Tuesday"] .program.is-continued').count(), 1);
+      // The live box names the whole program, not the part after midnight.
+      assert.deepEqual([view.box.title, view.box.time], ['Night Shift', '22:05 – 06:05']);
+      assert.deepEqual(liveTitles(view), ['Tuesday 22:05 – 06:05 (continued)']);
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await close();
+    }
+  });
+
+  test('ends a name or description cut to fit a card with an ellipsis and keeps the whole text in its tooltip and name', async () => {
+    const { page, seen, close } = await openPage(airedPage, sofia('2025-01-08T12:00:00'));
+    try {
+      const fitted = await page.evaluate(() => [...document.querySelectorAll('#week-view .program')].map((card) => {
+        const title = card.querySelector('.program-title');
+        const description = card.querySelector('.program-description');
+        const clamp = (el) => (el ? getComputedStyle(el).webkitLineClamp : null);
+        const inside = (el) => !el || getComputedStyle(el).display === 'none' ||
+          el.getBoundingClientRect().bottom <= card.getBoundingClientRect().bottom + 1;
+        return {
+          title: card.dataset.title, tooltip: card.getAttribute('title'), name: card.getAttribute('aria-label'),
+          titleClamp: clamp(title), descriptionClamp: clamp(description),
+          descriptionShown: description ? getComputedStyle(description).display !== 'none' : null,
+          textInside: inside(title) && inside(description),
+          overflow: getComputedStyle(title).textOverflow,
+        };
+      }));
+      const long = fitted.filter((card) => card.title.startsWith(LONG_TITLE));
+      assert.equal(long.length, 3);
+      for (const card of long) {
+        assert.equal(card.tooltip, `${card.title}\n${LONG_DESCRIPTION}`);
+        assert.equal(card.name, `09:00 – 10:00, ${card.title}. ${LONG_DESCRIPTION}`);
+        assert.ok(card.titleClamp !== 'none' || (card.descriptionShown && card.descriptionClamp !== 'none'), JSON.stringify(card));
+        assert.ok(card.textInside, JSON.stringify(card));
+      }
+      // A card whose text fits keeps its own name and no tooltip; one of the
+      // least height (Guest, 35 minutes) has no room for its title's line.
+      const fits = fitted.filter((card) => ['Morning Show', 'Night Shift', 'Talk'].includes(card.title));
+      assert.equal(fits.length, 5);
+      assert.deepEqual(fitted.filter((card) => card.title === 'Guest').map((card) => card.tooltip), ['Guest']);
+      for (const card of fits) assert.deepEqual([card.tooltip, card.name, card.titleClamp], [null, null, 'none'], card.title);
+      // Each long card is found by its whole text.
+      assert.equal(await page.getByRole('article', { name: `${LONG_TITLE} b. ${LONG_DESCRIPTION}`, exact: false }).count(), 1);
+      assert.deepEqual(seen.errors, []);
+      if (screenshotDir) {
+        fs.mkdirSync(screenshotDir, { recursive: true });
+        await page.screenshot({ path: path.join(screenshotDir, 'public-page-aired.png'), fullPage: true });
       }
     } finally {
       await close();

@@ -20,11 +20,15 @@ ProgramEditor::ProgramEditor(TabLife& life, const tk::Widget& pane, tk::Callback
       applied_(std::move(applied)),
       name_var_(interp_),
       color_var_(interp_, DEFAULT_PUBLIC_COLOR),
+      length_var_(interp_, LENGTH_AUTOMATIC),
+      minutes_var_(interp_, "60"),
       editor_(child(pane, "editor")),
       name_entry_(child(editor_, "name")),
       description_text_(child(editor_, "description")),
       color_button_(child(child(editor_, "color_frame"), "color")),
-      contrast_label_(child(editor_, "contrast")) {}
+      contrast_label_(child(editor_, "contrast")),
+      length_box_(child(child(editor_, "length_frame"), "length")),
+      minutes_box_(child(child(editor_, "length_frame"), "minutes")) {}
 
 ProgramEditor::~ProgramEditor() { _cancel_delayed_apply(); }
 
@@ -60,6 +64,7 @@ void ProgramEditor::build(tk::Dialogs& dialogs) {
     // the colour from being used.
     make(contrast_label_, "ttk::label", {{"-text", contrast_note(DEFAULT_PUBLIC_COLOR)}});
     grid(contrast_label_, {{"-row", 3}, {"-column", 1}, {"-sticky", "w"}, {"-padx", 8}, {"-pady", pad(0, 8)}});
+    _build_length();
 
     // Tab and Shift+Tab move on from the description, as from any field,
     // instead of typing a tab: the widget's own binding moves the focus, and
@@ -79,7 +84,59 @@ void ProgramEditor::build(tk::Dialogs& dialogs) {
         interp_.call({"bind", keys_tag, key, tk::Obj::list({"return", "-level", 0, "-code", "break"})});
     }
     name_var_.trace_write(life_.guarded([this] { _editor_changed(); }));
+    minutes_var_.trace_write(life_.guarded([this] { _editor_changed(); }));
     _set_editor_state(false);
+}
+
+// "Length:" with the choice of how long the program's blocks last and the
+// minutes of a fixed length.
+void ProgramEditor::_build_length() {
+    grid(make(child(editor_, "length_label"), "ttk::label", {{"-text", "Length:"}}),
+         {{"-row", 4}, {"-column", 0}, {"-sticky", "w"}, {"-padx", 8}, {"-pady", pad(0, 8)}});
+    const tk::Widget& frame = make(child(editor_, "length_frame"), "ttk::frame");
+    grid(frame, {{"-row", 4}, {"-column", 1}, {"-sticky", "w"}, {"-padx", 8}, {"-pady", pad(0, 8)}});
+    make(length_box_, "ttk::combobox",
+         {{"-state", "readonly"},
+          {"-width", 30},
+          {"-textvariable", length_var_.name()},
+          {"-values", tk::Obj::list({LENGTH_AUTOMATIC, LENGTH_UNTIL_NEXT, LENGTH_MINUTES})}})
+        .pack({{"-side", "left"}});
+    make(minutes_box_, "ttk::spinbox",
+         {{"-from", 1}, {"-to", MAX_PROGRAM_LENGTH_MINUTES}, {"-increment", 5}, {"-width", 6},
+          {"-textvariable", minutes_var_.name()}})
+        .pack({{"-side", "left"}, {"-padx", pad(8, 4)}});
+    make(child(frame, "minutes_label"), "ttk::label", {{"-text", "minutes"}}).pack({{"-side", "left"}});
+    length_box_.bind("<<ComboboxSelected>>", life_.guarded([this] {
+                         _update_minutes_state();
+                         apply_editor(true);
+                     }));
+}
+
+void ProgramEditor::_update_minutes_state() {
+    const bool typing = editing_enabled_ && length_var_.get() == LENGTH_MINUTES;
+    minutes_box_.configure({{"-state", typing ? "normal" : "disabled"}});
+}
+
+void ProgramEditor::_show_length(const ProgramLength& length) {
+    switch (length.kind) {
+        case ProgramLength::Kind::automatic: length_var_.set(LENGTH_AUTOMATIC); break;
+        case ProgramLength::Kind::until_next: length_var_.set(LENGTH_UNTIL_NEXT); break;
+        case ProgramLength::Kind::minutes:
+            length_var_.set(LENGTH_MINUTES);
+            minutes_var_.set(std::to_string(length.minutes));
+            break;
+    }
+    _update_minutes_state();
+}
+
+ProgramLength ProgramEditor::_chosen_length(const ProgramLength& before) const {
+    const std::string choice = length_var_.get();
+    if (choice == LENGTH_UNTIL_NEXT) return ProgramLength::until_next();
+    if (choice != LENGTH_MINUTES) return ProgramLength::automatic();
+    const std::string minutes = trim(minutes_var_.get());
+    if (minutes.empty() || minutes.size() > 9 || minutes.find_first_not_of("0123456789") != std::string::npos)
+        return before;
+    return ProgramLength::fixed(std::stoi(minutes));
 }
 
 void ProgramEditor::apply_theme(const Theme& theme) {
@@ -96,11 +153,20 @@ void ProgramEditor::_set_editor_state(bool enabled) {
     const char* state = enabled ? "normal" : "disabled";
     for (const tk::Widget* widget : {&name_entry_, &description_text_, &color_button_})
         widget->configure({{"-state", state}});
+    editing_enabled_ = enabled;
+    length_box_.configure({{"-state", enabled ? "readonly" : "disabled"}});
+    _update_minutes_state();
 }
 
 void ProgramEditor::select_row(CandidateRow& row) {
     apply_editor(false);
     current_row_ = &row;
+    show_current_row();
+}
+
+void ProgramEditor::show_current_row() {
+    if (!current_row_ || life_.destroyed) return;
+    CandidateRow& row = *current_row_;
     _set_editor_state(true);
     name_var_.set(row.public_name);
     description_text_.call({"delete", "1.0", "end"});
@@ -109,6 +175,7 @@ void ProgramEditor::select_row(CandidateRow& row) {
     color_button_.configure({{"-text", row.color}});
     _apply_button_color(color_button_, row.color);
     contrast_label_.configure({{"-text", contrast_note(ascii_upper(row.color))}});
+    _show_length(row.length);
 }
 
 ProgramEditor::Stored ProgramEditor::_stored() const {
@@ -117,7 +184,7 @@ ProgramEditor::Stored ProgramEditor::_stored() const {
     const std::string color = trim(color_var_.get());
     return {name.empty() ? limited_text(row.internal_name, MAX_PUBLIC_NAME_CHARACTERS) : name,
             limited_text(description_text_.call({"get", "1.0", "end-1c"}).text(), MAX_DESCRIPTION_CHARACTERS),
-            color.empty() ? DEFAULT_PUBLIC_COLOR : color};
+            color.empty() ? DEFAULT_PUBLIC_COLOR : color, _chosen_length(row.length)};
 }
 
 void ProgramEditor::apply_editor(bool refresh) {
@@ -127,6 +194,7 @@ void ProgramEditor::apply_editor(bool refresh) {
     row.set_public_name(std::move(stored.public_name));
     row.description = std::move(stored.description);
     row.color = std::move(stored.color);
+    row.length = stored.length;
     if (refresh) applied_();
 }
 
@@ -136,6 +204,7 @@ SelectionRow ProgramEditor::as_applied(SelectionRow row) const {
     row.public_name = std::move(stored.public_name);
     row.description = std::move(stored.description);
     row.color = std::move(stored.color);
+    row.length = stored.length;
     return row;
 }
 

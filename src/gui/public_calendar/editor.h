@@ -1,7 +1,7 @@
-// The editor of the Public Calendar tab: the public name, description and
-// colour of the selected row.  Apply stores them into the row, so does a
-// colour choice, and so does a pause of PREVIEW_DELAY_MS after the last
-// change of the name.
+// The editor of the Public Calendar tab: the public name, description,
+// colour and length of the selected row.  Apply stores them into the row, so
+// does a colour choice or a choice of length, and so does a pause of
+// PREVIEW_DELAY_MS after the last change of the name or of the minutes.
 #pragma once
 
 #include <optional>
@@ -21,6 +21,10 @@ namespace tallomar {
 class ProgramEditor {
 public:
     static constexpr int PREVIEW_DELAY_MS = 250;
+    // The choices of the length box.
+    static constexpr const char* LENGTH_AUTOMATIC = "Automatic";
+    static constexpr const char* LENGTH_UNTIL_NEXT = "Until the next published program";
+    static constexpr const char* LENGTH_MINUTES = "Fixed number of minutes";
 
     // The editor in `pane`, made by build(); `applied` runs after the editor
     // was stored into its row with a refresh (the list and the preview follow).
@@ -38,9 +42,14 @@ public:
 
     // Stores the editor into the row it leaves, then shows `row`.
     void select_row(CandidateRow& row);
+    // Shows the current row again, as it now stands, without storing the
+    // editor into it first.
+    void show_current_row();
     // Stores the editor into the current row: the name trimmed (the internal
     // name when it is empty) and the description trimmed, each cut to its
-    // limit; the colour trimmed (the default when it is empty).
+    // limit; the colour trimmed (the default when it is empty); the length
+    // chosen, minutes brought into 1..1079 (minutes that are no whole number
+    // leave the row's length as it was).
     void apply_editor(bool refresh = true);
     // `row` with what apply_editor would store into it when it is the
     // current row: the editor's pending, not yet applied, text included.
@@ -61,15 +70,25 @@ public:
     const tk::Widget& contrast_label() const { return contrast_label_; }
     const tk::StringVar& name_var() const { return name_var_; }
     const tk::StringVar& color_var() const { return color_var_; }
+    const tk::StringVar& length_var() const { return length_var_; }
+    const tk::StringVar& minutes_var() const { return minutes_var_; }
+    const tk::Widget& length_box() const { return length_box_; }
+    const tk::Widget& minutes_box() const { return minutes_box_; }
 
 private:
     struct Stored {
         std::string public_name;
         std::string description;
         std::string color;
+        ProgramLength length;
     };
     // What apply_editor stores into the current row.
     Stored _stored() const;
+    ProgramLength _chosen_length(const ProgramLength& before) const;
+    void _show_length(const ProgramLength& length);
+    // The minutes box is for typing only while a fixed length is chosen.
+    void _update_minutes_state();
+    void _build_length();
     void _editor_changed();
 
     TabLife& life_;
@@ -79,6 +98,9 @@ private:
     CandidateRow* current_row_ = nullptr;
     tk::StringVar name_var_;
     tk::StringVar color_var_;
+    tk::StringVar length_var_;
+    tk::StringVar minutes_var_;
+    bool editing_enabled_ = false;
     // The apply after the name has rested; cancelled when the editor goes.
     tk::Timer delayed_apply_;
 
@@ -87,6 +109,8 @@ private:
     tk::Widget description_text_;
     tk::Widget color_button_;
     tk::Widget contrast_label_;
+    tk::Widget length_box_;
+    tk::Widget minutes_box_;
 };
 
 }  // namespace tallomar

@@ -1,8 +1,10 @@
 #include "gui/public_calendar/program_list.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
+#include "gui/gui_calendar.h"
 #include "gui/tk/text_fit.h"
 #include "public/program_suggestions.h"
 #include "util/text.h"
@@ -29,9 +31,12 @@ constexpr std::int64_t kFirstRows = 40;
 // The style of the event button of the row in the editor.
 constexpr const char* kCurrentRowStyle = "Current.TButton";
 
+constexpr const char* kDisabledMark = "  (disabled in RadioBOSS)";
+
 std::string row_label(const CandidateRow& row) {
-    if (row.group_name.empty()) return row.internal_name;
-    return row.internal_name + "  [" + row.group_name + "]";
+    const std::string mark = row.event_enabled ? "" : kDisabledMark;
+    if (row.group_name.empty()) return row.internal_name + mark;
+    return row.internal_name + "  [" + row.group_name + "]" + mark;
 }
 
 // The font of the themed buttons.
@@ -48,10 +53,24 @@ void CandidateRow::set_public_name(std::string name) {
 }
 
 SelectionRow selection_row(const CandidateRow& row) {
-    return {row.event_id, row.internal_name, row.selected_var.get(), row.public_name, row.description, row.color};
+    return {row.event_id,  row.internal_name, row.selected_var.get(), row.public_name,
+            row.description, row.color,         row.length};
 }
 
 PublicCalendarEntry entry_of(const CandidateRow& row) { return ticked_entry(selection_row(row)); }
+
+bool take_radioboss_details(CandidateRow& row) {
+    bool changed = false;
+    if (row.color == DEFAULT_PUBLIC_COLOR && !row.radioboss_color.empty() && row.radioboss_color != row.color) {
+        row.color = row.radioboss_color;
+        changed = true;
+    }
+    if (row.description.empty()) {
+        row.description = limited_text(row.radioboss_description, MAX_DESCRIPTION_CHARACTERS);
+        changed = changed || !row.description.empty();
+    }
+    return changed;
+}
 
 ProgramList::ProgramList(TabLife& life, const tk::Widget& toolbar, const tk::Widget& pane, Hooks hooks)
     : life_(life),
@@ -100,7 +119,10 @@ void ProgramList::build() {
         if (*alive && !args.empty()) hooks_.select(*rows_.at(static_cast<std::size_t>(args[0].to_int())));
         return Obj();
     });
-    row_checked_command_ = life_.command(canvas_, [this] { _row_selection_changed(); });
+    row_checked_command_ = canvas_.command_with_args([alive = life_.alive, this](const std::vector<Obj>& args) {
+        if (*alive && !life_.destroyed && !args.empty()) _row_checked(static_cast<std::size_t>(args[0].to_int()));
+        return Obj();
+    });
     canvas_.bind("<Map>", life_.guarded([this] { _open_list(); }));
     // Scrolling and resizing bring rows into view that may have no widgets yet.
     const std::string scrollbar = child(child(pane_, "body"), "scrollbar").path();
@@ -152,18 +174,31 @@ void ProgramList::apply_theme(const Theme& theme) { canvas_.configure({{"-backgr
 void ProgramList::load(const EventList& events, const RunTimeList& runtimes, const PublicCalendarConfig& config) {
     suggested_ids_ = _detect_program_candidates(runtimes, config);
     const std::vector<EventCandidate> candidates = config.build_event_candidates(events);
+    // The first event of each id, as the candidates are made.
+    std::unordered_map<std::string, const Event*> event_of;
+    for (const EventPtr& event : events)
+        if (event) event_of.try_emplace(event->id, event.get());
     rows_.reserve(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) _build_row(candidates[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        _build_row(candidates[i], static_cast<int>(i), event_of[candidates[i].event_id],
+                   config.get_entry(candidates[i].event_id) != nullptr);
     _apply_filters();
 }
 
-void ProgramList::_build_row(const EventCandidate& candidate, int index) {
+void ProgramList::_build_row(const EventCandidate& candidate, int index, const Event* event, bool had_entry) {
     const tk::Widget frame = child(canvas_, "row" + std::to_string(index));
     auto row = std::make_unique<CandidateRow>(CandidateRow{frame, candidate.event_id, candidate.internal_name,
                                                            candidate.group_name, tk::BooleanVar(interp_, candidate.selected),
                                                            "", candidate.description, candidate.color,
-                                                           child(frame, "button"), Obj(), -1, -1, 0, ""});
+                                                           child(frame, "button"), candidate.length, Obj(), -1, -1,
+                                                           0, ""});
     row->set_public_name(candidate.public_name);
+    row->ticked_before = had_entry;
+    if (event) {
+        row->event_enabled = event->enabled;
+        row->radioboss_color = trim(event->back_color).empty() ? "" : radioboss_color_to_hex(event->back_color, "");
+        row->radioboss_description = event->description;
+    }
     rows_.push_back(std::move(row));
 }
 
@@ -173,7 +208,9 @@ void ProgramList::_build_row(const EventCandidate& candidate, int index) {
 void ProgramList::_build_row_widgets(CandidateRow& row, std::size_t index) {
     make(row.frame, "ttk::frame");
     const tk::Widget check = child(row.frame, "check");
-    make(check, "ttk::checkbutton", {{"-variable", row.selected_var.name()}, {"-command", row_checked_command_}});
+    make(check, "ttk::checkbutton",
+         {{"-variable", row.selected_var.name()},
+          {"-command", Obj::list({row_checked_command_, static_cast<std::int64_t>(index)})}});
     make(row.button, "ttk::button",
          {{"-text", tk::fit_text(interp_, button_font(interp_), row_label(row), kMaxRowLabelWidth)},
           {"-style", &row == current_ ? kCurrentRowStyle : "TButton"},
@@ -289,6 +326,17 @@ void ProgramList::mark_current(const CandidateRow* row) {
     if (row && row->built) row->button.configure({{"-style", kCurrentRowStyle}});
 }
 
+void ProgramList::_note_tick(CandidateRow& row) {
+    if (row.ticked_before || !row.selected_var.get()) return;
+    row.ticked_before = true;
+    if (hooks_.first_ticked) hooks_.first_ticked(row);
+}
+
+void ProgramList::_row_checked(std::size_t index) {
+    if (index < rows_.size()) _note_tick(*rows_[index]);
+    _row_selection_changed();
+}
+
 void ProgramList::_row_selection_changed() {
     _apply_filters();
     hooks_.refresh_preview();
@@ -302,7 +350,11 @@ std::vector<CandidateRow*> ProgramList::_visible_rows() {
 }
 
 void ProgramList::select_all() {
-    for (CandidateRow* row : _visible_rows()) row->selected_var.set(true);
+    for (CandidateRow* row : _visible_rows()) {
+        if (!row->event_enabled) continue;
+        row->selected_var.set(true);
+        _note_tick(*row);
+    }
     hooks_.refresh_preview();
 }
 

@@ -34,6 +34,8 @@ struct CandidateRow {
     std::string description;
     std::string color;
     tk::Widget button;
+    // How long the program's blocks last; changed by the editor.
+    ProgramLength length = {};
 
     // The canvas item showing `frame`.
     tk::Obj item;
@@ -49,6 +51,16 @@ struct CandidateRow {
     // False until the row is first shown in the opened list: `frame`,
     // `button` and `item` exist from then on.
     bool built = false;
+    // Whether RadioBOSS runs the event (a disabled one is marked in the list
+    // and left out by Select Visible).
+    bool event_enabled = true;
+    // RadioBOSS's colour of the event ("#RRGGBB", empty when it has none) and
+    // its description, which the row takes when first ticked.
+    std::string radioboss_color;
+    std::string radioboss_description;
+    // True once the row has had its first tick (or had an entry in the
+    // selection when the list was made).
+    bool ticked_before = false;
 
     // Sets the public name and the search text with it.
     void set_public_name(std::string name);
@@ -56,6 +68,10 @@ struct CandidateRow {
 
 // The row as a save sees it.
 SelectionRow selection_row(const CandidateRow& row);
+// At the row's first tick: RadioBOSS's colour where the row still has the
+// default colour, and its description (cut to its limit) where the row has
+// none; true when the row changed.
+bool take_radioboss_details(CandidateRow& row);
 // The entry a ticked row stands for: its internal name for an empty public
 // name, the default colour for an empty one (ticked_entry).
 PublicCalendarEntry entry_of(const CandidateRow& row);
@@ -72,6 +88,9 @@ public:
         std::function<void(CandidateRow&)> select;
         // The ticks have changed: the live preview follows.
         tk::Callback refresh_preview;
+        // A row is ticked for the first time (by its check box or Select
+        // Visible), before the list and the preview follow.
+        std::function<void(CandidateRow&)> first_ticked = {};
     };
 
     // The list in `pane`, its search field, view and buttons in `toolbar`;
@@ -108,6 +127,8 @@ public:
     void clear_all();
     void _apply_filters();
     void _row_selection_changed();
+    // A click on the check box of the row at `index`.
+    void _row_checked(std::size_t index);
     std::vector<CandidateRow*> _visible_rows();
     void _on_mousewheel(std::int64_t delta);
     // Puts the entry of every ticked row into `config`, in row order; returns
@@ -122,7 +143,8 @@ public:
     const tk::StringVar& view_var() const { return view_var_; }
 
 private:
-    void _build_row(const EventCandidate& candidate, int index);
+    void _build_row(const EventCandidate& candidate, int index, const Event* event, bool had_entry);
+    void _note_tick(CandidateRow& row);
     void _build_row_widgets(CandidateRow& row, std::size_t index);
     void _open_list();
     void _show_rows();

@@ -41,7 +41,8 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
       toolbar_(child(content_, "toolbar")),
       panes_(child(content_, "panes")),
       list_(life_, toolbar_, child(panes_, "programs"),
-            {[this](CandidateRow& row) { select_row(row); }, [this] { preview_._refresh_preview(); }}),
+            {[this](CandidateRow& row) { select_row(row); }, [this] { preview_._refresh_preview(); },
+             [this](CandidateRow& row) { _first_ticked(row); }}),
       editor_(life_, child(panes_, "right"), [this] { _editor_applied(); }),
       dialogs_(dialogs_for(parent, surroundings.dialogs, own_dialogs_)),
       preview_(life_, child(panes_, "right"), list_, events, runtimes_, config_.filename, [this] { return station(); }),
@@ -117,6 +118,14 @@ void PublicCalendarTab::_load_candidates(const EventList& events) {
     preview_._refresh_preview();
     const std::vector<CandidateRow*> visible = list_._visible_rows();
     if (!visible.empty()) select_row(*visible.front());
+}
+
+// A row ticked for the first time takes RadioBOSS's colour and description;
+// the editor, when it shows the row, keeps what was typed and shows the rest.
+void PublicCalendarTab::_first_ticked(CandidateRow& row) {
+    const bool current = editor_.current_row() == &row;
+    if (current) editor_.apply_editor(false);
+    if (take_radioboss_details(row) && current) editor_.show_current_row();
 }
 
 void PublicCalendarTab::_editor_applied() {

@@ -100,6 +100,7 @@ private:
     void _build_panes();
     void _load_candidates(const EventList& events);
     // After the editor is stored: the list and the preview follow.
+    void _first_ticked(CandidateRow& row);
     void _editor_applied();
 
     TabLife life_;

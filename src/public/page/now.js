@@ -62,7 +62,8 @@ function update() {
   }
   const next = SHOWS.find(show => show.start > now && show !== current) ?? null;
   document.getElementById("on-air").hidden = !current;
-  document.getElementById("off-air").hidden = Boolean(current);
+  // Between programs only what comes next is said; "off air" only after the last.
+  document.getElementById("off-air").hidden = Boolean(current) || Boolean(next);
   if (current) {
     setSlot("on-air", current);
     document.getElementById("on-air-title").textContent = current.p.title;

@@ -167,11 +167,27 @@ function viewColumns() {
 }
 
 // The cards of the station's view: one per entry, in its day's column, with
-// the entry's own times.
+// the entry's own times.  The halves of a program split at midnight know
+// the whole program (`from`, `to`); the second half says where the program
+// really starts and that it is continued.
 function stationCards() {
-  return PROGRAMS.map(p => ({
-    p, column: p.day, start: parseDate(p.start), end: parseDate(p.end), text: p.start_time + " – " + p.end_time
-  }));
+  const cards = [];
+  for (const p of PROGRAMS) {
+    const card = {
+      p, column: p.day, start: parseDate(p.start), end: parseDate(p.end), text: p.start_time + " – " + p.end_time,
+      from: parseDate(p.start), to: parseDate(p.end), continued: false
+    };
+    const before = cards[cards.length - 1];
+    if (before && before.p.event_id === p.event_id && before.p.title === p.title && before.p.end_time === "24:00" &&
+        before.p.end === p.start) {
+      card.from = before.from;
+      card.text = before.p.start_time + " – " + p.end_time;
+      card.continued = true;
+      before.to = card.end;
+    }
+    cards.push(card);
+  }
+  return cards;
 }
 
 // The cards of the listener's view: the halves of a program split at the
@@ -204,9 +220,10 @@ function listenerCards(columns) {
       const last = i === parts.length - 1;
       const to = last ? end : part.to;
       const endText = to === dayStart(part.from) + DAY ? "24:00" : clockText(to);
+      const continued = part.from !== start;
       cards.push({
         p: program.p, column: String(dayStart(part.from)), start: part.from, end: last ? end : part.to,
-        text: clockText(part.from) + " – " + endText
+        text: clockText(continued ? start : part.from) + " – " + endText, from: start, to: end, continued
       });
     });
   }
@@ -233,14 +250,20 @@ function createProgramCard(c) {
   card.className = "program";
   card.dataset.start = String(c.start);
   card.dataset.end = String(c.end);
+  card.dataset.from = String(c.from ?? c.start);
+  card.dataset.to = String(c.to ?? c.end);
   card.dataset.title = p.title;
+  if (p.description) card.dataset.description = p.description;
+  if (c.continued) card.classList.add("is-continued");
   card.style.top = (minutesSinceMidnight(s) / 60 * HOUR_HEIGHT) + "px";
   card.style.height = Math.max(42, durationMinutes(s, visibleEnd) / 60 * HOUR_HEIGHT - 5) + "px";
   const color = p.color || "#4EA3FF";
   card.style.background = color;
   card.style.color = contrastColor(color);
   card.style.setProperty("--card-color", color);
-  let content = '<div class="program-time">' + escapeHtml(c.text) + "</div>";
+  let content = '<div class="program-time">' + escapeHtml(c.text);
+  if (c.continued) content += ' <span class="program-continued">(' + escapeHtml(TEXTS.continued) + ")</span>";
+  content += "</div>";
   content += '<div class="program-title">' + escapeHtml(p.title) + "</div>";
   if (p.description) {
     content += '<div class="program-description">' + escapeHtml(p.description) + "</div>";
@@ -248,6 +271,48 @@ function createProgramCard(c) {
   content += '<div class="program-progress" hidden><span></span></div>';
   card.innerHTML = content;
   return card;
+}
+
+// A card's title and description cut to the lines that fit into it, each
+// cut text ending with "…"; a card with a cut text has the whole of it in
+// its tooltip and accessible name.  The title keeps one line at least; a
+// description without room for a line is left out.
+function fitCardText(card) {
+  const texts = [card.querySelector(".program-title"), card.querySelector(".program-description")].filter(Boolean);
+  for (const el of texts) {
+    el.style.removeProperty("display");
+    el.style.removeProperty("-webkit-line-clamp");
+  }
+  card.removeAttribute("title");
+  card.removeAttribute("aria-label");
+  if (card.clientHeight === 0) return;
+  const bottom = card.clientHeight - parseFloat(getComputedStyle(card).paddingBottom);
+  let cut = false;
+  for (const el of texts) {
+    const lineHeight = parseFloat(getComputedStyle(el).lineHeight);
+    const room = bottom - el.offsetTop;
+    const title = el.classList.contains("program-title");
+    const fits = el.scrollHeight <= room + 1 && el.scrollWidth <= el.clientWidth + 1;
+    if (fits) continue;
+    const lines = Math.floor((room + 1) / lineHeight);
+    if (lines < 1 && !title) {
+      el.style.display = "none";
+    } else {
+      el.style.display = "-webkit-box";
+      el.style.setProperty("-webkit-line-clamp", String(Math.max(1, lines)));
+    }
+    cut = true;
+  }
+  if (!cut) return;
+  const p = { title: card.dataset.title, description: card.dataset.description ?? "" };
+  const whole = p.description ? p.title + "\n" + p.description : p.title;
+  card.title = whole;
+  const time = card.querySelector(".program-time").textContent;
+  card.setAttribute("aria-label", time + ", " + whole.replace("\n", ". "));
+}
+
+function fitCardTexts() {
+  for (const card of document.querySelectorAll("#week-view .program")) fitCardText(card);
 }
 
 // Cards of one column that overlap share its width side by side: each group
@@ -287,89 +352,80 @@ function placeSideBySide(cards) {
   finish();
 }
 
-// The card's minutes of its day as drawn on paper: from its start to its
-// visible end, at least PRINT_MIN_CARD pixels.
-function printedMinutes(c) {
+// The card's minutes of its day as drawn on paper at `hourHeight` pixels an
+// hour: from its start to its visible end, at least PRINT_MIN_CARD pixels
+// (or an hour's height, where that is less).
+function printedMinutes(c, hourHeight) {
   const from = minutesSinceMidnight(c.start);
   const visibleEnd = Math.min(c.end, dayStart(c.start) + DAY);
-  const height = Math.max(PRINT_MIN_CARD, durationMinutes(c.start, visibleEnd) / 60 * PRINT_HOUR_HEIGHT - 3);
-  return { from, to: from + height / PRINT_HOUR_HEIGHT * 60 };
+  const least = Math.min(PRINT_MIN_CARD, hourHeight);
+  const height = Math.max(least, durationMinutes(c.start, visibleEnd) / 60 * hourHeight - 3);
+  return { from, to: from + height / hourHeight * 60 };
 }
 
-// The day cut into spans of minutes that each fit on a page: every span ends
-// at the latest minute that no card runs across, so no card is cut by a page
-// break (unless one runs longer than a page).  Hours after the last card
-// that would need a page of their own are left out.
-function printSpans(spans) {
-  const out = [];
-  const lastEnd = Math.max(0, ...spans.map(span => span.to));
-  let from = 0;
-  let room = PRINT_PAGE_HEIGHT - PRINT_HEADER_HEIGHT - PRINT_HEADINGS_HEIGHT;
-  while (from < 24 * 60) {
-    const limit = Math.min(24 * 60, from + Math.max(60, Math.floor(room / PRINT_HOUR_HEIGHT * 60)));
-    let to = limit;
-    if (limit < 24 * 60) {
-      const crossed = new Set();
-      for (const span of spans) {
-        for (let m = Math.max(from + 1, Math.floor(span.from) + 1); m < Math.min(limit + 1, Math.ceil(span.to)); m++) crossed.add(m);
-      }
-      for (to = limit; to > from && crossed.has(to); to--);
-      if (to === from) to = limit;
-    }
-    if (from > 0 && from >= lastEnd) break;
-    out.push([from, to]);
-    from = to;
-    room = PRINT_PAGE_HEIGHT - PRINT_HEADINGS_HEIGHT;
+// The minutes of the day that the printed week shows: from the hour of the
+// earliest start of any day to the hour after the latest end (the whole day
+// without cards).
+function printHours(cards) {
+  if (cards.length === 0) return [0, 24 * 60];
+  let from = 24 * 60;
+  let to = 0;
+  for (const c of cards) {
+    const start = minutesSinceMidnight(c.start);
+    const end = start + durationMinutes(c.start, Math.min(c.end, dayStart(c.start) + DAY));
+    from = Math.min(from, Math.floor(start / 60) * 60);
+    to = Math.max(to, Math.min(24 * 60, Math.ceil(end / 60) * 60));
   }
-  return out;
+  return [from, Math.max(to, from + 60)];
 }
 
-// The week for paper: one sheet of all the days per span of hours, each
-// with the day headings, a sheet a page.
+// The week for paper: one sheet of all the days, with the day headings,
+// its hours as high as fit under the page's header on one landscape page of
+// A4 or Letter.
 function buildPrintView(columns, cards) {
   const view = document.getElementById("print-view");
   view.replaceChildren();
-  const spans = printSpans(cards.map(printedMinutes));
-  for (const [from, to] of spans) {
-    const sheet = document.createElement("div");
-    sheet.className = "print-sheet";
-    sheet.style.gridTemplateColumns = "3.4em repeat(" + columns.length + ",minmax(0,1fr))";
-    sheet.appendChild(document.createElement("div")).className = "print-corner";
-    for (const column of columns) {
-      const heading = sheet.appendChild(document.createElement("div"));
-      heading.className = "print-heading";
-      heading.textContent = column.heading;
-    }
-    const height = (to - from) / 60 * PRINT_HOUR_HEIGHT;
-    const hours = sheet.appendChild(document.createElement("div"));
-    hours.className = "print-hours";
-    hours.style.height = height + "px";
-    // An hour too close to the end of the sheet to be read is left to the next one.
-    for (let hour = Math.ceil(from / 60); hour * 60 < to - 15; hour++) {
-      const label = hours.appendChild(document.createElement("div"));
-      label.className = "print-hour";
-      label.style.top = (hour * 60 - from) / 60 * PRINT_HOUR_HEIGHT + "px";
-      label.textContent = two(hour) + ":00";
-    }
-    for (const column of columns) {
-      const day = sheet.appendChild(document.createElement("div"));
-      day.className = "print-day";
-      day.style.height = height + "px";
-      const drawn = [];
-      for (const c of cards) {
-        if (c.column !== column.key) continue;
-        const span = printedMinutes(c);
-        if (span.to <= from || span.from >= to) continue;
-        const card = day.appendChild(createProgramCard(c));
-        card.style.top = (span.from - from) / 60 * PRINT_HOUR_HEIGHT + "px";
-        card.style.height = (span.to - span.from) / 60 * PRINT_HOUR_HEIGHT + "px";
-        card.querySelector(".program-progress").remove();
-        drawn.push(card);
-      }
-      placeSideBySide(drawn);
-    }
-    view.appendChild(sheet);
+  const [from, to] = printHours(cards);
+  const room = PRINT_PAGE_HEIGHT - PRINT_HEADER_HEIGHT - PRINT_HEADINGS_HEIGHT;
+  const hourHeight = Math.min(PRINT_HOUR_HEIGHT, room / ((to - from) / 60));
+  const sheet = document.createElement("div");
+  sheet.className = "print-sheet";
+  sheet.style.gridTemplateColumns = "3.4em repeat(" + columns.length + ",minmax(0,1fr))";
+  sheet.appendChild(document.createElement("div")).className = "print-corner";
+  for (const column of columns) {
+    const heading = sheet.appendChild(document.createElement("div"));
+    heading.className = "print-heading";
+    heading.textContent = column.heading;
   }
+  const height = (to - from) / 60 * hourHeight;
+  const hours = sheet.appendChild(document.createElement("div"));
+  hours.className = "print-hours";
+  hours.style.height = height + "px";
+  // An hour too close to the end of the sheet to be read is left out.
+  for (let hour = Math.ceil(from / 60); hour * 60 < to - 15; hour++) {
+    const label = hours.appendChild(document.createElement("div"));
+    label.className = "print-hour";
+    label.style.top = (hour * 60 - from) / 60 * hourHeight + "px";
+    label.textContent = two(hour) + ":00";
+  }
+  for (const column of columns) {
+    const day = sheet.appendChild(document.createElement("div"));
+    day.className = "print-day";
+    day.style.height = height + "px";
+    const drawn = [];
+    for (const c of cards) {
+      if (c.column !== column.key) continue;
+      const span = printedMinutes(c, hourHeight);
+      const end = Math.min(span.to, to);
+      const card = day.appendChild(createProgramCard(c));
+      card.style.top = (span.from - from) / 60 * hourHeight + "px";
+      card.style.height = (end - span.from) / 60 * hourHeight + "px";
+      card.querySelector(".program-progress").remove();
+      drawn.push(card);
+    }
+    placeSideBySide(drawn);
+  }
+  view.appendChild(sheet);
 }
 
 function buildWeekView() {
@@ -407,6 +463,7 @@ function buildWeekView() {
     nav.appendChild(button);
   }
   buildPrintView(columns, cards);
+  fitCardTexts();
   document.querySelector(".week-label").textContent = view === "station" || PROGRAMS.length === 0
     ? WEEK_LABEL_TEXT : weekLabel(columns[0].midnight, columns[columns.length - 1].midnight);
   document.getElementById("zone-note").textContent =
@@ -434,6 +491,19 @@ function todaysColumn(now) {
   return document.querySelector('.day-column[data-day="' + key + '"]');
 }
 
+const LIVE_NOW_TEXT = document.querySelector("#now-playing small").textContent;
+
+// The card of the program that starts next after `now`: the earliest start,
+// the first such card in document order.
+function nextCard(now) {
+  let next = null;
+  for (const card of document.querySelectorAll("#week-view .program")) {
+    const from = Number(card.dataset.from);
+    if (from > now && (!next || from < Number(next.dataset.from))) next = card;
+  }
+  return next;
+}
+
 function updateLiveState() {
   const stale = isStale(stationNow());
   const notice = document.getElementById("stale-notice");
@@ -457,16 +527,19 @@ function updateLiveState() {
       bar.style.width = "0%";
     }
   }
+  // Between programs the box says what comes next, and nothing else.
+  const shown = active ?? (stale ? null : nextCard(now));
   const box = document.getElementById("now-playing");
-  if (active) {
-    box.hidden = false;
-    document.getElementById("now-title").textContent = active.dataset.title;
+  box.hidden = !shown;
+  box.classList.toggle("is-next", Boolean(shown) && !active);
+  box.querySelector("small").textContent = active ? LIVE_NOW_TEXT : TEXTS.up_next_label;
+  if (shown) {
+    document.getElementById("now-title").textContent = shown.dataset.title;
     document.getElementById("now-time").textContent =
-      clockText(Number(active.dataset.start)) + " – " + clockText(Number(active.dataset.end));
-  } else {
-    box.hidden = true;
+      clockText(Number(shown.dataset.from)) + " – " + clockText(Number(shown.dataset.to));
   }
   updateCurrentTimeLine(now);
+  markTodaysButton(now, stale);
 }
 
 function updateCurrentTimeLine(now) {
@@ -479,11 +552,27 @@ function updateCurrentTimeLine(now) {
   column.appendChild(line);
 }
 
-// On a phone the grid opens on today's column (when the week has it).
+// On a phone the grid opens on today's column (when the week has it),
+// scrolled to the current hour.
 function showToday() {
   if (!window.matchMedia(PHONE).matches || isStale(stationNow())) return;
-  const column = todaysColumn(shownNow());
-  if (column) showColumn(column);
+  const now = shownNow();
+  const column = todaysColumn(now);
+  if (!column) return;
+  showColumn(column);
+  document.getElementById("week-view").scrollTop = Math.floor(minutesSinceMidnight(now) / 60) * HOUR_HEIGHT;
+}
+
+// The day button of today's column says so (while the week is current).
+function markTodaysButton(now, stale) {
+  const today = stale ? null : todaysColumn(now);
+  const columns = [...document.querySelectorAll("#week-view .day-column")];
+  document.querySelectorAll("#day-nav button").forEach((button, i) => {
+    const current = columns[i] === today;
+    button.classList.toggle("is-today", current);
+    if (current) button.setAttribute("aria-current", "date");
+    else button.removeAttribute("aria-current");
+  });
 }
 
 if (PROGRAMS.length === 0) {
@@ -508,3 +597,9 @@ buildWeekView();
 updateLiveState();
 showToday();
 setInterval(updateLiveState, 30000);
+// Text wraps anew at another width: the cards are fitted again.
+let fitting = 0;
+window.addEventListener("resize", () => {
+  cancelAnimationFrame(fitting);
+  fitting = requestAnimationFrame(fitCardTexts);
+});

@@ -223,3 +223,57 @@ TEST_F(EditorTest, ContrastOfThePagesTextOnTheChosenColour) {
 
 }  // namespace
 }  // namespace tallomar::testing
+
+namespace tallomar::testing {
+namespace {
+
+class EditorLengthTest : public PublicTabFixture {
+public:
+    void choose_length(PublicCalendarTab& tab, const char* choice) {
+        interp_.call({"set", tab.editor().length_var().name(), choice});
+        interp_.call({"event", "generate", tab.editor().length_box().path(), "<<ComboboxSelected>>"});
+    }
+    std::string minutes_state(PublicCalendarTab& tab) { return cget(tab.editor().minutes_box().path(), "-state"); }
+};
+
+// The Length choice: automatic, until the next published program, or a
+// fixed number of minutes, which the preview shows at once and a save
+// writes as the entry's "length"; a row brings its own length into the editor.
+TEST_F(EditorLengthTest, LengthChoiceReachesTheRowThePreviewAndTheFile) {
+    PublicCalendarTab& tab = open_station();
+    ASSERT_EQ(tab.current_row(), &row("Evening"));
+    tick("Evening");
+    EXPECT_EQ(tab.editor().length_var().get(), ProgramEditor::LENGTH_AUTOMATIC);
+    EXPECT_EQ(minutes_state(tab), "disabled");
+
+    choose_length(tab, ProgramEditor::LENGTH_MINUTES);
+    EXPECT_EQ(minutes_state(tab), "normal");
+    interp_.call({"set", tab.editor().minutes_var().name(), "90"});
+    interp_.call({".tab.content.panes.right.editor.color_frame.apply", "invoke"});
+    EXPECT_EQ(row("Evening").length, ProgramLength::fixed(90));
+    EXPECT_EQ(preview()[1].rfind("card 20:00 – 21:30|Evening", 0), 0u) << preview()[1];
+
+    // Minutes that are no whole number leave the length as it was; too many
+    // are the longest length.
+    for (const auto& [typed, kept] : std::vector<std::pair<const char*, int>>{{"", 90}, {"1h", 90}, {"5000", 1079}}) {
+        interp_.call({"set", tab.editor().minutes_var().name(), typed});
+        interp_.call({".tab.content.panes.right.editor.color_frame.apply", "invoke"});
+        EXPECT_EQ(row("Evening").length, ProgramLength::fixed(kept)) << typed;
+    }
+    interp_.call({"set", tab.editor().minutes_var().name(), "45"});
+    press("save");
+    EXPECT_NE(dir_.read("public_calendar.json").find("\"length\": 45"), std::string::npos);
+
+    click("Morning");
+    EXPECT_EQ(tab.editor().length_var().get(), ProgramEditor::LENGTH_AUTOMATIC);
+    EXPECT_EQ(minutes_state(tab), "disabled");
+    choose_length(tab, ProgramEditor::LENGTH_UNTIL_NEXT);
+    EXPECT_EQ(row("Morning").length, ProgramLength::until_next());
+    click("Evening");
+    EXPECT_EQ(tab.editor().length_var().get(), ProgramEditor::LENGTH_MINUTES);
+    EXPECT_EQ(tab.editor().minutes_var().get(), "45");
+    EXPECT_EQ(errors_.str(), "");
+}
+
+}  // namespace
+}  // namespace tallomar::testing

@@ -236,3 +236,94 @@ TEST_F(ProgramListTest, TclSyntaxInNamesIsShownLiterally) {
 
 }  // namespace
 }  // namespace tallomar::testing
+
+namespace tallomar::testing {
+namespace {
+
+class RadioBossDefaultsTest : public PublicTabFixture {
+public:
+    // Red (COLORREF 255) with a description; green without one; a disabled
+    // event; one without a colour; one that has an entry already.
+    PublicCalendarTab& open_coloured() {
+        dir_.write("public_calendar.json",
+                   selection_file(R"({"event_id": "k", "public_name": "Kept", "enabled": false})"));
+        const auto event = [](const char* id, const char* name, const char* back, std::string description,
+                              bool enabled = true) {
+            Event e;
+            e.id = id;
+            e.name = name;
+            e.enabled = enabled;
+            e.back_color = back;
+            e.description = std::move(description);
+            return share(std::move(e));
+        };
+        return open({event("r", "Red", "255", "Hits all day\nand night"), event("g", "Green", "65280", ""),
+                     event("d", "Dormant", "16711680", "Off for now", false), event("p", "Plain", "", ""),
+                     event("l", "Long", "x", std::string(2100, 'a')), event("k", "Kept", "255", "Was saved")},
+                    {});
+    }
+};
+
+// The first tick gives a row RadioBOSS's colour (as the calendar draws it) and
+// description, in the editor too; later ticks, rows with details of their
+// own, rows saved before and events without a colour keep what they have.
+TEST_F(RadioBossDefaultsTest, FirstTickTakesRadioBossColourAndDescription) {
+    PublicCalendarTab& tab = open_coloured();
+    choose_view("All Events");
+    click("Red");
+    EXPECT_EQ(description_box(), "");
+    tick("Red");
+    EXPECT_EQ(row("Red").color, "#FF0000");
+    EXPECT_EQ(row("Red").description, "Hits all day\nand night");
+    EXPECT_EQ(description_box(), "Hits all day\nand night");
+    EXPECT_EQ(tab.editor_color_var().get(), "#FF0000");
+
+    // Edited, unticked and ticked again: the edits stay.
+    interp_.call({"set", tab.editor_color_var().name(), "#123456"});
+    interp_.call({".tab.content.panes.right.editor.color_frame.apply", "invoke"});
+    tick("Red");
+    tick("Red");
+    EXPECT_EQ(row("Red").color, "#123456");
+
+    // A description typed before the first tick wins; the colour still comes.
+    click("Green");
+    interp_.call({tab.description_text().path(), "insert", "1.0", "My own words"});
+    tick("Green");
+    EXPECT_EQ(row("Green").color, "#00FF00");
+    EXPECT_EQ(row("Green").description, "My own words");
+
+    tick("Plain");
+    EXPECT_EQ(row("Plain").color, DEFAULT_PUBLIC_COLOR);
+    EXPECT_EQ(row("Plain").description, "");
+    tick("Long");
+    EXPECT_EQ(row("Long").color, DEFAULT_PUBLIC_COLOR);
+    EXPECT_EQ(row("Long").description, std::string(2000, 'a'));
+    tick("Kept");
+    EXPECT_EQ(row("Kept").color, DEFAULT_PUBLIC_COLOR);
+    EXPECT_EQ(row("Kept").description, "");
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// Events that RadioBOSS does not run are marked, and Select Visible leaves
+// them unticked while it gives the others their first-tick details.
+TEST_F(RadioBossDefaultsTest, DisabledEventsAreMarkedAndSelectVisibleLeavesThemOut) {
+    PublicCalendarTab& tab = open_coloured();
+    choose_view("All Events");
+    EXPECT_EQ(visible(), (std::vector<std::string>{"Dormant  (disabled in RadioBOSS)", "Green", "Kept", "Long", "Plain",
+                                                   "Red"}));
+    press("select_visible");
+    std::vector<std::string> ticked;
+    for (const auto& r : tab.rows())
+        if (r->selected_var.get()) ticked.push_back(r->internal_name);
+    EXPECT_EQ(ticked, (std::vector<std::string>{"Green", "Kept", "Long", "Plain", "Red"}));
+    EXPECT_EQ(row("Red").color, "#FF0000");
+    EXPECT_EQ(row("Dormant").color, DEFAULT_PUBLIC_COLOR);
+    // Ticked by hand, a disabled event is published like any other.
+    tick("Dormant");
+    EXPECT_TRUE(row("Dormant").selected_var.get());
+    EXPECT_EQ(row("Dormant").color, "#0000FF");
+    EXPECT_EQ(errors_.str(), "");
+}
+
+}  // namespace
+}  // namespace tallomar::testing

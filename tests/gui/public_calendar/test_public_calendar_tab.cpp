@@ -256,7 +256,7 @@ TEST_F(DemoWindowTest, TickAProgramAndGenerateTheWebsite) {
         if (row->internal_name == "Afternoon Acoustic") acoustic = row.get();
     ASSERT_NE(acoustic, nullptr);
     EXPECT_FALSE(acoustic->selected_var.get());
-    EXPECT_EQ(acoustic->list_place, -1);  // not suggested: its starts are at minute 5
+    EXPECT_GE(acoustic->list_place, 0);  // suggested: its starts at 10:05 and 11:05 form a chain
 
     text({"set", tab.view_var().name(), "All Events"});
     text({"event", "generate", ".notebook.public.content.toolbar.view", "<<ComboboxSelected>>"});
