@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "gui/gui_calendar.h"
 #include "gui/tk/text_fit.h"
 #include "public/program_suggestions.h"
+#include "source/event_colors.h"
 #include "util/text.h"
 
 namespace tallomar {
