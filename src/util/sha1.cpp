@@ -19,7 +19,8 @@ std::array<std::uint8_t, 20> sha1(std::string_view bytes) {
 std::array<std::uint8_t, 20> hmac_sha1(std::string_view key, std::string_view message) {
     std::array<std::uint8_t, 20> mac{};
     unsigned int size = 0;
-    // An empty key is a key all the same: HMAC() reads a null pointer as none.
+    // An empty key is a key all the same; to OpenSSL's lower layers a null
+    // pointer means "no new key".
     const char* key_bytes = key.empty() ? "" : key.data();
     if (HMAC(EVP_sha1(), key_bytes, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
              message.size(), mac.data(), &size) == nullptr ||
