@@ -1,6 +1,7 @@
-// SHA-1 and HMAC-SHA1, for the hashed host names of OpenSSH's known_hosts
-// files ("|1|salt|hash"), which are the HMAC-SHA1 of the name keyed by the
-// salt.  Not for anything that needs a strong hash.
+// SHA-1 and HMAC-SHA1 (by OpenSSL's libcrypto), for the hashed host names of
+// OpenSSH's known_hosts files ("|1|salt|hash"), which are the HMAC-SHA1 of the
+// name keyed by the salt.  Not for anything that needs a strong hash.  Both
+// throw std::runtime_error only if libcrypto fails (no memory).
 #pragma once
 
 #include <array>

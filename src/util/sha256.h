@@ -1,5 +1,6 @@
-// SHA-256 and the unpadded base64 that OpenSSH writes a key's fingerprint
-// in ("SHA256:…"), for naming a server's host key in a message.
+// SHA-256 (by OpenSSL's libcrypto) and the unpadded base64 that OpenSSH
+// writes a key's fingerprint in ("SHA256:…"), for naming a server's host key
+// in a message.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 
 namespace tallomar {
 
+// Throws std::runtime_error only if libcrypto fails (no memory).
 std::array<std::uint8_t, 32> sha256(std::string_view bytes);
 
 // Base64 (RFC 4648 alphabet) without the trailing "=" padding.

@@ -44,6 +44,8 @@ TEST(Sha1, HmacGivesTheStandardValues) {
         {"Jefe", "what do ya want for nothing?", "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
         {std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
          "aa4ae5e15272d00e95705637ce8a3b55ed402112"},
+        // An empty key (and message) is still a key, not a missing one.
+        {"", "", "fbdb1d1b18aa6c08324b7d64b71fb76370690e1d"},
     };
     for (const auto& c : cases) EXPECT_EQ(hex(hmac_sha1(c.key, c.message)), c.mac) << c.message;
 }
