@@ -158,7 +158,8 @@ TEST(OnAirBlocks, BlocksThatNothingCutsComeOutUnchanged) {
                                         {"b", {at(0, 10), at(0, 10, 30)}}, {"c", {at(0, 22), at(0, 23), at(1, 0)}}});
     const std::vector<PublicProgramBlock> expected = {
         block("a", at(0, 6), at(0, 9), 3), block("a", at(0, 8, 30), at(0, 9, 30), 1),
-        block("b", at(0, 10), at(0, 11), 1), block("b", at(0, 10, 30), at(0, 11, 30), 1), block("c", at(0, 22), at(1, 1), 3)};
+        block("b", at(0, 10), at(0, 11), 1), block("b", at(0, 10, 30), at(0, 11, 30), 1),
+        block("c", at(0, 22), at(1, 1), 3)};
     EXPECT_EQ(PublicCalendarEngine().detect(station.runtimes, station.config), expected);
     EXPECT_EQ(on_air_blocks(expected, station.runtimes, station.config), expected);
     EXPECT_TRUE(on_air_blocks({}, station.runtimes, station.config).empty());
