@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kKnownKeys[] = {"admin_sdl",          "theme",           "export_directory", "admin_sdl_encoding",
                                       "station_name",       "station_tagline", "time_zone",        "page_language",
                                       "window_geometry",    "upload_url",      "upload_key_file",  "upload_known_hosts",
-                                      "upload_ca_file"};
+                                      "upload_ca_file",     "site_url",        "stream_url"};
 
 // A code page named in the settings must be one this build can read: a typing
 // error shows at once, not first when a file needs the code page.
@@ -51,6 +51,20 @@ std::optional<std::string> optional_text(const nlohmann::ordered_json& document,
     return it != document.end() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
 }
 
+// {"source": text, "sha256": text}, or nothing when absent.
+std::optional<PictureChoice> picture_choice(const nlohmann::ordered_json& document, const char* key) {
+    const auto it = document.find(key);
+    if (it == document.end()) return std::nullopt;
+    const auto text = [&](const char* name) {
+        const auto value = it->is_object() ? it->find(name) : it->end();
+        if (!it->is_object() || value == it->end() || !value->is_string())
+            throw ConfigurationError(std::string("the value of \"") + key +
+                                     "\" is not an object with the texts \"source\" and \"sha256\"");
+        return value->get<std::string>();
+    };
+    return PictureChoice{text("source"), text("sha256")};
+}
+
 std::string text_of(const nlohmann::ordered_json& document, const char* key, const char* fallback) {
     const auto it = document.find(key);
     return it != document.end() ? it->get<std::string>() : std::string(fallback);
@@ -80,6 +94,10 @@ nlohmann::ordered_json Settings::to_json() const {
     else out.erase("upload_allow_plain_ftp");
     optional_key("window_geometry", window_geometry);
     optional_key("page_language", page_language);
+    optional_key("site_url", site_url);
+    optional_key("stream_url", stream_url);
+    if (logo) out["logo"] = nlohmann::ordered_json{{"source", logo->source}, {"sha256", logo->sha256}};
+    else out.erase("logo");
     return out;
 }
 
@@ -138,6 +156,9 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.window_geometry = optional_text(document, "window_geometry");
     settings.page_language = optional_text(document, "page_language");
     if (settings.page_language) check_page_language(*settings.page_language);
+    settings.site_url = optional_text(document, "site_url");
+    settings.stream_url = optional_text(document, "stream_url");
+    settings.logo = picture_choice(document, "logo");
     settings.document = std::move(document);
     settings.document = settings.to_json();
     return settings;

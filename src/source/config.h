@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "source/picture_choice.h"
+
 namespace tallomar {
 
 // The theme of a first start.
@@ -55,6 +57,13 @@ struct Settings {
     // The language of the page's fixed texts: one of PAGE_LANGUAGES; absent
     // for "en".  Never added by a load or a save.
     std::optional<std::string> page_language;
+    // The address the guide is published at (for absolute links in the
+    // feeds), the station's live stream and its logo ({"source", "sha256"}).
+    // Absent for none; never added by a load or a save.  An address that is
+    // not http(s) is not used by a publication (it says so).
+    std::optional<std::string> site_url;
+    std::optional<std::string> stream_url;
+    std::optional<PictureChoice> logo;
 
     // The whole object as read, known keys included.
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
