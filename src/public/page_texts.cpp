@@ -71,6 +71,12 @@ PageTexts english() {
         {"up_next", "Up next"},
         {"off_air", "Off air"},
         {"now_title", "On air now"},
+        {"listen_live", "Listen live"},
+        {"programme_page", "Programme page"},
+        {"listen_again", "Listen again"},
+        {"add_programme", "Add this programme to your calendar"},
+        {"details_times", "Airings this week"},
+        {"close", "Close"},
     };
     texts.script = {
         {"times_shown", "All times shown in {zone}"},
@@ -103,6 +109,12 @@ PageTexts bulgarian() {
         {"up_next", "Следва"},
         {"off_air", "Извън ефир"},
         {"now_title", "В ефир сега"},
+        {"listen_live", "Слушайте на живо"},
+        {"programme_page", "Страница на предаването"},
+        {"listen_again", "Слушайте отново"},
+        {"add_programme", "Добавете предаването в календара си"},
+        {"details_times", "Излъчвания тази седмица"},
+        {"close", "Затвори"},
     };
     texts.script = {
         {"times_shown", "Всички часове са в часовата зона {zone}"},

@@ -3,7 +3,6 @@
 // stream and logo), with the picture files to write into the export folder.
 #pragma once
 
-#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,12 +40,26 @@ struct StationLinks {
     std::string small_logo;
 };
 
+// A picture file as read for a publication: its bytes, or why it could not
+// be read; by source path.
+struct PictureFile {
+    std::string bytes;
+    std::string problem;
+};
+using PictureFiles = std::map<std::string, PictureFile>;
+
+// The pictures of the enabled entries and the station's logo, each read once
+// (read_picture_file); a file that cannot be read gives its problem.
+PictureFiles read_picture_files(const PublicCalendarConfig& selection, const Settings& settings);
+
 struct PublishedCards {
     // By event id, for every program published.
     std::map<std::string, PublishedCard> programs;
     StationLinks station;
     // Paths relative to the export folder ("images/x.png") and their bytes.
     std::vector<FileContent> pictures;
+    // One line for each picture or address that is not used as it stands.
+    std::vector<std::string> warnings;
 
     const PublishedCard* find(const std::string& event_id) const;
     // `relative` (a page's address of a published file) as an absolute one
@@ -55,13 +68,13 @@ struct PublishedCards {
 };
 
 // The cards of the programs `event_ids` (each once), from the selection's
-// entries and the settings.  A picture is read from its source file; one
-// that cannot be read or is not a picture leaves its program without
+// entries and the settings, the pictures' bytes from `files`.  A picture
+// that could not be read or is not a picture leaves its program without
 // picture, and a source changed since it was chosen is published as it is
-// now, each with a line on `warnings`; an address of the settings that is
-// not http(s) is not used and said so.  Never throws for a picture.
+// now, each with a warning; an address of the settings that is not http(s)
+// is not used and said so.  Never throws for a picture.
 PublishedCards published_cards(const PublicCalendarConfig& selection, const std::vector<std::string>& event_ids,
-                               const Settings& settings, std::ostream& warnings);
+                               const Settings& settings, const PictureFiles& files);
 
 // Whether any card or the station has a text, a link or a picture to show.
 bool has_card_details(const PublishedCards& cards);

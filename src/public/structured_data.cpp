@@ -42,7 +42,13 @@ std::string structured_data_json(const StationTexts& station, const std::vector<
     OrderedJson list{{"@type", "ItemList"}, {"name", station.name}, {"itemListElement", std::move(items)}};
     const OrderedJson document{{"@context", "https://schema.org"},
                                {"@graph", OrderedJson::array({std::move(radio), std::move(service), std::move(list)})}};
-    return replace_char(document.dump(-1, ' ', false, OrderedJson::error_handler_t::replace), '<', "\\u003c");
+    // Every character that means something in HTML as a \u escape: the
+    // block cannot end its script element, and no text stands there raw.
+    std::string text = document.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    text = replace_char(text, '<', "\\u003c");
+    text = replace_char(text, '>', "\\u003e");
+    text = replace_char(text, '&', "\\u0026");
+    return replace_char(text, '\'', "\\u0027");
 }
 
 }  // namespace tallomar

@@ -11,8 +11,8 @@
 
 namespace tallomar {
 
-// The JSON text (one line, every "<" as \u003c so that it cannot end its
-// script element): the station with its name, logo and url (the site's
+// The JSON text (one line, every "<", ">", "&" and "'" as a \u escape so
+// that it cannot end its script element): the station with its name, logo and url (the site's
 // address) where set, its broadcast service in the station's time zone, and
 // one RadioSeries per program of `programs` (each event once, in the order
 // of its first entry) with name, description, image and url where set.

@@ -6,7 +6,10 @@
 #include <ostream>
 #include <system_error>
 
+#include <set>
+
 #include "public/calendar_feed.h"
+#include "public/program_pictures.h"
 #include "public/programs_feed.h"
 #include "schedule/scheduler_controller.h"
 #include "source/config.h"
@@ -64,7 +67,65 @@ void open_in_browser(DesktopOpener& opener, const std::string& file) {
     }
 }
 
+// The event ids of the blocks, each once, in block order.
+std::vector<std::string> published_event_ids(const std::vector<PublicProgramBlock>& blocks) {
+    std::vector<std::string> ids;
+    std::set<std::string> seen;
+    for (const PublicProgramBlock& block : blocks)
+        if (seen.insert(block.event_id).second) ids.push_back(block.event_id);
+    return ids;
+}
+
+// `relative` ("images/x.png") in the folder, in the platform's notation.
+std::string relative_file(const std::string& folder, const std::string& relative) {
+    return path_text((to_path(folder) / to_path(relative)).make_preferred());
+}
+
+bool holds_already(const FileContent& file) {
+    try {
+        return path_exists(file.path) && read_file(file.path) == file.content;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// The files of the publication but the pictures that their files hold
+// already.
+std::vector<FileContent> files_to_write(const Publication& publication) {
+    std::vector<FileContent> files;
+    for (const FileContent& file : publication.files)
+        if (!is_published_picture(publication, file) || !holds_already(file)) files.push_back(file);
+    return files;
+}
+
+// The folders below the publication's folder that its files go into and
+// that do not exist yet, created; a write that fails removes them again
+// (forget_folders) so that a failed run leaves nothing.
+std::vector<std::filesystem::path> made_folders(const Publication& publication) {
+    std::vector<std::filesystem::path> made;
+    const std::filesystem::path top = to_path(publication.page_file).parent_path();
+    for (const FileContent& file : publication.files) {
+        const std::filesystem::path parent = to_path(file.path).parent_path();
+        std::error_code error;
+        if (parent == top || std::filesystem::exists(parent, error)) continue;
+        create_folder(path_text(parent));
+        made.push_back(parent);
+    }
+    return made;
+}
+
+void forget_folders(const std::vector<std::filesystem::path>& folders) {
+    for (const std::filesystem::path& folder : folders) {
+        std::error_code error;
+        std::filesystem::remove(folder, error);  // only when still empty
+    }
+}
+
 }  // namespace
+
+bool is_published_picture(const Publication& publication, const FileContent& file) {
+    return to_path(file.path).parent_path() == to_path(relative_file(publication.folder, PICTURES_FOLDER));
+}
 
 bool PublicCalendarWebsiteGenerator::_is_visible(const PublicProgramBlock& block) {
     const std::int64_t minutes = block.duration_minutes();
@@ -148,18 +209,26 @@ WrittenPublication PublicCalendarWebsiteGenerator::publish(bool open_browser,
         sources.following_runtimes = following.generate_day(controller.events, sources.week_start.add_days(7));
     }
     sources.selection.load(*surroundings_.warnings);
+    sources.pictures = read_picture_files(sources.selection, sources.settings);
     sources.host_time_zone = surroundings_.host_time_zone ? surroundings_.host_time_zone() : std::nullopt;
     if (const auto warning = time_zone_warning(sources.settings, sources.host_time_zone, sources.week_start,
                                                sources.week_end))
         *surroundings_.warnings << *warning << std::endl;
     WrittenPublication written{build(sources), nullptr};
     const Publication& publication = written.publication;
+    for (const std::string& warning : publication.warnings) *surroundings_.warnings << warning << std::endl;
     create_folder(publication.folder);
     written.lock = std::make_unique<FolderLock>(publication.folder, surroundings_.lock_patience);
     // Copies that a run stopped while writing left behind.
     for (const FileContent& file : publication.files) remove_stale_temporaries(file.path, kStaleTemporaryAge);
     // The feeds first: a run that fails on the way keeps the earlier page.
-    write_files_atomic(publication.files, AtLink::replace);
+    const std::vector<std::filesystem::path> folders = made_folders(publication);
+    try {
+        write_files_atomic(files_to_write(publication), AtLink::replace);
+    } catch (...) {
+        forget_folders(folders);
+        throw;
+    }
     if (open_browser) open_in_browser(*surroundings_.opener, publication.page_file);
     return written;
 }
@@ -181,21 +250,28 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     const std::string calendar_file = file_in(publication.folder, CALENDAR_FEED_FILE);
     const std::string programs_file = file_in(publication.folder, PROGRAMS_FEED_FILE);
     const std::string now_file = file_in(publication.folder, NOW_PAGE_FILE);
-    const std::string calendar = build_calendar_feed({station.name, station.timezone_name,
-                                                      vtimezone_component(station.timezone_name, sources.week_start),
-                                                      surroundings_.utc_clock()},
-                                                     blocks);
+    const PublishedCards cards =
+        published_cards(sources.selection, published_event_ids(blocks), sources.settings, sources.pictures);
+    publication.warnings = cards.warnings;
+    const CalendarFeedHeader calendar_header{station.name, station.timezone_name,
+                                             vtimezone_component(station.timezone_name, sources.week_start),
+                                             surroundings_.utc_clock()};
+    const std::string calendar = build_calendar_feed(calendar_header, blocks, &cards);
     const std::string programs = build_programs_feed(
         {station.name, station.tagline, station.timezone_name, _week_label(blocks, monday), sources.week_start,
          sources.week_end},
-        entries, programs_file);
-    // The calendar keeps CR LF line ends on every platform, as its format asks.
-    publication.files = {{calendar_file, calendar},
-                         {programs_file, platform_line_ends(programs)},
-                         {now_file, platform_line_ends(build_now_page(station, entries, texts))},
-                         {publication.page_file, platform_line_ends(_document(station, entries, week_label,
-                                                                              {monday, texts.week_label(monday)},
-                                                                              texts))}};
+        entries, programs_file, &cards);
+    for (const FileContent& picture : cards.pictures)
+        publication.files.push_back({relative_file(publication.folder, picture.path), picture.content});
+    // The calendars keep CR LF line ends on every platform, as their format asks.
+    for (FileContent& feed : build_program_feeds(calendar_header, blocks, cards))
+        publication.files.push_back({relative_file(publication.folder, feed.path), std::move(feed.content)});
+    publication.files.push_back({calendar_file, calendar});
+    publication.files.push_back({programs_file, platform_line_ends(programs)});
+    publication.files.push_back({now_file, platform_line_ends(build_now_page(station, entries, texts, cards))});
+    publication.files.push_back(
+        {publication.page_file,
+         platform_line_ends(build_page(station, entries, week_label, {monday, texts.week_label(monday)}, texts, cards))});
     return publication;
 }
 

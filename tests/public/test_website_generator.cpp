@@ -254,11 +254,13 @@ TEST_F(Generate, BuildsTheFilesFromItsSourcesWithoutTouchingTheDisk) {
     const Publication publication = generator().build(sources);
     EXPECT_EQ(publication.folder, testing::native_path("elsewhere"));
     EXPECT_EQ(publication.page_file, testing::native_path("elsewhere/index.html"));
-    ASSERT_EQ(publication.files.size(), 4u);
-    EXPECT_EQ(publication.files[0].path, testing::native_path("elsewhere/schedule.ics"));
-    EXPECT_EQ(publication.files[1].path, testing::native_path("elsewhere/programs.json"));
-    EXPECT_EQ(publication.files[2].path, testing::native_path("elsewhere/now.html"));
-    EXPECT_NE(publication.files[2].content.find("Nachtjazz"), std::string::npos);
+    // The one program's own calendar first, then the feeds, now.html and the page.
+    ASSERT_EQ(publication.files.size(), 5u);
+    EXPECT_EQ(publication.files[0].path, testing::native_path("elsewhere/programs/night.ics"));
+    EXPECT_EQ(publication.files[1].path, testing::native_path("elsewhere/schedule.ics"));
+    EXPECT_EQ(publication.files[2].path, testing::native_path("elsewhere/programs.json"));
+    EXPECT_EQ(publication.files[3].path, testing::native_path("elsewhere/now.html"));
+    EXPECT_NE(publication.files[3].content.find("Nachtjazz"), std::string::npos);
     EXPECT_EQ(publication.files.back().path, publication.page_file);  // the page last
     EXPECT_NE(publication.files.back().content.find("Nachtjazz"), std::string::npos);
     EXPECT_EQ(publication.files.back().content.find("Cool &amp; calm"), std::string::npos);

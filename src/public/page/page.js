@@ -253,6 +253,7 @@ function createProgramCard(c) {
   card.dataset.from = String(c.from ?? c.start);
   card.dataset.to = String(c.to ?? c.end);
   card.dataset.title = p.title;
+  card.dataset.eventId = p.event_id;
   if (p.description) card.dataset.description = p.description;
   if (c.continued) card.classList.add("is-continued");
   card.style.top = (minutesSinceMidnight(s) / 60 * HOUR_HEIGHT) + "px";
@@ -265,12 +266,69 @@ function createProgramCard(c) {
   if (c.continued) content += ' <span class="program-continued">(' + escapeHtml(TEXTS.continued) + ")</span>";
   content += "</div>";
   content += '<div class="program-title">' + escapeHtml(p.title) + "</div>";
+  const details = CARDS[p.event_id] ?? {};
+  if (details.hosts) content += '<div class="program-hosts">' + escapeHtml(details.hosts) + "</div>";
   if (p.description) {
     content += '<div class="program-description">' + escapeHtml(p.description) + "</div>";
   }
   content += '<div class="program-progress" hidden><span></span></div>';
   card.innerHTML = content;
+  // A card opens its program's details, by mouse or by keyboard.
+  card.tabIndex = 0;
+  card.setAttribute("role", "button");
+  card.setAttribute("aria-haspopup", "dialog");
+  card.addEventListener("click", () => openDetails(p, card));
+  card.addEventListener("keydown", (event) => {
+    if (event.key !== "Enter" && event.key !== " ") return;
+    event.preventDefault();
+    openDetails(p, card);
+  });
   return card;
+}
+
+// A link of the details: shown with its address, or hidden.
+function setLink(id, address) {
+  const link = document.getElementById(id);
+  link.hidden = !address;
+  if (address) link.href = address;
+  else link.removeAttribute("href");
+}
+
+// The program's details in the page's dialog: picture, name, hosts, its
+// airings this week as the grid shows them, description and links.
+function openDetails(p, card) {
+  const details = CARDS[p.event_id] ?? {};
+  const dialog = document.getElementById("details");
+  const image = document.getElementById("details-image");
+  image.hidden = !details.image;
+  if (details.image) image.src = details.image;
+  else image.removeAttribute("src");
+  document.getElementById("details-title").textContent = p.title;
+  const hosts = document.getElementById("details-hosts");
+  hosts.textContent = details.hosts ?? "";
+  hosts.hidden = !details.hosts;
+  const headings = new Map([...document.querySelectorAll("#week-view .day-column")].map((column, i) =>
+    [column, document.querySelectorAll("#week-view .day-heading")[i].textContent]));
+  const times = document.getElementById("details-times");
+  times.replaceChildren();
+  for (const other of document.querySelectorAll("#week-view .program")) {
+    if (other.dataset.eventId !== p.event_id || other.classList.contains("is-continued")) continue;
+    const item = document.createElement("li");
+    item.textContent = headings.get(other.parentElement) + ": " + other.querySelector(".program-time").textContent;
+    times.appendChild(item);
+  }
+  const description = document.getElementById("details-description");
+  description.textContent = p.description ?? "";
+  description.hidden = !p.description;
+  setLink("details-url", details.url);
+  setLink("details-again", details.listen_again_url);
+  // Served from a web site, the calendar opens in the listener's calendar app.
+  const feed = details.feed ?? "";
+  setLink("details-feed", feed && /^https?:$/.test(location.protocol)
+    ? new URL(feed, location.href).href.replace(/^https?:/, "webcal:") : feed);
+  dialog.returnFocusTo = card;
+  dialog.showModal();
+  document.getElementById("details-close").focus();
 }
 
 // A card's title and description cut to the lines that fit into it, each
@@ -278,7 +336,8 @@ function createProgramCard(c) {
 // its tooltip and accessible name.  The title keeps one line at least; a
 // description without room for a line is left out.
 function fitCardText(card) {
-  const texts = [card.querySelector(".program-title"), card.querySelector(".program-description")].filter(Boolean);
+  const texts = [card.querySelector(".program-title"), card.querySelector(".program-hosts"),
+    card.querySelector(".program-description")].filter(Boolean);
   for (const el of texts) {
     el.style.removeProperty("display");
     el.style.removeProperty("-webkit-line-clamp");
@@ -586,6 +645,22 @@ document.getElementById("time-toggle").addEventListener("click", () => {
   buildWeekView();
   updateLiveState();
   showToday();
+});
+// The live stream, from the header and from the live box.
+if (STATION.stream_url) {
+  for (const id of ["listen-live", "now-listen"]) {
+    const link = document.getElementById(id);
+    link.href = STATION.stream_url;
+    link.target = "_blank";
+    link.rel = "noopener";
+    link.hidden = false;
+  }
+}
+// Closed, the details give the focus back to the card they came from
+// (a card built again since gives it to the week).
+document.getElementById("details").addEventListener("close", (event) => {
+  const card = event.target.returnFocusTo;
+  (card && card.isConnected ? card : document.getElementById("week-view")).focus();
 });
 // A page served from a web site also offers the feed to subscribe to.
 if (/^https?:$/.test(location.protocol)) {
