@@ -99,6 +99,35 @@ UploadError cancel_error(const UploadOptions& options) {
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using CommandList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
+// ---- files in folders below the target folder ---------------------------
+
+// Whether a remote name ("images/x.png") lies in a folder below the target
+// folder, which the upload of its file creates when missing (libcurl's
+// CURLOPT_FTP_CREATE_MISSING_DIRS, for SFTP too).
+bool in_subfolder(const std::string& remote_name) { return remote_name.find('/') != std::string::npos; }
+
+// The name each file goes under in the target folder: its path below the
+// folder of the last file (the page) with "/" between the parts
+// ("programs/x.ics"), or the last part of its path where it is not below
+// that folder.
+std::vector<std::string> remote_names(const std::vector<FileContent>& files) {
+    std::vector<std::string> names;
+    if (files.empty()) return names;
+    const std::filesystem::path top = to_path(files.back().path).parent_path();
+    for (const FileContent& file : files) {
+        const std::filesystem::path path = to_path(file.path);
+        const std::filesystem::path relative = path.lexically_relative(top);
+        std::string name;
+        bool below = !relative.empty() && path.parent_path() != top;
+        for (const auto& part : relative) {
+            if (part == ".." || part == ".") below = false;
+            name += (name.empty() ? "" : "/") + path_text(part);
+        }
+        names.push_back(below ? name : path_text(path.filename()));
+    }
+    return names;
+}
+
 // Connections that dropped, or stalled, are worth one more try.
 bool dropped(CURLcode code) {
     return code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
@@ -117,6 +146,8 @@ public:
     CURLcode put(const std::string& bytes, const std::string& remote_name) {
         Upload upload{bytes};
         prepare(file_url(remote_name));
+        if (in_subfolder(remote_name))
+            curl_easy_setopt(curl_.get(), CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
         curl_easy_setopt(curl_.get(), CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl_.get(), CURLOPT_READFUNCTION, read_upload);
         curl_easy_setopt(curl_.get(), CURLOPT_READDATA, &upload);
@@ -304,7 +335,10 @@ void remove_temporaries(const UploadOptions& options, const std::vector<std::str
 
 }  // namespace
 
-std::string upload_temporary_name(const std::string& name) { return "." + name + ".tallomar-upload"; }
+std::string upload_temporary_name(const std::string& name) {
+    const std::size_t folder_end = name.rfind('/') + 1;  // 0 without a folder
+    return name.substr(0, folder_end) + "." + name.substr(folder_end) + ".tallomar-upload";
+}
 
 std::string upload_password_target(const std::string& url) { return "Tallomar upload " + url; }
 
@@ -341,8 +375,7 @@ void upload_files(const UploadOptions& options, const std::vector<FileContent>& 
     initialise_curl();
     check_protocol(options);
     const SecretHold hold;
-    std::vector<std::string> names;
-    for (const FileContent& file : files) names.push_back(path_text(to_path(file.path).filename()));
+    const std::vector<std::string> names = remote_names(files);
     std::vector<std::string> sent;
     try {
         auto session = std::make_unique<Session>(options);

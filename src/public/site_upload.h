@@ -58,8 +58,10 @@ UploadOptions upload_options(const Settings& settings, std::optional<std::string
 using UploadProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Uploads `files`, their bytes as given (nothing is read from the local
-// disk), into the target folder, each under the last part of its path (the
-// name it has in the export folder), renamed into place in the order given
+// disk), into the target folder, each under its path below the folder of the
+// last file (the page), "images/x.png", the folders created on the server
+// when missing, or under the last part of its path where it is not below
+// that folder; renamed into place in the order given
 // once all have arrived (the page last).  A connection that drops is tried
 // once more.  On failure the temporary files that reached the server are
 // removed (when it still takes a connection) and UploadError says
@@ -81,7 +83,8 @@ std::string upload_password_target(const std::string& url);
 // (nothing when it keeps none or cannot be reached: an SFTP key may need none).
 std::optional<std::string> find_upload_password(const std::string& url);
 
-// The temporary name a file is uploaded under.
+// The temporary name a file is uploaded under, in the file's own folder
+// ("programs/x.ics" -> "programs/.x.ics.tallomar-upload").
 std::string upload_temporary_name(const std::string& name);
 
 }  // namespace tallomar
