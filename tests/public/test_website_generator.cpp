@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <stb_image_write.h>
+
+#include "public/program_pictures.h"
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
 #include "support/platform_text.h"
@@ -703,6 +706,126 @@ TEST_F(Generate, AFileInTheWayOfTheFolderIsAFileError) {
         EXPECT_EQ(std::string(error.what()).rfind("taken/sub: ", 0), 0u) << error.what();
     }
     EXPECT_EQ(dir.read("taken"), "a file");
+}
+
+}  // namespace
+}  // namespace tallomar
+
+// ---- programme cards ---------------------------------------------------------
+
+namespace tallomar {
+namespace {
+
+void append_bytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+// A PNG of one colour.
+std::string png_picture(int width, int height, unsigned char shade) {
+    const std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3, shade);
+    std::string out;
+    stbi_write_png_to_func(append_bytes, &out, width, height, 3, pixels.data(), width * 3);
+    return out;
+}
+
+class GenerateCards : public Generate {
+public:
+    GenerateCards() {
+        dir.write("night.png", png_picture(800, 400, 90));
+        select("night");
+        dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site",
+            "site_url": "https://radio.example/guide", "stream_url": "https://stream.radio.example/live"})");
+    }
+    // The fixture's selection with `with_card`'s card.
+    void select(const std::string& with_card, const std::string& sha256 = "") {
+        nlohmann::json selection = nlohmann::json::parse(kSelection);
+        for (auto& program : selection["programs"]) {
+            if (program["event_id"] != with_card) continue;
+            program["hosts"] = "Мария & Иван";
+            program["url"] = "https://radio.example/night";
+            program["image"] = {{"source", "night.png"}, {"sha256", sha256}};
+        }
+        dir.write("public_calendar.json", selection.dump());
+    }
+    std::filesystem::file_time_type written_at(const char* name) {
+        return std::filesystem::last_write_time(dir.path() / "site" / name);
+    }
+};
+
+TEST_F(GenerateCards, APictureIsPublishedScaledIntoImagesAndAnUnchangedOneIsNotWrittenAgain) {
+    generator().generate();
+    EXPECT_EQ(warnings.str(), "");
+    const std::string picture = dir.read("site/images/night.png");
+    EXPECT_EQ(check_picture("p", picture).width, 600);
+    EXPECT_EQ(check_picture("p", dir.read("site/images/night-small.png")).width, 128);
+    const std::string programs = dir.read("site/programs.json");
+    EXPECT_NE(programs.find("\"image\": \"https://radio.example/guide/images/night.png\""), std::string::npos);
+    EXPECT_NE(dir.read("site/index.html").find("\"image\":\"images/night.png\""), std::string::npos);
+    EXPECT_NE(dir.read("site/now.html").find("\"small_image\":\"images/night-small.png\""), std::string::npos);
+
+    // Published again unchanged: the picture files are left as they are.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"images/night.png", "images/night-small.png", "index.html"})
+        std::filesystem::last_write_time(dir.path() / "site" / name, old);
+    generator().generate();
+    EXPECT_EQ(written_at("images/night.png"), old);
+    EXPECT_EQ(written_at("images/night-small.png"), old);
+    EXPECT_NE(written_at("index.html"), old);
+
+    // Another picture in the same file: written, and said to differ from the one chosen.
+    select("night", sha256_hex(dir.read("night.png")));
+    dir.write("night.png", png_picture(300, 300, 200));
+    generator().generate();
+    EXPECT_NE(written_at("images/night.png"), old);
+    EXPECT_EQ(dir.read("site/images/night.png"), dir.read("night.png"));
+    EXPECT_EQ(warnings.str(), "Warning: night.png: the picture of \"Нощен джаз </script>\" has changed since it was "
+                              "chosen; published as it is now\n");
+}
+
+TEST_F(GenerateCards, APictureThatCannotBePublishedLeavesItsProgramWithoutOneAndSaysSo) {
+    for (const char* content : {"", "not a picture"}) {
+        SCOPED_TRACE(content);
+        warnings.str("");
+        std::filesystem::remove_all(dir.path() / "site");
+        std::filesystem::remove(dir.path() / "night.png");
+        if (*content) dir.write("night.png", content);
+        generator().generate();
+        const std::string problem = *content ? "night.png: not a PNG or JPEG picture"
+                                             : std::string("night.png: No such file or directory");
+        EXPECT_EQ(warnings.str(), "Warning: " + problem + "; \"Нощен джаз </script>\" is published without picture\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "site" / "images"));
+        EXPECT_EQ(dir.read("site/programs.json").find("\"image\""), std::string::npos);
+        // The rest of the card is there.
+        EXPECT_NE(dir.read("site/programs.json").find("\"hosts\": \"Мария & Иван\""), std::string::npos);
+    }
+}
+
+TEST_F(GenerateCards, TheFilesOfAProgramNoLongerPublishedStay) {
+    generator().generate();
+    const std::string feed = dir.read("site/programs/night.ics");
+    EXPECT_NE(feed.find("SUMMARY:Нощен джаз </script>"), std::string::npos);
+    EXPECT_NE(feed.find("URL:https://radio.example/night\r\n"), std::string::npos);
+    EXPECT_NE(feed.find("IMAGE;VALUE=URI;DISPLAY=BADGE:https://radio.example/guide/images/night.png\r\n"),
+              std::string::npos);
+    dir.write("public_calendar.json", R"({"programs": [{"event_id": "always", "public_name": "Rotation"}]})");
+    generator().generate();
+    EXPECT_EQ(dir.read("site/programs.json").find("night"), std::string::npos);
+    EXPECT_EQ(dir.read("site/programs/night.ics"), feed);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "site" / "images" / "night.png"));
+}
+
+TEST_F(GenerateCards, AddressesOfTheSettingsThatAreNotHttpAreNotUsed) {
+    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site",
+        "site_url": "file:///srv/guide", "stream_url": "javascript:play"})");
+    generator().generate();
+    EXPECT_EQ(warnings.str(), "Warning: settings: site_url is not an http:// or https:// address and is not used\n"
+                              "Warning: settings: stream_url is not an http:// or https:// address and is not used\n");
+    const std::string programs = dir.read("site/programs.json");
+    EXPECT_EQ(programs.find("site_url"), std::string::npos);
+    // Without site_url the picture's address is the page's relative one, and the calendar has none.
+    EXPECT_NE(programs.find("\"image\": \"images/night.png\""), std::string::npos);
+    EXPECT_EQ(dir.read("site/schedule.ics").find("IMAGE"), std::string::npos);
+    EXPECT_EQ(dir.read("site/index.html").find("javascript:play"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "public/program_slugs.h"
 #include "public/website_generator.h"
 
 namespace tallomar {
@@ -499,6 +500,67 @@ TEST(WebsitePage, TheLanguageSetsLangTheTextsAndTheScriptsNames) {
     EXPECT_EQ(line_starting(page, "const WEEK = "),
               "const WEEK = {\"start\":\"2026-12-14T00:00:00\",\"end\":\"2026-12-21T00:00:00\","
               "\"label\":\"14 дек \u2013 20 дек 2026 г.\"};");
+}
+
+}  // namespace
+}  // namespace tallomar
+
+// ---- programme cards ---------------------------------------------------------
+
+namespace tallomar {
+namespace {
+
+PublishedCards hosted_cards() {
+    PublishedCards cards;
+    PublishedCard card;
+    card.slug = "7";
+    card.feed = "programs/7.ics";
+    card.hosts = "</script> Тom & 'Jerry'";
+    card.url = "https://radio.example/night";
+    card.image = "images/7.png";
+    card.small_image = "images/7-small.png";
+    cards.programs.emplace("7", card);
+    cards.station.stream_url = "https://stream.radio.example/live";
+    return cards;
+}
+
+TEST(WebsitePage, EachProgramsCardAndTheStreamReachTheScriptEscaped) {
+    const StationTexts station{"Radio Zelmora", "Your Station", "Europe/Sofia"};
+    const PageWeek week{DateTime::of(2025, 1, 6), "Jan 6 \u2013 Jan 12, 2025"};
+    const std::vector<ProgramEntry> programs = {entry("Night"), ProgramEntry{"{odd id}", "Odd"}};
+    const std::string page = build_page(station, programs, "Jan 6", week, page_texts("en"), hosted_cards());
+    EXPECT_EQ(line_starting(page, "const CARDS = "),
+              "const CARDS = {\"7\":{\"feed\":\"programs/7.ics\",\"hosts\":\"\\u003c/script> Тom & 'Jerry'\","
+              "\"image\":\"images/7.png\",\"small_image\":\"images/7-small.png\","
+              "\"url\":\"https://radio.example/night\"},"
+              "\"{odd id}\":{\"feed\":\"programs/" + program_slug("{odd id}") + ".ics\"}};");
+    EXPECT_EQ(line_starting(page, "const STATION = "),
+              "const STATION = {\"stream_url\":\"https://stream.radio.example/live\"};");
+    EXPECT_EQ(count(page, "</script"), 2u);
+    // Without cards every program still has its own calendar, and the station no stream.
+    const std::string plain = document(programs);
+    EXPECT_EQ(line_starting(plain, "const CARDS = "),
+              "const CARDS = {\"7\":{\"feed\":\"programs/7.ics\"},\"{odd id}\":{\"feed\":\"programs/" +
+                  program_slug("{odd id}") + ".ics\"}};");
+    EXPECT_EQ(line_starting(plain, "const STATION = "), "const STATION = {};");
+}
+
+TEST(NowPage, ThePictureHostsAndStreamComeOnlyWithCards) {
+    const StationTexts station{"Radio Zelmora", "Tagline", "Europe/Sofia"};
+    const std::vector<ProgramEntry> programs = {entry("Night")};
+    const std::string plain = build_now_page(station, programs, page_texts("en"));
+    EXPECT_EQ(plain.find("CARDS"), std::string::npos);
+    EXPECT_EQ(plain.find("showCard"), std::string::npos);
+    // The plain page ends its script right after the page's own.
+    EXPECT_NE(plain.find("}, MINUTE - Date.now() % MINUTE + 50);\n  </script>"), std::string::npos);
+    const std::string carded = build_now_page(station, programs, page_texts("bg"), hosted_cards());
+    EXPECT_EQ(line_starting(carded, "const CARDS = "),
+              "const CARDS = {\"7\":{\"hosts\":\"\\u003c/script> Тom & 'Jerry'\",\"image\":\"images/7.png\","
+              "\"small_image\":\"images/7-small.png\",\"url\":\"https://radio.example/night\"}};");
+    EXPECT_EQ(line_starting(carded, "const LISTEN_LIVE = "), "const LISTEN_LIVE = \"Слушайте на живо\";");
+    EXPECT_NE(carded.find("function showCard()"), std::string::npos);
+    EXPECT_EQ(count(carded, "</script"), 1u);
+    EXPECT_EQ(carded.find("href="), std::string::npos);
 }
 
 }  // namespace
