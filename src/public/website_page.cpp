@@ -179,6 +179,15 @@ std::string cards_json(const std::vector<ProgramEntry>& programs, const Publishe
     return with_less_than_escaped(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
+// The pages' content policy: their own style and script, and with pictures
+// the pictures beside them; nothing from anywhere else.
+std::string content_policy(const PublishedCards& cards) {
+    std::string policy = "default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'";
+    bool pictures = !cards.station.logo.empty();
+    for (const auto& [id, card] : cards.programs) pictures = pictures || !card.image.empty();
+    return pictures ? policy + "; img-src 'self'" : policy;
+}
+
 std::string station_json(const PublishedCards& cards) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     set_when_given(object, "stream_url", cards.station.stream_url);
@@ -206,6 +215,7 @@ std::string build_page(const StationTexts& station, const std::vector<ProgramEnt
     const std::string program_cards = cards_json(programs, cards, true);
     const std::string station_links = station_json(cards);
     const std::string structured = structured_data_json(station, programs, cards);
+    const std::string policy = content_policy(cards);
     const auto markup = escaped_markup(texts);
     std::vector<std::pair<std::string_view, std::string_view>> values = {{"lang", texts.language},
                                                                          {"station_name", name},
@@ -219,6 +229,7 @@ std::string build_page(const StationTexts& station, const std::vector<ProgramEnt
                                                                          {"cards_json", program_cards},
                                                                          {"station_json", station_links},
                                                                          {"structured_data", structured},
+                                                                         {"content_policy", policy},
                                                                          {"style", page::page_css},
                                                                          {"script", page::page_js}};
     for (const auto& [key, value] : markup) values.emplace_back(key, value);
@@ -229,6 +240,7 @@ std::string build_now_page(const StationTexts& station, const std::vector<Progra
                            const PageTexts& texts, const PublishedCards& cards) {
     const std::string name = html_escaped(station.name);
     std::string extras;
+    const std::string now_policy = content_policy(cards);
     if (has_card_details(cards)) {
         extras = "const CARDS = " + cards_json(programs, cards, false) + ";\nconst STATION = " + station_json(cards) +
                  ";\nconst LISTEN_LIVE = " + with_less_than_escaped(json_string(texts.text("listen_live"), false)) +
@@ -243,7 +255,8 @@ std::string build_now_page(const StationTexts& station, const std::vector<Progra
                                                                          {"time_zone_json", zone_json},
                                                                          {"style", page::now_css},
                                                                          {"script", page::now_js},
-                                                                         {"card_script", extras}};
+                                                                         {"card_script", extras},
+                                                                         {"content_policy", now_policy}};
     for (const auto& [key, value] : markup) values.emplace_back(key, value);
     return filled_template(page::now_html, values);
 }

@@ -169,16 +169,7 @@ TEST(WebsitePage, MarkupIsExactlyTheFixedSkeleton) {
               "<nav id=\"day-nav\" class=\"day-nav\" aria-label=\"Days of the week\"></nav>"
               "<section id=\"week-view\" class=\"week-grid\" aria-label=\"Weekly music program\" tabindex=\"0\">"
               "</section><div id=\"print-view\" class=\"print-view\"></div>"
-              "<dialog id=\"details\" class=\"details\" aria-labelledby=\"details-title\"><div class=\"details-head\">"
-              "<img id=\"details-image\" class=\"details-image\" alt=\"\" hidden><div><h2 id=\"details-title\"></h2>"
-              "<p id=\"details-hosts\" class=\"details-hosts\" hidden></p></div></div>"
-              "<ul id=\"details-times\" class=\"details-times\" aria-label=\"Airings this week\"></ul>"
-              "<p id=\"details-description\" class=\"details-description\" hidden></p><div class=\"details-links\">"
-              "<a id=\"details-url\" class=\"action\" hidden>Programme page</a>"
-              "<a id=\"details-again\" class=\"action\" hidden>Listen again</a>"
-              "<a id=\"details-feed\" class=\"action\">Add this programme to your calendar</a></div>"
-              "<form method=\"dialog\"><button id=\"details-close\" class=\"action\" type=\"submit\">Close</button>"
-              "</form></dialog>"
+              "<dialog id=\"details\" class=\"details\" aria-labelledby=\"details-title\"></dialog>"
               "<footer><div id=\"zone-note\">All times shown in Europe/Sofia</div>"
               "<div>Schedule subject to change.</div></footer>"
               "</main><script>SCRIPT</script></body></html>\n");
@@ -347,7 +338,8 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
         // The live stream's links, the hosts on a card and the program's details.
         {".topbar-side", "display:flex; flex-wrap:wrap; align-items:center; gap:12px;"},
         {".listen-live", "border-color:#ff8a00; background:#3a1d08; color:#ffe2c2;"},
-        {".program", "cursor:pointer;"},
+        {".program-open", "position:absolute; inset:0; width:100%; padding:0; border:0; border-radius:inherit; "
+                          "background:transparent; cursor:pointer;"},
         {".program-hosts", "margin-top:3px; font-size:.74rem; font-style:italic; line-height:1.32; overflow:hidden; "
                            "overflow-wrap:anywhere; -webkit-box-orient:vertical;"},
         {".details", "width:min(560px,calc(100% - 28px)); max-height:calc(100vh - 40px); padding:20px; "
@@ -355,15 +347,14 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
                      "color:var(--text);"},
         {".details::backdrop", "background:rgb(0 0 0 / 60%);"},
         {".details-head", "display:flex; align-items:center; gap:14px;"},
-        {".details-head h2", "margin:0; font-size:1.25rem;"},
+        {".details-head h3", "margin:0; font-size:1.25rem;"},
         {".details-image", "width:128px; height:128px; border-radius:10px; object-fit:cover;"},
-        {".details-image[hidden],.details [hidden]", "display:none;"},
         {".details-hosts", "margin:6px 0 0; color:var(--muted); font-style:italic;"},
         {".details-times", "margin:14px 0; padding-left:20px; line-height:1.5;"},
         {".details-description", "line-height:1.5; overflow-wrap:anywhere;"},
         {".details-links", "display:flex; flex-wrap:wrap; gap:8px; margin:14px 0;"},
         {".details form", "margin:0; text-align:right;"},
-        {"@media print", ".details,.listen-live{display:none !important}"},
+        {"@media print", ".details,.listen-live,.program-open{display:none !important}"},
         {"(after the last rule)", ""},
     };
     const std::vector<std::pair<std::string, std::string>> rules =
@@ -390,8 +381,8 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
                   "escapeHtml(v)", "contrastColor(h)", "stationClock(instant)", "stationNow()", "stationInstant(w)",
                   "listenerClock(instant)", "listenerDiffers()", "readView()", "storeView(view)", "shownNow()",
                   "fill(text, values)", "dayAndMonth(w)", "weekLabel(first, last)", "viewColumns()", "stationCards()",
-                  "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "setLink(id, address)",
-                  "openDetails(p, card)", "fitCardText(card)",
+                  "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "detailsElement(tag, className, text)",
+                  "detailsLink(text, address)", "openDetails(p, card)", "fitCardText(card)",
                   "fitCardTexts()", "placeSideBySide(cards)",
                   "printedMinutes(c, hourHeight)", "printHours(cards)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)", "nextCard(now)",
                   "updateLiveState()", "updateCurrentTimeLine(now)", "showToday()",

@@ -273,25 +273,32 @@ function createProgramCard(c) {
   }
   content += '<div class="program-progress" hidden><span></span></div>';
   card.innerHTML = content;
-  // A card opens its program's details, by mouse or by keyboard.
-  card.tabIndex = 0;
-  card.setAttribute("role", "button");
-  card.setAttribute("aria-haspopup", "dialog");
-  card.addEventListener("click", () => openDetails(p, card));
-  card.addEventListener("keydown", (event) => {
-    if (event.key !== "Enter" && event.key !== " ") return;
-    event.preventDefault();
-    openDetails(p, card);
-  });
+  // A card opens its program's details: a button over the whole card, for
+  // the mouse and the keyboard alike.
+  const open = document.createElement("button");
+  open.type = "button";
+  open.className = "program-open";
+  open.setAttribute("aria-haspopup", "dialog");
+  open.setAttribute("aria-label", p.title + ", " + c.text);
+  open.addEventListener("click", () => openDetails(p, open));
+  card.appendChild(open);
   return card;
 }
 
-// A link of the details: shown with its address, or hidden.
-function setLink(id, address) {
-  const link = document.getElementById(id);
-  link.hidden = !address;
-  if (address) link.href = address;
-  else link.removeAttribute("href");
+// An element of the details with its class and text.
+function detailsElement(tag, className, text) {
+  const element = document.createElement(tag);
+  if (className) element.className = className;
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
+
+// A link of the details, or nothing without an address.
+function detailsLink(text, address) {
+  if (!address) return null;
+  const link = detailsElement("a", "action", text);
+  link.href = address;
+  return link;
 }
 
 // The program's details in the page's dialog: picture, name, hosts, its
@@ -299,36 +306,48 @@ function setLink(id, address) {
 function openDetails(p, card) {
   const details = CARDS[p.event_id] ?? {};
   const dialog = document.getElementById("details");
-  const image = document.getElementById("details-image");
-  image.hidden = !details.image;
-  if (details.image) image.src = details.image;
-  else image.removeAttribute("src");
-  document.getElementById("details-title").textContent = p.title;
-  const hosts = document.getElementById("details-hosts");
-  hosts.textContent = details.hosts ?? "";
-  hosts.hidden = !details.hosts;
+  const head = detailsElement("div", "details-head");
+  if (details.image) {
+    const image = detailsElement("img", "details-image");
+    image.src = details.image;
+    image.alt = "";
+    head.appendChild(image);
+  }
+  const names = detailsElement("div");
+  const title = detailsElement("h3", "", p.title);
+  title.id = "details-title";
+  names.appendChild(title);
+  if (details.hosts) names.appendChild(detailsElement("p", "details-hosts", details.hosts));
+  head.appendChild(names);
   const headings = new Map([...document.querySelectorAll("#week-view .day-column")].map((column, i) =>
     [column, document.querySelectorAll("#week-view .day-heading")[i].textContent]));
-  const times = document.getElementById("details-times");
-  times.replaceChildren();
+  const times = detailsElement("ul", "details-times");
+  times.setAttribute("aria-label", TEXTS.details_times);
   for (const other of document.querySelectorAll("#week-view .program")) {
     if (other.dataset.eventId !== p.event_id || other.classList.contains("is-continued")) continue;
-    const item = document.createElement("li");
-    item.textContent = headings.get(other.parentElement) + ": " + other.querySelector(".program-time").textContent;
-    times.appendChild(item);
+    times.appendChild(detailsElement("li", "",
+      headings.get(other.parentElement) + ": " + other.querySelector(".program-time").textContent));
   }
-  const description = document.getElementById("details-description");
-  description.textContent = p.description ?? "";
-  description.hidden = !p.description;
-  setLink("details-url", details.url);
-  setLink("details-again", details.listen_again_url);
   // Served from a web site, the calendar opens in the listener's calendar app.
-  const feed = details.feed ?? "";
-  setLink("details-feed", feed && /^https?:$/.test(location.protocol)
-    ? new URL(feed, location.href).href.replace(/^https?:/, "webcal:") : feed);
+  const feed = details.feed && /^https?:$/.test(location.protocol)
+    ? new URL(details.feed, location.href).href.replace(/^https?:/, "webcal:") : details.feed;
+  const links = detailsElement("div", "details-links");
+  for (const link of [detailsLink(TEXTS.programme_page, details.url),
+    detailsLink(TEXTS.listen_again, details.listen_again_url), detailsLink(TEXTS.add_programme, feed)]) {
+    if (link) links.appendChild(link);
+  }
+  const form = detailsElement("form");
+  form.method = "dialog";
+  const closeButton = detailsElement("button", "action", TEXTS.close);
+  closeButton.type = "submit";
+  closeButton.id = "details-close";
+  form.appendChild(closeButton);
+  dialog.replaceChildren(head, times);
+  if (p.description) dialog.appendChild(detailsElement("p", "details-description", p.description));
+  dialog.append(links, form);
   dialog.returnFocusTo = card;
   dialog.showModal();
-  document.getElementById("details-close").focus();
+  closeButton.focus();
 }
 
 // A card's title and description cut to the lines that fit into it, each
