@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "public/program_pictures.h"
+#include "public/public_calendar_config.h"
 #include "util/errors.h"
+#include "util/file_io.h"
 #include "util/text.h"
 #include "util/time_zones.h"
 
@@ -13,6 +16,7 @@ namespace {
 using namespace public_tab;
 
 constexpr const char* kProblemColor = "#C62828";
+constexpr const char* kNoLogo = "No logo";
 
 // The window's path: a child of the top-level window that holds `widget`.
 std::string window_path(const tk::Widget& widget) {
@@ -39,6 +43,9 @@ StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, SettingsS
       name_var_(life.interp),
       tagline_var_(life.interp),
       zone_var_(life.interp),
+      site_url_var_(life.interp),
+      stream_url_var_(life.interp),
+      logo_var_(life.interp, kNoLogo),
       window_(life.interp, ""),
       zone_combo_(life.interp, ""),
       problem_label_(life.interp, "") {}
@@ -76,6 +83,10 @@ void StationDialog::open() {
         name_var_.set(settings.station_name_or_default());
         tagline_var_.set(settings.station_tagline_or_default());
         zone_var_.set(settings.time_zone.value_or(""));
+        site_url_var_.set(settings.site_url.value_or(""));
+        stream_url_var_.set(settings.stream_url.value_or(""));
+        logo_ = settings.logo;
+        logo_var_.set(logo_ && !logo_->empty() ? logo_->source : kNoLogo);
         _build_window();
     }
     tk::Interpreter& interp = life_.interp;
@@ -115,6 +126,20 @@ void StationDialog::_build_window() {
     grid(make(child(body, "zone_hint"), "ttk::label",
               {{"-text", "Leave the time zone empty for this computer's own (" + host + ")."}}),
          {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
+    field("site_url", "Guide address:",
+          make(child(body, "site_url"), "ttk::entry", {{"-textvariable", site_url_var_.name()}, {"-width", 40}}));
+    field("stream_url", "Live stream:",
+          make(child(body, "stream_url"), "ttk::entry", {{"-textvariable", stream_url_var_.name()}, {"-width", 40}}));
+    const tk::Widget logo = make(child(body, "logo"), "ttk::frame");
+    make(child(logo, "file"), "ttk::label", {{"-textvariable", logo_var_.name()}, {"-width", 28}})
+        .pack({{"-side", "left"}});
+    make(child(logo, "choose"), "ttk::button",
+         {{"-text", "Choose\u2026"}, {"-command", life_.command(window_, [this] { choose_logo(); })}})
+        .pack({{"-side", "left"}, {"-padx", pad(8, 0)}});
+    make(child(logo, "remove"), "ttk::button",
+         {{"-text", "Remove"}, {"-command", life_.command(window_, [this] { remove_logo(); })}})
+        .pack({{"-side", "left"}, {"-padx", pad(8, 0)}});
+    field("logo", "Logo:", logo);
     make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 420}});
     grid(problem_label_, {{"-row", row++}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
 
@@ -148,6 +173,27 @@ std::optional<std::string> StationDialog::_known_zone(const std::string& typed) 
     return std::nullopt;
 }
 
+void StationDialog::choose_logo() {
+    const std::string before = logo_ && !logo_->empty() ? logo_->source : "";
+    const std::string folder = before.empty() ? path_text(home_directory()) : path_text(to_path(before).parent_path());
+    const std::optional<std::string> file = dialogs_.choose_file(
+        folder, "Choose Station Logo", {{"Pictures", {"*.png", "*.jpg", "*.jpeg", "*.PNG", "*.JPG", "*.JPEG"}},
+                                        {"All files", {"*"}}});
+    if (!file) return;
+    try {
+        logo_ = choose_picture(*file);
+    } catch (const Error& error) {
+        dialogs_.show_error("Logo", one_line(error.what()));
+        return;
+    }
+    logo_var_.set(logo_->source);
+}
+
+void StationDialog::remove_logo() {
+    logo_ = PictureChoice{};
+    logo_var_.set(kNoLogo);
+}
+
 bool StationDialog::save() {
     if (!is_open()) return false;
     const std::string name = trim(name_var_.get());
@@ -165,11 +211,23 @@ bool StationDialog::save() {
         }
         zone = *known;
     }
+    const std::string site_url = trim(site_url_var_.get());
+    const std::string stream_url = trim(stream_url_var_.get());
+    for (const auto& [what, address] : {std::pair{"guide address", site_url}, std::pair{"live stream", stream_url}}) {
+        if (!address.empty() && !is_web_address(address)) {
+            _show_problem(std::string("The ") + what + " must be an http:// or https:// address.");
+            return false;
+        }
+    }
     try {
         settings_.save([&](Settings& settings) {
             set_unless_same(settings.station_name, settings.station_name_or_default(), name);
             set_unless_same(settings.station_tagline, settings.station_tagline_or_default(), tagline);
             set_unless_same(settings.time_zone, settings.time_zone.value_or(""), zone);
+            set_unless_same(settings.site_url, settings.site_url.value_or(""), site_url);
+            set_unless_same(settings.stream_url, settings.stream_url.value_or(""), stream_url);
+            if (logo_ && !logo_->empty()) settings.logo = logo_;
+            else if (logo_) settings.logo.reset();
         });
     } catch (const SettingsSaveError& error) {
         dialogs_.show_error(STATION_WINDOW_TITLE,

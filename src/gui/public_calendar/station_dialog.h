@@ -1,7 +1,7 @@
 // The station as the published page, its feeds and the preview name it: a
 // small window opened from the Public Calendar tab's toolbar ("Station…")
-// with the station's name, tagline and time zone, saved to settings.json with
-// the other settings.
+// with the station's name, tagline and time zone, the guide's address, the
+// live stream and the logo, saved to settings.json with the other settings.
 #pragma once
 
 #include <optional>
@@ -41,7 +41,8 @@ public:
     // Checks the fields and saves them: a name is needed, and a time zone
     // is empty (the computer's) or one ICU knows (a name from the list in
     // another case is taken as the listed name).  A field that still says
-    // what the settings give leaves its key as it is.  True when saved (the
+    // what the settings give leaves its key as it is.  The guide's address
+    // and the stream are empty or http:// or https:// addresses.  True when saved (the
     // window closes); otherwise the problem is said in the window, or a
     // failed write in an error box, and nothing changes.
     bool save();
@@ -57,6 +58,14 @@ public:
     const tk::StringVar& name_var() const { return name_var_; }
     const tk::StringVar& tagline_var() const { return tagline_var_; }
     const tk::StringVar& zone_var() const { return zone_var_; }
+    const tk::StringVar& site_url_var() const { return site_url_var_; }
+    const tk::StringVar& stream_url_var() const { return stream_url_var_; }
+    // The logo's file as the window shows it ("No logo" without one).
+    const tk::StringVar& logo_var() const { return logo_var_; }
+    // A logo chosen in a file chooser and checked as a program's picture is
+    // (refused in an error box otherwise); saved with the window.
+    void choose_logo();
+    void remove_logo();
     // What the window says is wrong with the fields ("" when nothing).
     std::string problem() const;
 
@@ -76,6 +85,11 @@ private:
     tk::StringVar name_var_;
     tk::StringVar tagline_var_;
     tk::StringVar zone_var_;
+    tk::StringVar site_url_var_;
+    tk::StringVar stream_url_var_;
+    tk::StringVar logo_var_;
+    // The logo as the window holds it: the settings' until one is chosen or removed.
+    std::optional<PictureChoice> logo_;
     tk::Widget window_;
     tk::Widget zone_combo_;
     tk::Widget problem_label_;
