@@ -383,11 +383,14 @@ TEST_F(UploadWindowTest, TheStatusBarFollowsTheUpload) {
         return !window_->public_calendar().upload_actions().busy();
     }, 30s));
     if (seen.back() != note()) seen.push_back(note());
-    EXPECT_EQ(seen.back(), "Uploaded: " + server_.url() + " (5 files)");
+    // The four files and the calendars of the demo's eight programs of the week.
+    constexpr int kFiles = 12;
+    EXPECT_EQ(seen.back(), "Uploaded: " + server_.url() + " (" + std::to_string(kFiles) + " files)");
+    EXPECT_EQ(std::distance(fs::directory_iterator(server_.site() / "programs"), {}), kFiles - 4);
     // What was seen on the way is the progress, in order.
-    const std::vector<std::string> progress = {"", "Uploading 1 of 5\u2026", "Uploading 2 of 5\u2026",
-                                               "Uploading 3 of 5\u2026", "Uploading 4 of 5\u2026",
-                                               "Uploading 5 of 5\u2026"};
+    std::vector<std::string> progress = {""};
+    for (int i = 1; i <= kFiles; ++i)
+        progress.push_back("Uploading " + std::to_string(i) + " of " + std::to_string(kFiles) + "\u2026");
     auto next = progress.begin();
     for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
         next = std::find(next, progress.end(), seen[i]);
