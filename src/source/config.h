@@ -16,6 +16,8 @@ inline constexpr const char* DEFAULT_STATION_NAME = "Radio Zelmora";
 inline constexpr const char* DEFAULT_STATION_TAGLINE = "Your Station Around the Clock";
 // The languages of the public page's fixed texts, the default first.
 inline constexpr const char* PAGE_LANGUAGES[] = {"en", "bg"};
+// The clocks the public page can read its times in, the default first.
+inline constexpr const char* TIME_FORMATS[] = {"24h", "12h"};
 
 // The settings the programs use, and every other key of the file kept as it
 // was: a save writes the file's keys in their order with the known ones set
@@ -55,6 +57,13 @@ struct Settings {
     // The language of the page's fixed texts: one of PAGE_LANGUAGES; absent
     // for "en".  Never added by a load or a save.
     std::optional<std::string> page_language;
+    // The clock of the page's times: one of TIME_FORMATS; absent for "24h".
+    // Never added by a load or a save.
+    std::optional<std::string> time_format;
+    // The page's heading in place of its language's "Weekly Music Program"
+    // (a news or talk station); absent or "" for that.  Never added by a load
+    // or a save.
+    std::optional<std::string> page_heading;
 
     // The whole object as read, known keys included.
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
@@ -62,7 +71,8 @@ struct Settings {
     // The settings of a JSON object whose known keys are strings (absent ones
     // take their defaults), whose admin_sdl_encoding, when not empty, names a
     // code page that can be read, whose time_zone, when not empty, is a
-    // zone ICU knows and whose page_language is one of PAGE_LANGUAGES; throws ConfigurationError otherwise.
+    // zone ICU knows, whose page_language is one of PAGE_LANGUAGES and whose
+    // time_format is one of TIME_FORMATS; throws ConfigurationError otherwise.
     static Settings from_json(nlohmann::ordered_json document);
     // The object a save writes.
     nlohmann::ordered_json to_json() const;
@@ -79,6 +89,9 @@ struct Settings {
     // Whether upload_url names a place to upload to.
     bool sets_upload() const { return upload_url && !upload_url->empty(); }
     std::string page_language_or_default() const { return page_language.value_or(PAGE_LANGUAGES[0]); }
+    std::string time_format_or_default() const { return time_format.value_or(TIME_FORMATS[0]); }
+    // Whether page_heading names a heading of its own.
+    bool sets_page_heading() const { return page_heading && !page_heading->empty(); }
 };
 
 // Resolved against the working directory.
