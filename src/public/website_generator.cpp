@@ -146,6 +146,7 @@ std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
     if (const auto warning = time_zone_warning(sources.settings, sources.host_time_zone, sources.week_start,
                                                sources.week_end))
         *surroundings_.warnings << *warning << std::endl;
+    if (const auto warning = station_text_warning(sources.settings)) *surroundings_.warnings << *warning << std::endl;
     const Publication publication = build(sources);
     create_folder(publication.folder);
     {
