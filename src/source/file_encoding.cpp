@@ -161,9 +161,10 @@ Utf8Damage count_damage(const std::string& bytes) {
 }
 
 // Text in a legacy code page has letters outside ASCII that seldom happen to
-// form UTF-8: Bulgarian, Russian, French and German text in windows-1251,
-// windows-1252 or KOI8-R has at most one such accident in every fifty
-// damaged places (KOI8-R's "щё" is one), DOS's 866 one in nine.  Damaged
+// form UTF-8: the Bulgarian, Russian, French and German samples of the tests
+// in windows-1251, windows-1252 or KOI8-R have at most one such accident in
+// every fifty damaged places (KOI8-R's "щё" is one), in DOS's 866 one in
+// nine.  Damaged
 // UTF-8 (a pasted name, a file cut mid-character) keeps most of its
 // characters.  A file is taken for damaged UTF-8 when it has at least twice
 // as many characters as damaged places.
