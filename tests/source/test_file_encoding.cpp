@@ -150,8 +150,10 @@ const std::string kGerman = scheduler_file(
      "Öffentliche Hörspiele", "Übersicht der Woche", "Gemütlicher Abend", "Fußball am Samstag", "Märchenstunde",
      "ÄRGER IM BÜRO", "ÜBERRASCHUNG"});
 
-// UTF-8 text in another encoding, converted by the same converters.
+// UTF-8 text in another encoding, converted by the same converters; "" for
+// one this build lacks (the Windows programs carry windows-1251 and -1252).
 std::string encoded(const std::string& utf8, const char* encoding) {
+    if (code_page_state(encoding) != CodePageState::available) return "";
     std::string out(utf8.size() * 4, '\0');
     UErrorCode status = U_ZERO_ERROR;
     const int32_t length = ucnv_convert(encoding, "UTF-8", out.data(), static_cast<int32_t>(out.size()), utf8.data(),
@@ -243,6 +245,7 @@ TEST(SchedulerFileText, TellsDamagedUtf8FromACodePage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.encoding && code_page_state(*c.encoding) != CodePageState::available) continue;  // KOI8-R on Windows
         std::ostringstream warnings;
         const SchedulerFileReading reading{c.encoding, std::nullopt, &warnings};
         EXPECT_TRUE(scheduler_file_text("dir/Admin.sdl", c.bytes, reading) == c.text);
