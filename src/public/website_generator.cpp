@@ -153,10 +153,11 @@ WrittenPublication PublicCalendarWebsiteGenerator::publish(bool open_browser,
     if (const auto warning = time_zone_warning(sources.settings, sources.host_time_zone, sources.week_start,
                                                sources.week_end))
         *surroundings_.warnings << *warning << std::endl;
+    if (const auto warning = station_text_warning(sources.settings)) *surroundings_.warnings << *warning << std::endl;
     WrittenPublication written{build(sources), nullptr};
     const Publication& publication = written.publication;
     create_folder(publication.folder);
-    written.lock = std::make_unique<FolderLock>(publication.folder, surroundings_.lock_patience);
+    written.lock = std::make_unique<FolderLock>(publication.folder, surroundings_.lock_patience, surroundings_.warnings);
     // Copies that a run stopped while writing left behind.
     for (const FileContent& file : publication.files) remove_stale_temporaries(file.path, kStaleTemporaryAge);
     // The feeds first: a run that fails on the way keeps the earlier page.
