@@ -124,15 +124,19 @@ std::string Settings::station_tagline_or_default() const {
     return station_text(station_tagline.value_or(DEFAULT_STATION_TAGLINE));
 }
 
+std::string Settings::page_heading_or_none() const { return station_text(page_heading.value_or("")); }
+
 std::optional<std::string> station_text_warning(const Settings& settings, const std::string& path) {
     std::vector<std::string> cut;
     for (const auto& [key, value] : {std::pair{"station_name", &settings.station_name},
-                                     std::pair{"station_tagline", &settings.station_tagline}})
+                                     std::pair{"station_tagline", &settings.station_tagline},
+                                     std::pair{"page_heading", &settings.page_heading}})
         if (*value && first_characters(**value, MAX_STATION_TEXT_CHARACTERS).size() < (*value)->size())
             cut.push_back(key);
     if (cut.empty()) return std::nullopt;
-    return "Warning: " + path + ": " + (cut.size() == 2 ? cut[0] + " and " + cut[1] : cut[0]) + " cut to " +
-           std::to_string(MAX_STATION_TEXT_CHARACTERS) + " characters";
+    std::string keys = cut.front();
+    for (std::size_t i = 1; i < cut.size(); ++i) keys += (i + 1 == cut.size() ? " and " : ", ") + cut[i];
+    return "Warning: " + path + ": " + keys + " cut to " + std::to_string(MAX_STATION_TEXT_CHARACTERS) + " characters";
 }
 
 Settings load_settings(const std::string& path) {

@@ -94,8 +94,10 @@ struct Settings {
     bool sets_upload() const { return upload_url && !upload_url->empty(); }
     std::string page_language_or_default() const { return page_language.value_or(PAGE_LANGUAGES[0]); }
     std::string time_format_or_default() const { return time_format.value_or(TIME_FORMATS[0]); }
-    // Whether page_heading names a heading of its own.
+    // Whether page_heading names a heading of its own, and that heading ("" for
+    // none), cut as the station's texts are.
     bool sets_page_heading() const { return page_heading && !page_heading->empty(); }
+    std::string page_heading_or_none() const;
 };
 
 // Resolved against the working directory.
@@ -106,9 +108,9 @@ inline constexpr const char* SETTINGS_FILE = "settings.json";
 // when the file cannot be read.  The object is not checked further.
 std::optional<nlohmann::ordered_json> read_settings_document(const std::string& path = SETTINGS_FILE);
 
-// The one warning line for a station name or tagline longer than
+// The one warning line for a station name, tagline or page heading longer than
 // MAX_STATION_TEXT_CHARACTERS, naming the settings file `path`; nothing when
-// neither is.
+// none is.
 std::optional<std::string> station_text_warning(const Settings& settings, const std::string& path = SETTINGS_FILE);
 
 // Loads the settings.  Without a file: admin_sdl "", theme "radio_zelmora",
