@@ -1181,6 +1181,7 @@ TEST_F(ReloadTest, AnAddedEventAppearsInListAndCalendar) {
         return out;
     };
     EXPECT_EQ(rows(), (Names{"Late Show", "Morning Show"}));
+    EXPECT_FALSE(tab.has_unsaved_edits());  // a new row is as the selection file has it
     tab.rows().back()->selected_var.set(true);
     save_by_rename(kTuesdaySeven);
     ASSERT_TRUE(list_shows({"Late Show"}));
