@@ -4,6 +4,8 @@
 // or under Wine by scripts/test-windows).  The limit is
 // TALLOMAR_TEST_TIME_LIMIT seconds, else kDefaultLimit; under ctest its own
 // TIMEOUT, which is shorter, comes first.
+#include "support/time_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tallomar::testing {
 namespace {
@@ -30,7 +33,6 @@ std::chrono::seconds time_limit() {
 }
 
 // The test on its way and its deadline, watched by a thread of its own.
-// Never freed: the thread may still wait on it while the program ends.
 struct Watch {
     std::mutex mutex;
     std::condition_variable changed;
@@ -38,9 +40,14 @@ struct Watch {
     Clock::time_point deadline;
     std::chrono::seconds limit = time_limit();
     bool started = false;
+    std::vector<void (*)()> ends;  // at_time_limit's
 };
 
+// Never freed: the thread may still wait on it while the program ends.
+Watch* const watch = new Watch;
+
 [[noreturn]] void end_the_program(const Watch& watch) {
+    for (void (*end)() : watch.ends) end();
     std::fflush(stdout);
     std::fprintf(stderr, "\n[ TIMEOUT  ] %s still running after %lld s: the test program ends here\n",
                  watch.test.c_str(), static_cast<long long>(watch.limit.count()));
@@ -85,11 +92,16 @@ private:
     Watch* watch_;
 };
 
-Watch* const watch = new Watch;
 const bool registered = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new TimeLimit(*watch));
     return true;
 }();
 
 }  // namespace
+
+void at_time_limit(void (*end)()) {
+    std::lock_guard lock(watch->mutex);
+    watch->ends.push_back(end);
+}
+
 }  // namespace tallomar::testing
