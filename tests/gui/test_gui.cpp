@@ -29,6 +29,7 @@ namespace {
 
 using testing::run_loop_for;
 using testing::ScopedWorkingDirectory;
+using testing::send_key_when_focus_within;
 using testing::send_key_when_focused;
 using testing::send_pointer_when_viewable;
 using testing::TempDir;
@@ -1433,7 +1434,8 @@ TEST_F(CalendarViewTest, TheHiddenStartsOfAFullBoxCanBeOpened) {
     // Escape closes the list without opening anything.
     ASSERT_TRUE(click_marker());
     EXPECT_EQ(texts({list, "get", 0, "end"}), (std::vector<std::string>{"14:08  Spot 8", "14:09  Spot 9"}));
-    EXPECT_TRUE(send_key_when_focused(interp(), list, "<Escape>"));
+    // The list takes the focus itself; the key goes where the focus is.
+    EXPECT_TRUE(send_key_when_focus_within(interp(), more, "<Escape>"));
     EXPECT_TRUE(wait_until(interp(), "the list closed by Escape", closed));
     EXPECT_EQ(details_shown(), std::vector<std::string>{});
 
