@@ -6,6 +6,7 @@
 
 #include "gui/public_calendar/public_tab_fixture.h"
 #include "schedule/schedule_engine.h"
+#include "support/user_input.h"
 
 namespace tallomar::testing {
 namespace {
@@ -202,27 +203,25 @@ TEST_F(PreviewTest, TheWheelOverThePreviewScrollsThePreview) {
     const std::string preview = tab.preview_canvas().path();
     const std::string list = tab.canvas().path();
     const auto top = [&](const std::string& canvas) { return interp_.call({canvas, "canvasy", 0}).to_double(); };
-    const auto turn = [&](const std::string& over, std::initializer_list<tk::Obj> event) {
-        std::vector<tk::Obj> words{"event", "generate", over};
-        words.insert(words.end(), event.begin(), event.end());
-        for (const tk::Obj& word : {tk::Obj("-x"), tk::Obj(20), tk::Obj("-y"), tk::Obj(20)}) words.push_back(word);
-        interp_.call(words);
+    // The pointer 20 pixels into the widget, where the window system has it.
+    const auto turn = [&](const std::string& over, const std::string& sequence, std::vector<tk::Obj> options) {
+        options.insert(options.end(), {"-x", 20, "-y", 20});
+        EXPECT_TRUE(send_pointer_when_viewable(interp_, over, {sequence}, options));
     };
-    ASSERT_TRUE(settle([&] { return interp_.call({"winfo", "ismapped", preview}).to_bool(); }));
     ASSERT_EQ(top(preview), 0.0);
-    turn(preview, {"<MouseWheel>", "-delta", -120});
+    turn(preview, "<MouseWheel>", {"-delta", -120});
     const double notch = top(preview);
     EXPECT_GT(notch, 0.0);
     EXPECT_EQ(top(list), 0.0);
     // Over a card, a button 5 is a notch down, a button 4 one up.
-    turn(first_card() + ".name", {"<ButtonPress>", "-button", 5});
+    turn(first_card() + ".name", "<ButtonPress>", {"-button", 5});
     EXPECT_GT(top(preview), notch);
     EXPECT_EQ(top(list), 0.0);
-    turn(first_card() + ".name", {"<ButtonPress>", "-button", 4});
-    turn(preview, {"<MouseWheel>", "-delta", 120});
+    turn(first_card() + ".name", "<ButtonPress>", {"-button", 4});
+    turn(preview, "<MouseWheel>", {"-delta", 120});
     EXPECT_EQ(top(preview), 0.0);
     // Over the list, the list.
-    turn(list, {"<MouseWheel>", "-delta", -120});
+    turn(list, "<MouseWheel>", {"-delta", -120});
     EXPECT_GT(top(list), 0.0);
     EXPECT_EQ(top(preview), 0.0);
     EXPECT_EQ(errors_.str(), "");
