@@ -1,5 +1,6 @@
 #include "public/clock_format.h"
 
+#include <cstdint>
 #include <memory>
 
 #include <unicode/dtfmtsym.h>

@@ -105,7 +105,7 @@ private:
     const std::function<StationTexts()> station_;
     const std::function<std::string()> page_language_;
     // The clock of the cards' times, as the last refresh found it.
-    const ClockFormat* clock_ = nullptr;
+    const ClockFormat* clock_ = &clock_format("en", "24h");
     // Cards made so far, for their names.
     int preview_items_ = 0;
     // The cards on show by block, and the preview's widgets in packing order.
