@@ -129,7 +129,7 @@ void StationDialog::_build_window() {
                              page_texts(settings_.settings().page_language_or_default()).text("heading") + ")."}}),
          {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
     const std::vector<std::string> clocks = clock_choices();
-    field("clock", "Times:",
+    field("clock", "Time format:",
           make(child(body, "clock"), "ttk::combobox",
                {{"-textvariable", clock_var_.name()},
                 {"-state", "readonly"},
