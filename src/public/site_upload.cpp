@@ -9,6 +9,8 @@
 #include <mutex>
 #include <utility>
 
+#include "public/sftp_folder.h"
+#include "public/upload_switch.h"
 #include "util/credential_store.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -17,8 +19,6 @@
 
 namespace tallomar {
 namespace {
-
-constexpr const char* kTestFileName = "tallomar-upload-test.txt";
 
 void initialise_curl() {
     static std::once_flag once;
@@ -29,11 +29,16 @@ void initialise_curl() {
 struct HostKeyCheck {
     std::string known_hosts;
     std::string refusal;
+    // The key that passed, in the server's encoding.
+    std::string accepted;
 };
 
 int check_host_key(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match, void* data) {
     auto* check = static_cast<HostKeyCheck*>(data);
-    if (match == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
+    if (match == CURLKHMATCH_OK) {
+        if (found) check->accepted.assign(found->key, found->len);
+        return CURLKHSTAT_FINE;
+    }
     const std::string fingerprint =
         found && found->len ? ssh_fingerprint(std::string_view(found->key, found->len)) : std::string("(unknown)");
     if (match == CURLKHMATCH_MISMATCH)
@@ -94,7 +99,7 @@ public:
     // The file's bytes to `remote_name` in the folder.
     CURLcode put(const std::string& bytes, const std::string& remote_name) {
         Upload upload{bytes};
-        prepare(file_url(remote_name));
+        prepare(file_url(remote_name), true);
         curl_easy_setopt(curl_.get(), CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl_.get(), CURLOPT_READFUNCTION, read_upload);
         curl_easy_setopt(curl_.get(), CURLOPT_READDATA, &upload);
@@ -113,17 +118,50 @@ public:
             list.reset(longer);
         }
         // Sent after the (empty) transfer, once an FTP connection has moved
-        // to the folder: a reused connection may be there already.
-        prepare(file_url(""));
+        // to the folder: a reused connection may be there already.  Not
+        // cancelled: a rename once begun is carried through.
+        prepare(file_url(""), false);
         curl_easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
         curl_easy_setopt(curl_.get(), CURLOPT_POSTQUOTE, list.get());
         return curl_easy_perform(curl_.get());
     }
 
-    // "{url}: {reason}" for a request that failed with `code`.
-    UploadError error(CURLcode code, const std::string& doing) const {
-        if (code == CURLE_ABORTED_BY_CALLBACK && cancelled(options_)) return cancel_error(options_);
-        return UploadError(options_.target.url + ": " + doing + ": " + reason(code));
+    // Logs in and stops there (SFTP: the host key checked, the key taken).
+    CURLcode log_in() {
+        prepare(file_url(""), true);
+        curl_easy_setopt(curl_.get(), CURLOPT_CONNECT_ONLY, 1L);
+        return curl_easy_perform(curl_.get());
+    }
+
+    // The host key the last login accepted, and the address it reached.
+    const std::string& accepted_host_key() const { return host_key_.accepted; }
+    std::string primary_ip() const {
+        char* ip = nullptr;
+        return curl_easy_getinfo(curl_.get(), CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip ? ip : "";
+    }
+
+    // The server's last reply code (FTP), 0 when none.
+    long response_code() const {
+        long code = 0;
+        curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &code);
+        return code;
+    }
+
+    std::string reason(CURLcode code) const {
+        if (!host_key_.refusal.empty()) return host_key_.refusal;
+        const std::string detail = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
+        switch (code) {
+            case CURLE_LOGIN_DENIED: return "the server refused the login (user name, password or key): " + detail;
+            case CURLE_PEER_FAILED_VERIFICATION: return "the server's certificate is not trusted: " + detail;
+            case CURLE_USE_SSL_FAILED: return "the server does not offer TLS: " + detail;
+            case CURLE_COULDNT_RESOLVE_HOST:
+            case CURLE_COULDNT_CONNECT: return "no connection to " + options_.target.server() + ": " + detail;
+            case CURLE_OPERATION_TIMEDOUT: return "the server stopped answering: " + detail;
+            case CURLE_REMOTE_ACCESS_DENIED:
+            case CURLE_UPLOAD_FAILED:
+            case CURLE_QUOTE_ERROR: return "the server refused to write in the folder: " + detail;
+            default: return detail;
+        }
     }
 
 private:
@@ -135,7 +173,7 @@ private:
         return url;
     }
 
-    void prepare(const std::string& url) {
+    void prepare(const std::string& url, bool cancellable) {
         CURL* curl = curl_.get();
         curl_easy_reset(curl);
         error_[0] = '\0';
@@ -147,7 +185,10 @@ private:
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_timeout.count()));
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stall_timeout.count()));
-        if (options_.cancel) {
+        // A stalled transfer, and a reply that does not come (an FTP data
+        // connection lost), both end after the stall limit.
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(options_.stall_timeout.count()));
+        if (options_.cancel && cancellable) {
             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_cancel);
             curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options_.cancel));
@@ -171,64 +212,87 @@ private:
         }
     }
 
-    std::string reason(CURLcode code) const {
-        if (!host_key_.refusal.empty()) return host_key_.refusal;
-        const std::string detail = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
-        switch (code) {
-            case CURLE_LOGIN_DENIED: return "the server refused the login (user name, password or key): " + detail;
-            case CURLE_PEER_FAILED_VERIFICATION: return "the server's certificate is not trusted: " + detail;
-            case CURLE_USE_SSL_FAILED: return "the server does not offer TLS: " + detail;
-            case CURLE_COULDNT_RESOLVE_HOST:
-            case CURLE_COULDNT_CONNECT: return "no connection to " + options_.target.server() + ": " + detail;
-            case CURLE_OPERATION_TIMEDOUT: return "the server stopped answering: " + detail;
-            case CURLE_REMOTE_ACCESS_DENIED:
-            case CURLE_UPLOAD_FAILED:
-            case CURLE_QUOTE_ERROR: return "the server refused to write in the folder: " + detail;
-            default: return detail;
-        }
-    }
-
     const UploadOptions& options_;
     CurlHandle curl_;
     char error_[CURL_ERROR_SIZE] = {};
     HostKeyCheck host_key_;
 };
 
-// The server's commands that put `temporary` in the place of `name`: a
-// rename, which replaces an existing file on most FTP servers; where it does
-// not (OpenSSH's SFTP), the old file is removed first.
-std::vector<std::string> rename_commands(const UploadTarget& target, const std::string& name, bool remove_first) {
-    const std::string from = target.command_path(upload_temporary_name(name));
-    const std::string to = target.command_path(name);
-    if (target.protocol == UploadTarget::Protocol::sftp) {
-        std::vector<std::string> words;
-        if (remove_first) words.push_back("*rm \"" + to + "\"");
-        words.push_back("rename \"" + from + "\" \"" + to + "\"");
-        return words;
+// The target folder over FTP or FTPS: each request a libcurl transfer on one
+// connection kept open, renewed after one that dropped.
+class FtpFolder : public RemoteFolder {
+public:
+    explicit FtpFolder(const UploadOptions& options) : options_(options) { reconnect(); }
+
+    RemoteOutcome create(const std::string& name, const std::string& bytes) override {
+        return outcome(session_->put(bytes, name));
     }
-    std::vector<std::string> words;
-    if (remove_first) words.push_back("*DELE " + to);
-    words.push_back("RNFR " + from);
-    words.push_back("RNTO " + to);
-    return words;
+    bool replaces_atomically() const override { return false; }
+    RemoteOutcome rename(const std::string& from, const std::string& to) override {
+        return outcome(session_->commands({"RNFR " + from, "RNTO " + to}));
+    }
+    RemoteOutcome remove(const std::string& name) override { return outcome(session_->commands({"DELE " + name})); }
+    std::optional<bool> exists(const std::string& name) override {
+        const CURLcode code = session_->commands({"MDTM " + name});
+        if (code == CURLE_OK) return true;
+        if (code == CURLE_QUOTE_ERROR && session_->response_code() == 550) return false;
+        outcome(code);
+        return std::nullopt;
+    }
+    void reconnect() override { session_ = std::make_unique<Session>(options_); }
+    std::string last_error() const override { return error_; }
+
+private:
+    RemoteOutcome outcome(CURLcode code) {
+        if (code == CURLE_OK) return RemoteOutcome::done;
+        error_ = session_->reason(code);
+        if (code == CURLE_ABORTED_BY_CALLBACK && cancelled(options_)) return RemoteOutcome::cancelled;
+        return dropped(code) ? RemoteOutcome::dropped : RemoteOutcome::refused;
+    }
+
+    const UploadOptions& options_;
+    std::unique_ptr<Session> session_;
+    std::string error_;
+};
+
+// A link for libssh2 to the SFTP server: first a login through libcurl, so
+// that the host key and the key are checked as for every SFTP request, then
+// a TCP connection (libcurl's, connect only) to the same address.
+SftpLink connect_sftp(const UploadOptions& options) {
+    Session login(options);
+    const CURLcode code = login.log_in();
+    if (code != CURLE_OK) {
+        if (code == CURLE_ABORTED_BY_CALLBACK && cancelled(options))
+            throw SftpLinkError("the upload was cancelled", false);
+        throw SftpLinkError(login.reason(code), dropped(code));
+    }
+    std::string ip = login.primary_ip();
+    if (ip.find(':') != std::string::npos) ip = "[" + ip + "]";
+    const int port = options.target.port ? options.target.port : 22;
+    auto tcp = std::make_shared<CurlHandle>(curl_easy_init(), &curl_easy_cleanup);
+    CURL* curl = tcp->get();
+    if (!curl) throw SftpLinkError("the upload library could not start", false);
+    const std::string url = "http://" + ip + ":" + std::to_string(port) + "/";
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connect_timeout.count()));
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_perform(curl) != CURLE_OK || curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+        socket == CURL_SOCKET_BAD)
+        throw SftpLinkError("no connection to " + options.target.server(), true);
+    return {tcp, static_cast<std::intptr_t>(socket), login.accepted_host_key()};
 }
 
-std::string remove_command(const UploadTarget& target, const std::string& name) {
-    const std::string path = target.command_path(name);
-    return target.protocol == UploadTarget::Protocol::sftp ? "*rm \"" + path + "\"" : "*DELE " + path;
+std::unique_ptr<RemoteFolder> open_folder(const UploadOptions& options) {
+    if (options.target.protocol == UploadTarget::Protocol::sftp)
+        return open_sftp_folder(options, [&options] { return connect_sftp(options); });
+    return std::make_unique<FtpFolder>(options);
 }
 
-// Runs `request` and, once more on a fresh connection when the connection
-// dropped; throws the session's error for any other failure.
-template <class Request>
-void with_one_retry(std::unique_ptr<Session>& session, const UploadOptions& options, const std::string& doing,
-                    Request request) {
-    CURLcode code = request(*session);
-    if (dropped(code)) {
-        session = std::make_unique<Session>(options);
-        code = request(*session);
-    }
-    if (code != CURLE_OK) throw session->error(code, doing);
+UploadRun upload_run(const UploadOptions& options, const UploadProgress& progress) {
+    return {options.target.url, random_upload_tag(), random_upload_tag, options.cancel, progress};
 }
 
 void check_protocol(const UploadOptions& options) {
@@ -238,23 +302,7 @@ void check_protocol(const UploadOptions& options) {
                           "\"upload_allow_plain_ftp\": true in settings.json");
 }
 
-// Removes the temporary files from the server, as far as it still answers
-// (a cancelled upload leaves them at once, for the next one to replace).
-void remove_temporaries(const UploadOptions& options, const std::vector<std::string>& names) {
-    if (names.empty() || cancelled(options)) return;
-    try {
-        Session session(options);
-        std::vector<std::string> words;
-        for (const std::string& name : names) words.push_back(remove_command(options.target, upload_temporary_name(name)));
-        session.commands(words);
-    } catch (const std::exception&) {
-        // The failure already being reported says more.
-    }
-}
-
 }  // namespace
-
-std::string upload_temporary_name(const std::string& name) { return "." + name + ".tallomar-upload"; }
 
 std::string upload_password_target(const std::string& url) { return "Tallomar upload " + url; }
 
@@ -288,47 +336,17 @@ void upload_files(const UploadOptions& options, const std::vector<std::string>& 
     check_protocol(options);
     std::vector<std::string> names;
     for (const std::string& file : files) names.push_back(path_text(to_path(file).filename()));
-    std::vector<std::string> sent;
-    try {
-        auto session = std::make_unique<Session>(options);
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (cancelled(options)) throw cancel_error(options);
-            if (progress) progress(i, files.size());
-            const std::string bytes = read_file(files[i]);
-            sent.push_back(names[i]);
-            with_one_retry(session, options, "sending " + names[i],
-                           [&](Session& s) { return s.put(bytes, upload_temporary_name(names[i])); });
-        }
-        for (const std::string& name : names) {
-            with_one_retry(session, options, "putting " + name + " in place", [&](Session& s) {
-                const CURLcode code = s.commands(rename_commands(options.target, name, false));
-                return code == CURLE_QUOTE_ERROR ? s.commands(rename_commands(options.target, name, true)) : code;
-            });
-            sent.erase(std::find(sent.begin(), sent.end(), name));
-        }
-        if (progress) progress(files.size(), files.size());
-    } catch (const UploadError&) {
-        remove_temporaries(options, sent);
-        throw;
-    }
+    const auto folder = open_folder(options);
+    publish_to_folder(*folder, names, [&](std::size_t i) { return read_file(files[i]); },
+                      upload_run(options, progress));
 }
 
 void test_upload(const UploadOptions& options) {
     initialise_curl();
     check_protocol(options);
     if (cancelled(options)) throw cancel_error(options);
-    auto session = std::make_unique<Session>(options);
-    const std::string name = upload_temporary_name(kTestFileName);
-    try {
-        with_one_retry(session, options, "writing a test file",
-                       [&](Session& s) { return s.put("Tallomar upload test\n", name); });
-    } catch (const UploadError&) {
-        remove_temporaries(options, {kTestFileName});
-        throw;
-    }
-    with_one_retry(session, options, "removing the test file", [&](Session& s) {
-        return s.commands({remove_command(options.target, name).substr(1)});
-    });
+    const auto folder = open_folder(options);
+    test_folder(*folder, upload_run(options, {}));
 }
 
 }  // namespace tallomar

@@ -44,6 +44,19 @@ std::vector<std::pair<std::string, std::string>> folder_files(const fs::path& fo
     return files;
 }
 
+// The size of this run's temporary copy of `name` in `site` (0 when none yet).
+std::uintmax_t temporary_size(const fs::path& site, const std::string& name) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(site, error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.starts_with("." + name + ".") && file.ends_with(".tallomar-upload")) {
+            const auto size = fs::file_size(entry.path(), error);
+            return error ? 0 : size;
+        }
+    }
+    return 0;
+}
+
 // A publication of three files; `week` makes each run's bytes its own.
 struct Publication {
     TempDir dir;
@@ -215,10 +228,9 @@ TEST(SiteUpload, AServerThatStopsMidTransferLeavesTheOldSiteWhole) {
 
     // The page is large; the server stops once its temporary copy has begun.
     const Publication next("2026-12-21", 20 * 1024 * 1024);
-    const fs::path partial = server.site() / upload_temporary_name("index.html");
     std::atomic<bool> done = false;
     std::thread stopper([&] {
-        poll_until([&] { return done || (fs::exists(partial) && fs::file_size(partial) > 0); });
+        poll_until([&] { return done || temporary_size(server.site(), "index.html") > 0; });
         server.stop();
     });
     EXPECT_THROW(upload_files(options, next.paths), UploadError);
@@ -271,7 +283,6 @@ TEST(SiteUpload, TheCancelFlagEndsTheUploadWhereverItIs) {
     SshServer ssh;
     SilentServer silent;
     const Publication large("2026-12-21", 40 * 1024 * 1024);
-    const fs::path partial = ssh.site() / upload_temporary_name("index.html");
     struct Case {
         const char* label;
         std::string url;
@@ -283,7 +294,7 @@ TEST(SiteUpload, TheCancelFlagEndsTheUploadWhereverItIs) {
          "sftp://" + current_user() + "@127.0.0.1:" + std::to_string(silent.port()) + "/site/",
          [&] { return silent.accept_one(10s); }},
         {"a file on its way", ssh.url(),
-         [&] { return poll_until([&] { return fs::exists(partial) && fs::file_size(partial) > 0; }, 10s); }},
+         [&] { return poll_until([&] { return temporary_size(ssh.site(), "index.html") > 0; }, 10s); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
