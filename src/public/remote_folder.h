@@ -20,6 +20,9 @@ enum class RemoteOutcome {
     // The connection dropped or stalled before the answer: the request may
     // or may not have been carried out.
     dropped,
+    // No answer within the stall limit: as dropped, but not worth another
+    // try (the limit holds for the upload as a whole).
+    stalled,
     // The cancel flag was set: the request was stopped where it stood.
     cancelled,
 };
@@ -40,8 +43,8 @@ public:
     virtual RemoteOutcome remove(const std::string& name) = 0;
     // Whether `name` is there; nothing when the server did not say.
     virtual std::optional<bool> exists(const std::string& name) = 0;
-    // A new connection in place of one that dropped (or was cancelled);
-    // throws UploadError when the server takes none.
+    // The next request goes over a new connection (after one that dropped,
+    // stalled or was cancelled).
     virtual void reconnect() = 0;
     // Why the last request that was not done failed, as the messages say
     // it ("the server refused to write in the folder: …").

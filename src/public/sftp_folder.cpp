@@ -34,7 +34,7 @@ void put_string(std::string& out, const std::string& text) {
 // Reads SFTP packets' fields in order; a short packet reads as zeros.
 class Reader {
 public:
-    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+    explicit Reader(std::string bytes) : bytes_(std::move(bytes)) {}
     bool more() const { return at_ < bytes_.size(); }
     std::uint32_t u32() {
         std::uint32_t value = 0;
@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    const std::string& bytes_;
+    std::string bytes_;
     std::size_t at_ = 0;
 };
 
@@ -167,7 +167,7 @@ private:
         } catch (const SftpLinkError& error) {
             connection_.reset();
             error_ = error.what();
-            link_failure_ = error.dropped() ? RemoteOutcome::dropped : RemoteOutcome::refused;
+            link_failure_ = error.outcome();
             return link_failure_;
         }
     }
@@ -177,7 +177,7 @@ private:
         auto connection = std::make_unique<Connection>();
         connection->link = connect_();
         connection->session = libssh2_session_init();
-        if (!connection->session) throw SftpLinkError("the SSH library could not start", false);
+        if (!connection->session) throw SftpLinkError("the SSH library could not start", RemoteOutcome::refused);
         LIBSSH2_SESSION* session = connection->session;
         libssh2_session_set_blocking(session, 1);
         libssh2_session_set_timeout(session, static_cast<long>(options_.stall_timeout.count()) * 1000);
@@ -187,7 +187,8 @@ private:
         int type = 0;
         const char* key = libssh2_session_hostkey(session, &size, &type);
         if (!key || std::string(key, size) != connection->link.host_key)
-            throw SftpLinkError("the server's host key changed between two connections of the upload", false);
+            throw SftpLinkError("the server's host key changed between two connections of the upload",
+                                RemoteOutcome::refused);
         log_in(session);
         connection->sftp = libssh2_sftp_init(session);
         if (!connection->sftp) throw link_error(session, "the server offers no SFTP");
@@ -198,19 +199,19 @@ private:
     static SftpLinkError link_error(LIBSSH2_SESSION* session, const std::string& doing) {
         char* message = nullptr;
         const int code = libssh2_session_last_error(session, &message, nullptr, 0);
-        const bool dropped = code == LIBSSH2_ERROR_TIMEOUT || code == LIBSSH2_ERROR_SOCKET_RECV ||
-                             code == LIBSSH2_ERROR_SOCKET_SEND || code == LIBSSH2_ERROR_SOCKET_DISCONNECT;
+        const bool dropped = code == LIBSSH2_ERROR_SOCKET_RECV || code == LIBSSH2_ERROR_SOCKET_SEND ||
+                             code == LIBSSH2_ERROR_SOCKET_DISCONNECT;
         const std::string detail = message && *message ? message : "no detail";
-        return SftpLinkError((code == LIBSSH2_ERROR_TIMEOUT ? "the server stopped answering: " : doing + ": ") +
-                                 detail,
-                             dropped);
+        if (code == LIBSSH2_ERROR_TIMEOUT)
+            return SftpLinkError("the server stopped answering: " + detail, RemoteOutcome::stalled);
+        return SftpLinkError(doing + ": " + detail, dropped ? RemoteOutcome::dropped : RemoteOutcome::refused);
     }
 
     // The key file (with its passphrase), or else the agent's keys.
     void log_in(LIBSSH2_SESSION* session) {
         const std::string& user = options_.target.user;
         const auto refused = [&] {
-            return SftpLinkError("the server refused the login (user name, password or key)", false);
+            return SftpLinkError("the server refused the login (user name, password or key)", RemoteOutcome::refused);
         };
         if (options_.key_file) {
             if (libssh2_userauth_publickey_fromfile_ex(session, user.data(), static_cast<unsigned>(user.size()),
@@ -318,7 +319,7 @@ private:
         error_ = (code == LIBSSH2_ERROR_TIMEOUT ? std::string("the server stopped answering") : doing) + ": " + detail;
         // The session cannot go on after a transport error.
         broken_ = true;
-        return RemoteOutcome::dropped;
+        return code == LIBSSH2_ERROR_TIMEOUT ? RemoteOutcome::stalled : RemoteOutcome::dropped;
     }
 
     static std::string sftp_status(unsigned long status) {

@@ -24,15 +24,15 @@ struct SftpLink {
     std::string host_key;
 };
 
-// Why no link could be made, as the messages say it; `dropped` when the
-// server stopped answering (worth one more try).
+// Why no link could be made, as the messages say it, and what that means
+// for the request that needed it (refused, dropped, stalled, cancelled).
 class SftpLinkError : public std::runtime_error {
 public:
-    SftpLinkError(const std::string& reason, bool dropped) : std::runtime_error(reason), dropped_(dropped) {}
-    bool dropped() const { return dropped_; }
+    SftpLinkError(const std::string& reason, RemoteOutcome outcome) : std::runtime_error(reason), outcome_(outcome) {}
+    RemoteOutcome outcome() const { return outcome_; }
 
 private:
-    bool dropped_;
+    RemoteOutcome outcome_;
 };
 
 using SftpConnector = std::function<SftpLink()>;

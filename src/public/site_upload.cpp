@@ -67,10 +67,32 @@ std::size_t read_upload(char* buffer, std::size_t size, std::size_t count, void*
 
 std::size_t ignore_output(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
-// libcurl's progress call: a non-zero answer aborts the transfer.
-int check_cancel(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* cancel = static_cast<const std::atomic<bool>*>(data);
-    return cancel->load() ? 1 : 0;
+
+// What libcurl's progress calls watch: the cancel flag, and bytes that
+// stop moving (libcurl's own low-speed check averages over a few seconds
+// more than the limit).
+struct Watch {
+    const std::atomic<bool>* cancel = nullptr;
+    std::chrono::seconds stall_limit{30};
+    curl_off_t moved = -1;
+    std::chrono::steady_clock::time_point since;
+    bool stalled = false;
+};
+
+// libcurl's progress call (at least once a second): a non-zero answer
+// aborts the transfer.
+int check_progress(void* data, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    auto* watch = static_cast<Watch*>(data);
+    if (watch->cancel && watch->cancel->load()) return 1;
+    const auto now = std::chrono::steady_clock::now();
+    if (down + up != watch->moved) {
+        watch->moved = down + up;
+        watch->since = now;
+    } else if (now - watch->since >= watch->stall_limit) {
+        watch->stalled = true;
+        return 1;
+    }
+    return 0;
 }
 
 bool cancelled(const UploadOptions& options) { return options.cancel && options.cancel->load(); }
@@ -81,12 +103,6 @@ UploadError cancel_error(const UploadOptions& options) {
 
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using CommandList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
-
-// Connections that dropped, or stalled, are worth one more try.
-bool dropped(CURLcode code) {
-    return code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
-           code == CURLE_PARTIAL_FILE || code == CURLE_OPERATION_TIMEDOUT;
-}
 
 // One connection to the server, kept open from request to request.
 class Session {
@@ -147,8 +163,14 @@ public:
         return code;
     }
 
+    // Whether the last request ended because nothing moved.
+    bool stalled() const { return watch_.stalled; }
+
     std::string reason(CURLcode code) const {
         if (!host_key_.refusal.empty()) return host_key_.refusal;
+        if (watch_.stalled)
+            return "the server stopped answering: nothing moved for " +
+                   std::to_string(options_.stall_timeout.count()) + " seconds";
         const std::string detail = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
         switch (code) {
             case CURLE_LOGIN_DENIED: return "the server refused the login (user name, password or key): " + detail;
@@ -188,11 +210,11 @@ private:
         // A stalled transfer, and a reply that does not come (an FTP data
         // connection lost), both end after the stall limit.
         curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(options_.stall_timeout.count()));
-        if (options_.cancel && cancellable) {
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_cancel);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options_.cancel));
-        }
+        watch_ = Watch{cancellable ? options_.cancel : nullptr, options_.stall_timeout, -1,
+                       std::chrono::steady_clock::now(), false};
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch_);
         const UploadTarget::Protocol protocol = options_.target.protocol;
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocol == UploadTarget::Protocol::sftp ? "sftp" : "ftp");
         if (protocol == UploadTarget::Protocol::sftp) {
@@ -216,7 +238,21 @@ private:
     CurlHandle curl_;
     char error_[CURL_ERROR_SIZE] = {};
     HostKeyCheck host_key_;
+    Watch watch_;
 };
+
+// What a failed request means for the upload's steps: a connection that
+// dropped is worth one more try; one that stalled has used up the limit.
+RemoteOutcome outcome_of(CURLcode code, const Session& session, const UploadOptions& options) {
+    if (code == CURLE_OK) return RemoteOutcome::done;
+    if (code == CURLE_ABORTED_BY_CALLBACK && session.stalled()) return RemoteOutcome::stalled;
+    if (code == CURLE_ABORTED_BY_CALLBACK && cancelled(options)) return RemoteOutcome::cancelled;
+    if (code == CURLE_OPERATION_TIMEDOUT) return RemoteOutcome::stalled;
+    if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
+        code == CURLE_PARTIAL_FILE)
+        return RemoteOutcome::dropped;
+    return RemoteOutcome::refused;
+}
 
 // The target folder over FTP or FTPS: each request a libcurl transfer on one
 // connection kept open, renewed after one that dropped.
@@ -244,10 +280,8 @@ public:
 
 private:
     RemoteOutcome outcome(CURLcode code) {
-        if (code == CURLE_OK) return RemoteOutcome::done;
-        error_ = session_->reason(code);
-        if (code == CURLE_ABORTED_BY_CALLBACK && cancelled(options_)) return RemoteOutcome::cancelled;
-        return dropped(code) ? RemoteOutcome::dropped : RemoteOutcome::refused;
+        if (code != CURLE_OK) error_ = session_->reason(code);
+        return outcome_of(code, *session_, options_);
     }
 
     const UploadOptions& options_;
@@ -261,17 +295,13 @@ private:
 SftpLink connect_sftp(const UploadOptions& options) {
     Session login(options);
     const CURLcode code = login.log_in();
-    if (code != CURLE_OK) {
-        if (code == CURLE_ABORTED_BY_CALLBACK && cancelled(options))
-            throw SftpLinkError("the upload was cancelled", false);
-        throw SftpLinkError(login.reason(code), dropped(code));
-    }
+    if (code != CURLE_OK) throw SftpLinkError(login.reason(code), outcome_of(code, login, options));
     std::string ip = login.primary_ip();
     if (ip.find(':') != std::string::npos) ip = "[" + ip + "]";
     const int port = options.target.port ? options.target.port : 22;
     auto tcp = std::make_shared<CurlHandle>(curl_easy_init(), &curl_easy_cleanup);
     CURL* curl = tcp->get();
-    if (!curl) throw SftpLinkError("the upload library could not start", false);
+    if (!curl) throw SftpLinkError("the upload library could not start", RemoteOutcome::refused);
     const std::string url = "http://" + ip + ":" + std::to_string(port) + "/";
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
@@ -281,14 +311,8 @@ SftpLink connect_sftp(const UploadOptions& options) {
     curl_socket_t socket = CURL_SOCKET_BAD;
     if (curl_easy_perform(curl) != CURLE_OK || curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
         socket == CURL_SOCKET_BAD)
-        throw SftpLinkError("no connection to " + options.target.server(), true);
+        throw SftpLinkError("no connection to " + options.target.server(), RemoteOutcome::dropped);
     return {tcp, static_cast<std::intptr_t>(socket), login.accepted_host_key()};
-}
-
-std::unique_ptr<RemoteFolder> open_folder(const UploadOptions& options) {
-    if (options.target.protocol == UploadTarget::Protocol::sftp)
-        return open_sftp_folder(options, [&options] { return connect_sftp(options); });
-    return std::make_unique<FtpFolder>(options);
 }
 
 UploadRun upload_run(const UploadOptions& options, const UploadProgress& progress) {
@@ -330,13 +354,20 @@ UploadOptions upload_options(const Settings& settings, std::optional<std::string
     return options;
 }
 
+std::unique_ptr<RemoteFolder> open_upload_folder(const UploadOptions& options) {
+    initialise_curl();
+    if (options.target.protocol == UploadTarget::Protocol::sftp)
+        return open_sftp_folder(options, [&options] { return connect_sftp(options); });
+    return std::make_unique<FtpFolder>(options);
+}
+
 void upload_files(const UploadOptions& options, const std::vector<std::string>& files,
                   const UploadProgress& progress) {
     initialise_curl();
     check_protocol(options);
     std::vector<std::string> names;
     for (const std::string& file : files) names.push_back(path_text(to_path(file).filename()));
-    const auto folder = open_folder(options);
+    const auto folder = open_upload_folder(options);
     publish_to_folder(*folder, names, [&](std::size_t i) { return read_file(files[i]); },
                       upload_run(options, progress));
 }
@@ -345,7 +376,7 @@ void test_upload(const UploadOptions& options) {
     initialise_curl();
     check_protocol(options);
     if (cancelled(options)) throw cancel_error(options);
-    const auto folder = open_folder(options);
+    const auto folder = open_upload_folder(options);
     test_folder(*folder, upload_run(options, {}));
 }
 

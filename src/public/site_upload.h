@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "public/remote_folder.h"
 #include "source/config.h"
 #include "source/upload_target.h"
 
@@ -64,6 +66,11 @@ using UploadProgress = std::function<void(std::size_t done, std::size_t total)>;
 // a message.
 void upload_files(const UploadOptions& options, const std::vector<std::string>& files,
                   const UploadProgress& progress = {});
+
+// The target folder as the upload's steps use it (upload_switch.h), not
+// connected yet, for callers that take those steps themselves.  The options
+// outlive it.
+std::unique_ptr<RemoteFolder> open_upload_folder(const UploadOptions& options);
 
 // Logs in, writes a small file under a temporary name in the target folder
 // and removes it: the settings, the password and the folder's write

@@ -18,9 +18,12 @@ bool is_cancelled(const UploadRun& run) { return run.cancel && run.cancel->load(
     throw UploadError(run.url + ": " + doing + ": " + folder.last_error());
 }
 
+// Whether the answer to a request was lost.
+bool lost(RemoteOutcome outcome) { return outcome == RemoteOutcome::dropped || outcome == RemoteOutcome::stalled; }
+
 // A new connection after `outcome`, where the old one cannot go on.
 void reconnect_after(RemoteFolder& folder, RemoteOutcome outcome) {
-    if (outcome == RemoteOutcome::dropped || outcome == RemoteOutcome::cancelled) folder.reconnect();
+    if (lost(outcome) || outcome == RemoteOutcome::cancelled) folder.reconnect();
 }
 
 // A switch left half done by a run that stopped (on a server whose rename
@@ -76,7 +79,7 @@ void switch_over(RemoteFolder& folder, const std::string& temporary, const std::
         throw UploadError(run.url + ": " + doing + ": " + reason);
     }
     outcome = folder.rename(temporary, name);
-    if (outcome == RemoteOutcome::dropped) {
+    if (lost(outcome)) {
         folder.reconnect();
         if (folder.exists(temporary) == false && folder.exists(name) == true) outcome = RemoteOutcome::done;
     }
@@ -94,7 +97,7 @@ void place(RemoteFolder& folder, const std::string& temporary, const std::string
     const std::string doing = "putting " + name + " in place";
     RemoteOutcome outcome = folder.rename(temporary, name);
     if (outcome == RemoteOutcome::done) return;
-    if (outcome == RemoteOutcome::dropped) {
+    if (lost(outcome)) {
         // The answer was lost: what the server did decides, never a removal.
         const std::string reason = folder.last_error();
         folder.reconnect();
@@ -103,7 +106,7 @@ void place(RemoteFolder& folder, const std::string& temporary, const std::string
         if (temporary_there != true) throw UploadError(run.url + ": " + doing + ": " + reason);
         outcome = folder.rename(temporary, name);
         if (outcome == RemoteOutcome::done) return;
-        if (outcome == RemoteOutcome::dropped) fail(run, folder, doing);
+        if (lost(outcome)) fail(run, folder, doing);
     }
     // Refused: where that may be the server declining to replace a file,
     // the switch in two renames.
@@ -111,18 +114,16 @@ void place(RemoteFolder& folder, const std::string& temporary, const std::string
     switch_over(folder, temporary, name, run);
 }
 
-// Removes this run's temporary copies, as far as the server still answers.
+// Removes this run's temporary copies, as far as the server still answers
+// (the names are this run's own: never a file another run or anyone else
+// put there).
 void remove_temporaries(RemoteFolder& folder, const std::vector<std::string>& pending) {
+    if (pending.empty()) return;
     try {
-        bool reconnected = false;
-        for (const std::string& temporary : pending) {
-            const RemoteOutcome outcome = folder.remove(temporary);
-            if ((outcome == RemoteOutcome::dropped || outcome == RemoteOutcome::cancelled) && !reconnected) {
-                reconnected = true;
-                folder.reconnect();
-                folder.remove(temporary);
-            }
-        }
+        // On a new connection: the last one may be in the middle of
+        // something (a transfer cut short, a reply not come).
+        folder.reconnect();
+        for (const std::string& temporary : pending) folder.remove(temporary);
     } catch (const std::exception&) {
         // The failure already being reported says more.
     }
@@ -183,7 +184,7 @@ void test_folder(RemoteFolder& folder, const UploadRun& run) {
         throw;
     }
     RemoteOutcome outcome = folder.remove(pending.back());
-    if (outcome == RemoteOutcome::dropped) {
+    if (lost(outcome)) {
         folder.reconnect();
         outcome = folder.remove(pending.back());
     }
