@@ -143,8 +143,8 @@ public:
     }
 
     // Logs in and stops there (SFTP: the host key checked, the key taken).
-    CURLcode log_in() {
-        prepare(file_url(""), true);
+    CURLcode log_in(bool cancellable) {
+        prepare(file_url(""), cancellable);
         curl_easy_setopt(curl_.get(), CURLOPT_CONNECT_ONLY, 1L);
         return curl_easy_perform(curl_.get());
     }
@@ -294,7 +294,9 @@ private:
 // a TCP connection (libcurl's, connect only) to the same address.
 SftpLink connect_sftp(const UploadOptions& options) {
     Session login(options);
-    const CURLcode code = login.log_in();
+    // Once the upload is cancelled, a connection is for removing its
+    // temporary copies, which the flag must not stop.
+    const CURLcode code = login.log_in(!cancelled(options));
     if (code != CURLE_OK) throw SftpLinkError(login.reason(code), outcome_of(code, login, options));
     std::string ip = login.primary_ip();
     if (ip.find(':') != std::string::npos) ip = "[" + ip + "]";
