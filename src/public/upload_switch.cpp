@@ -40,7 +40,7 @@ void finish_switch(RemoteFolder& folder, const std::string& name) {
 // Sends one file to a temporary name, kept in `pending` from before its
 // first byte until the caller has put it in place.
 void send(RemoteFolder& folder, const std::string& name, const std::string& bytes, const UploadRun& run,
-          std::vector<std::string>& pending) {
+          std::vector<std::string>& pending, const std::string& doing) {
     bool retried = false, renamed = false;
     pending.push_back(temporary_upload_name(name, run.tag));
     for (;;) {
@@ -60,7 +60,7 @@ void send(RemoteFolder& folder, const std::string& name, const std::string& byte
             pending.back() = temporary_upload_name(name, run.new_tag ? run.new_tag() : random_upload_tag());
         } else {
             if (outcome == RemoteOutcome::taken) pending.pop_back();
-            fail(run, folder, "sending " + name);
+            fail(run, folder, doing);
         }
     }
 }
@@ -160,7 +160,7 @@ void publish_to_folder(RemoteFolder& folder, const std::vector<std::string>& nam
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (is_cancelled(run)) cancelled(run);
             if (run.progress) run.progress(i, names.size());
-            send(folder, names[i], bytes_of(i), run, pending);
+            send(folder, names[i], bytes_of(i), run, pending, "sending " + names[i]);
             temporaries.push_back(pending.back());
         }
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -178,7 +178,7 @@ void test_folder(RemoteFolder& folder, const UploadRun& run) {
     if (is_cancelled(run)) cancelled(run);
     std::vector<std::string> pending;
     try {
-        send(folder, kTestFileName, "Tallomar upload test\n", run, pending);
+        send(folder, kTestFileName, "Tallomar upload test\n", run, pending, "writing a test file");
     } catch (const UploadError&) {
         remove_temporaries(folder, pending);
         throw;
