@@ -72,6 +72,10 @@ void switch_over(RemoteFolder& folder, const std::string& temporary, const std::
     const std::string doing = "putting " + name + " in place";
     const std::string aside = aside_upload_name(name);
     RemoteOutcome outcome = folder.rename(name, aside);
+    if (lost(outcome)) {
+        folder.reconnect();
+        if (folder.exists(name) == false && folder.exists(aside) == true) outcome = RemoteOutcome::done;
+    }
     if (outcome != RemoteOutcome::done) {
         const std::string reason = folder.last_error();
         reconnect_after(folder, outcome);

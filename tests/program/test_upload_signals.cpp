@@ -68,7 +68,6 @@ public:
 
 private:
     void serve() {
-        std::vector<std::thread> pipes;
         while (!stop_) {
             pollfd waiting{listener_, POLLIN, 0};
             if (::poll(&waiting, 1, 100) != 1) continue;
@@ -84,9 +83,14 @@ private:
                 ::close(server);
                 continue;
             }
-            pipes.emplace_back([this, client, server] { pipe(client, server); });
+            // Detached and counted: hundreds of connections come and go.
+            ++pipes_;
+            std::thread([this, client, server] {
+                pipe(client, server);
+                --pipes_;
+            }).detach();
         }
-        for (std::thread& pipe : pipes) pipe.join();
+        while (pipes_ > 0) std::this_thread::sleep_for(10ms);
     }
 
     void pipe(int a, int b) {
@@ -112,6 +116,7 @@ private:
     int target_, port_ = 0, listener_ = -1;
     std::chrono::milliseconds delay_;
     std::atomic<bool> stop_ = false;
+    std::atomic<int> pipes_ = 0;
     std::thread thread_;
 };
 
