@@ -106,7 +106,8 @@ private:
                     break;
                 }
                 std::this_thread::sleep_for(delay_);
-                if (::write(ends[1 - i].fd, buffer, static_cast<std::size_t>(n)) != n) open = false;
+                // MSG_NOSIGNAL: an end that a signal closed is no SIGPIPE here.
+                if (::send(ends[1 - i].fd, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) open = false;
             }
         }
         ::close(a);
