@@ -11,13 +11,13 @@
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "public/site_upload.h"
 #include "public/website_generator.h"
+#include "support/poll_until.h"
 #include "support/process.h"
 #include "support/upload_servers.h"
 #include "support/temp_dir.h"
@@ -164,10 +164,8 @@ protected:
     // The arguments xdg-open was started with (count first), once it has run.
     std::optional<std::string> opened(bool wait = true) const {
         const fs::path log = dir.path() / "bin" / "xdg-open.log";
-        for (int i = 0; i < (wait ? 200 : 1); ++i) {
-            if (fs::exists(log)) return testing::read_bytes(log);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (wait) testing::poll_until([&] { return fs::exists(log); });
+        if (fs::exists(log)) return testing::read_bytes(log);
         return std::nullopt;
     }
 
@@ -654,7 +652,7 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
          generated + "Uploaded: " + ftps.url() + " (7 files)\n", ""},
         {"not asked to", sftp_settings, {"--no-open", "--no-upload"}, "", 0, generated, ""},
         {"wrong password", ftps_settings, {"--no-open"}, "not-the-password", 4, generated,
-         "Upload error: " + ftps.url() + ": sending programs/evening.ics: the server refused the login"},
+         "Upload error: " + ftps.url() + "programs/: sending evening.ics: the server refused the login"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -691,7 +689,7 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
     settings(sftp_settings);
     const ProcessResult stopped = run_with({"--no-open"});
     EXPECT_EQ(stopped.exit_status, 4);
-    EXPECT_TRUE(stopped.err.starts_with("Upload error: " + ssh.url() + ": sending programs/evening.ics: no connection "
+    EXPECT_TRUE(stopped.err.starts_with("Upload error: " + ssh.url() + "programs/: sending evening.ics: no connection "
                                         "to sftp://127.0.0.1:" + std::to_string(ssh.port()) + ": "))
         << stopped.err;
     EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 7u);

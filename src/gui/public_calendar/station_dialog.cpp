@@ -5,6 +5,8 @@
 
 #include "public/program_pictures.h"
 #include "public/public_calendar_config.h"
+#include "public/clock_format.h"
+#include "public/page_texts.h"
 #include "util/errors.h"
 #include "util/file_io.h"
 #include "util/text.h"
@@ -46,6 +48,8 @@ StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, SettingsS
       site_url_var_(life.interp),
       stream_url_var_(life.interp),
       logo_var_(life.interp, kNoLogo),
+      heading_var_(life.interp),
+      clock_var_(life.interp),
       window_(life.interp, ""),
       zone_combo_(life.interp, ""),
       problem_label_(life.interp, "") {}
@@ -87,6 +91,9 @@ void StationDialog::open() {
         stream_url_var_.set(settings.stream_url.value_or(""));
         logo_ = settings.logo;
         logo_var_.set(logo_ && !logo_->empty() ? logo_->source : kNoLogo);
+        heading_var_.set(settings.page_heading.value_or(""));
+        const std::vector<std::string> clocks = clock_choices();
+        clock_var_.set(clocks[settings.time_format_or_default() == TIME_FORMATS[1] ? 1 : 0]);
         _build_window();
     }
     tk::Interpreter& interp = life_.interp;
@@ -140,6 +147,18 @@ void StationDialog::_build_window() {
          {{"-text", "Remove"}, {"-command", life_.command(window_, [this] { remove_logo(); })}})
         .pack({{"-side", "left"}, {"-padx", pad(8, 0)}});
     field("logo", "Logo:", logo);
+    field("heading", "Page heading:",
+          make(child(body, "heading"), "ttk::entry", {{"-textvariable", heading_var_.name()}, {"-width", 40}}));
+    grid(make(child(body, "heading_hint"), "ttk::label",
+              {{"-text", "Leave the heading empty for the page's own (" +
+                             page_texts(settings_.settings().page_language_or_default()).text("heading") + ")."}}),
+         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
+    const std::vector<std::string> clocks = clock_choices();
+    field("clock", "Time format:",
+          make(child(body, "clock"), "ttk::combobox",
+               {{"-textvariable", clock_var_.name()},
+                {"-state", "readonly"},
+                {"-values", tk::Obj::list(std::vector<tk::Obj>(clocks.begin(), clocks.end()))}}));
     make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 420}});
     grid(problem_label_, {{"-row", row++}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
 
@@ -155,6 +174,12 @@ std::string StationDialog::problem() const {
 }
 
 void StationDialog::_show_problem(const std::string& text) { problem_label_.configure({{"-text", text}}); }
+
+std::vector<std::string> StationDialog::clock_choices() const {
+    const std::string language = settings_.settings().page_language_or_default();
+    return {"24-hour clock (" + clock_format(language, TIME_FORMATS[0]).time_text(18, 5) + ")",
+            "12-hour clock (" + clock_format(language, TIME_FORMATS[1]).time_text(18, 5) + ")"};
+}
 
 std::vector<std::string> StationDialog::matching_zones(const std::string& typed) const {
     const std::string wanted = unicode_lower(typed);
@@ -199,6 +224,8 @@ bool StationDialog::save() {
     const std::string name = trim(name_var_.get());
     const std::string tagline = trim(tagline_var_.get());
     std::string zone = trim(zone_var_.get());
+    const std::string heading = trim(heading_var_.get());
+    const std::string time_format = clock_var_.get() == clock_choices()[1] ? TIME_FORMATS[1] : TIME_FORMATS[0];
     if (name.empty()) {
         _show_problem("Enter the station's name.");
         return false;
@@ -228,6 +255,8 @@ bool StationDialog::save() {
             set_unless_same(settings.stream_url, settings.stream_url.value_or(""), stream_url);
             if (logo_ && !logo_->empty()) settings.logo = logo_;
             else if (logo_) settings.logo.reset();
+            set_unless_same(settings.page_heading, settings.page_heading.value_or(""), heading);
+            set_unless_same(settings.time_format, settings.time_format_or_default(), time_format);
         });
     } catch (const SettingsSaveError& error) {
         dialogs_.show_error(STATION_WINDOW_TITLE,

@@ -1,7 +1,8 @@
 // The station as the published page, its feeds and the preview name it: a
 // small window opened from the Public Calendar tab's toolbar ("Station…")
-// with the station's name, tagline and time zone, the guide's address, the
-// live stream and the logo, saved to settings.json with the other settings.
+// with the station's name, tagline, time zone, the page's own heading, the
+// clock of its times, the guide's address, the live stream and the logo,
+// saved to settings.json with the other settings.
 #pragma once
 
 #include <optional>
@@ -40,9 +41,10 @@ public:
     void open();
     // Checks the fields and saves them: a name is needed, and a time zone
     // is empty (the computer's) or one ICU knows (a name from the list in
-    // another case is taken as the listed name).  A field that still says
-    // what the settings give leaves its key as it is.  The guide's address
-    // and the stream are empty or http:// or https:// addresses.  True when saved (the
+    // another case is taken as the listed name); an empty heading is the
+    // page's own; the guide's address and the stream are empty or http:// or
+    // https:// addresses.  A field that still says what the settings give
+    // leaves its key as it is.  True when saved (the
     // window closes); otherwise the problem is said in the window, or a
     // failed write in an error box, and nothing changes.
     bool save();
@@ -66,6 +68,12 @@ public:
     // (refused in an error box otherwise); saved with the window.
     void choose_logo();
     void remove_logo();
+    const tk::StringVar& heading_var() const { return heading_var_; }
+    // The time format's choice as the list words it ("24-hour (18:05)").
+    const tk::StringVar& clock_var() const { return clock_var_; }
+    // The list's words for each of TIME_FORMATS, the time in the page's
+    // language.
+    std::vector<std::string> clock_choices() const;
     // What the window says is wrong with the fields ("" when nothing).
     std::string problem() const;
 
@@ -90,6 +98,8 @@ private:
     tk::StringVar logo_var_;
     // The logo as the window holds it: the settings' until one is chosen or removed.
     std::optional<PictureChoice> logo_;
+    tk::StringVar heading_var_;
+    tk::StringVar clock_var_;
     tk::Widget window_;
     tk::Widget zone_combo_;
     tk::Widget problem_label_;
