@@ -336,6 +336,7 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
         {".now-playing[hidden]", "display:none;"},
         {".now-playing.is-next .live-dot", "display:none;"},
         // The live stream's links, the hosts on a card and the program's details.
+        {".brand-icon img", "width:100%; height:100%; border-radius:50%; object-fit:cover;"},
         {".topbar-side", "display:flex; flex-wrap:wrap; align-items:center; gap:12px;"},
         {".listen-live", "border-color:#ff8a00; background:#3a1d08; color:#ffe2c2;"},
         {".program-open", "position:absolute; inset:0; width:100%; padding:0; border:0; border-radius:inherit; "
@@ -406,6 +407,13 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
               "      updateLiveState();\n"
               "      showToday();\n"
               "    });\n"
+              "    // The station's logo in place of the radio sign.\n"
+              "    if (STATION.logo) {\n"
+              "      const logo = document.createElement(\"img\");\n"
+              "      logo.src = STATION.logo;\n"
+              "      logo.alt = \"\";\n"
+              "      document.querySelector(\".brand-icon\").replaceChildren(logo);\n"
+              "    }\n"
               "    // The live stream, from the header and from the live box.\n"
               "    if (STATION.stream_url) {\n"
               "      for (const id of [\"listen-live\", \"now-listen\"]) {\n"

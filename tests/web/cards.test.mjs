@@ -66,6 +66,8 @@ function publish() {
   const pictures = fs.mkdtempSync(path.join(fs.realpathSync('/tmp'), 'tallomar-pictures-'));
   const picture = path.join(pictures, 'evening.png');
   fs.writeFileSync(picture, png(300, 200));
+  const logo = path.join(pictures, 'logo.png');
+  fs.writeFileSync(logo, png(64, 64));
   const site = generateSite({
     schedule: SCHEDULE,
     selection: {
@@ -77,7 +79,7 @@ function publish() {
         { event_id: 'talk', public_name: 'Morning Talk', color: '#A3511A' },
       ],
     },
-    settings: { stream_url: STREAM },
+    settings: { stream_url: STREAM, logo: { source: logo, sha256: '' } },
   });
   fs.rmSync(pictures, { recursive: true, force: true });
   return site;
@@ -139,9 +141,12 @@ describe('a programme card', () => {
     }
   });
 
-  test('"Listen live" goes to the stream from the header and from the live box', async () => {
+  test('"Listen live" goes to the stream from the header and from the live box, beside the logo', async () => {
     const { page, close } = await openPage(index, sofia('2025-01-06T20:30:00'));
     try {
+      const logo = page.locator('.brand-icon img');
+      assert.equal(await logo.getAttribute('src'), 'images/_logo-small.png');
+      await eventually(() => logo.evaluate((img) => img.complete && img.naturalWidth === 128));
       for (const id of ['listen-live', 'now-listen']) {
         const link = page.locator(`#${id}`);
         assert.equal(await link.isVisible(), true, id);

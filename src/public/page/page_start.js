@@ -10,6 +10,13 @@ document.getElementById("time-toggle").addEventListener("click", () => {
   updateLiveState();
   showToday();
 });
+// The station's logo in place of the radio sign.
+if (STATION.logo) {
+  const logo = document.createElement("img");
+  logo.src = STATION.logo;
+  logo.alt = "";
+  document.querySelector(".brand-icon").replaceChildren(logo);
+}
 // The live stream, from the header and from the live box.
 if (STATION.stream_url) {
   for (const id of ["listen-live", "now-listen"]) {
