@@ -233,8 +233,9 @@ std::string build_page(const StationTexts& station, const std::vector<ProgramEnt
     const std::string heading = own_heading ? html_escaped(station.heading) : html_escaped(texts.text("heading"));
     const std::string title_heading = own_heading ? heading : html_escaped(texts.text("page_title"));
     const std::string eyebrow = own_heading ? "" : "<div class=\"eyebrow\">" + html_escaped(texts.text("eyebrow")) + "</div>";
+    // Search engines and link previews describe the page by the tagline.
     const std::string description_meta =
-        own_heading && !station.tagline.empty() ? "<meta name=\"description\" content=\"" + tagline + "\">" : "";
+        station.tagline.empty() ? "" : "<meta name=\"description\" content=\"" + tagline + "\">";
     const std::string clock = clock_script(station, texts, page::page_clock_js);
     std::vector<std::pair<std::string_view, std::string_view>> values = {{"lang", texts.language},
                                                                          {"station_name", name},

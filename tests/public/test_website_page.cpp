@@ -145,6 +145,7 @@ TEST(WebsitePage, MarkupIsExactlyTheFixedSkeleton) {
     EXPECT_EQ(page,
               "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"UTF-8\">"
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">"
+              "<meta name=\"description\" content=\"Your Station\">"
               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
               "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
               "<title>Radio Zelmora \u2013 Weekly Music Program</title>"
@@ -520,8 +521,10 @@ TEST(WebsitePage, AHeadingOfItsOwnTakesThePagesPlaceAndTheTaglineDescribesThePag
         EXPECT_EQ(own.find(gone), std::string::npos) << gone;
     // No description from an empty tagline.
     EXPECT_EQ(page_of("News", "").find("name=\"description\""), std::string::npos);
+    // The page's own heading keeps the word above it; the tagline still
+    // describes the page.
     const std::string usual = page_of("", "Voices");
-    EXPECT_EQ(usual.find("name=\"description\""), std::string::npos);
+    EXPECT_NE(usual.find("\n  <meta name=\"description\" content=\"Voices\">\n"), std::string::npos);
     EXPECT_NE(usual.find("<div><div class=\"eyebrow\">Public Calendar</div><h2>Weekly Music Program</h2></div>"),
               std::string::npos);
 }
