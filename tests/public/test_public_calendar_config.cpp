@@ -782,17 +782,17 @@ TEST(ProgramCardKeys, ASaveOfTheTabKeepsTheSavedCardOfARowThatDidNotEditIt) {
     PublicCalendarEntry night{"n", "Night"};
     night.card = {"Host", "https://radio.example/", "", {"/p/n.png", "ff"}};
     saved.set(night);
-    SelectionRow untouched{"n", "Night", true, "Night"};
+    SelectionRow untouched{"n", "Night", true, "Night", "", DEFAULT_PUBLIC_COLOR};
     EXPECT_EQ(merged_selection(saved, {untouched}).find("n")->card, night.card);
     SelectionRow edited = untouched;
     edited.card = ProgramCard{"  New host  ", "javascript:x", "https://radio.example/again", {}};
     const ProgramCard expected{"New host", "", "https://radio.example/again", {}};
     EXPECT_EQ(merged_selection(saved, {edited}).find("n")->card, expected);
     // An unticked row of an event without entry but with a card is kept.
-    SelectionRow hosted{"h", "Hosted", false, "Hosted"};
+    SelectionRow hosted{"h", "Hosted", false, "Hosted", "", DEFAULT_PUBLIC_COLOR};
     hosted.card = ProgramCard{"Host"};
     EXPECT_NE(merged_selection({}, {hosted}).find("h"), nullptr);
-    EXPECT_EQ(merged_selection({}, {SelectionRow{"h", "Hosted", false, "Hosted"}}).find("h"), nullptr);
+    EXPECT_EQ(merged_selection({}, {SelectionRow{"h", "Hosted", false, "Hosted", "", DEFAULT_PUBLIC_COLOR}}).find("h"), nullptr);
 }
 
 }  // namespace

@@ -585,7 +585,9 @@ PublishedCards hosted_cards() {
 TEST(WebsitePage, EachProgramsCardAndTheStreamReachTheScriptEscaped) {
     const StationTexts station{"Radio Zelmora", "Your Station", "Europe/Sofia"};
     const PageWeek week{DateTime::of(2025, 1, 6), "Jan 6 \u2013 Jan 12, 2025"};
-    const std::vector<ProgramEntry> programs = {entry("Night"), ProgramEntry{"{odd id}", "Odd"}};
+    ProgramEntry odd = entry("Odd");
+    odd.event_id = "{odd id}";
+    const std::vector<ProgramEntry> programs = {entry("Night"), odd};
     const std::string page = build_page(station, programs, "Jan 6", week, page_texts("en"), hosted_cards());
     EXPECT_EQ(line_starting(page, "const CARDS = "),
               "const CARDS = {\"7\":{\"feed\":\"programs/7.ics\",\"hosts\":\"\\u003c/script> Тom & 'Jerry'\","
