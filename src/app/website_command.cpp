@@ -48,6 +48,7 @@ int website_main(const std::vector<std::string>& arguments) {
     // this upload has ended.
     try {
         const std::vector<FileContent>& files = written.publication.files;
+        upload.local_folder = written.publication.folder;
         upload_files(upload, files);
         std::cout << "Uploaded: " << one_line(upload.target.url) << " (" << files.size() << " files)" << std::endl;
         return 0;

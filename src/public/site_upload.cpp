@@ -113,10 +113,13 @@ public:
         if (options.target.protocol == UploadTarget::Protocol::sftp) read_host_keys();
     }
 
-    // The file's bytes to `remote_name` in the folder.
+    // The file's bytes to `remote_name` in the folder (or a subfolder of
+    // it, created as needed).
     CURLcode put(const std::string& bytes, const std::string& remote_name) {
         Upload upload{bytes};
         prepare(file_url(remote_name));
+        if (remote_name.find('/') != std::string::npos)
+            curl_easy_setopt(curl_.get(), CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
         curl_easy_setopt(curl_.get(), CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl_.get(), CURLOPT_READFUNCTION, read_upload);
         curl_easy_setopt(curl_.get(), CURLOPT_READDATA, &upload);
@@ -238,11 +241,19 @@ private:
     std::unique_ptr<KeyTypeChoiceFile> key_type_choice_;
 };
 
+// The temporary name of a file in its own subfolder:
+// "radiodns/spi/3.1/.SI.xml.tallomar-upload".
+std::string temporary_path(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return upload_temporary_name(name);
+    return name.substr(0, slash + 1) + upload_temporary_name(name.substr(slash + 1));
+}
+
 // The server's commands that put `temporary` in the place of `name`: a
 // rename, which replaces an existing file on most FTP servers; where it does
 // not (OpenSSH's SFTP), the old file is removed first.
 std::vector<std::string> rename_commands(const UploadTarget& target, const std::string& name, bool remove_first) {
-    const std::string from = target.command_path(upload_temporary_name(name));
+    const std::string from = target.command_path(temporary_path(name));
     const std::string to = target.command_path(name);
     if (target.protocol == UploadTarget::Protocol::sftp) {
         std::vector<std::string> words;
@@ -295,7 +306,7 @@ void remove_temporaries(const UploadOptions& options, const std::vector<std::str
     try {
         Session session(options);
         std::vector<std::string> words;
-        for (const std::string& name : names) words.push_back(remove_command(options.target, upload_temporary_name(name)));
+        for (const std::string& name : names) words.push_back(remove_command(options.target, temporary_path(name)));
         session.commands(words);
     } catch (const std::exception&) {
         // The failure already being reported says more.
@@ -305,6 +316,17 @@ void remove_temporaries(const UploadOptions& options, const std::vector<std::str
 }  // namespace
 
 std::string upload_temporary_name(const std::string& name) { return "." + name + ".tallomar-upload"; }
+
+std::string upload_site_name(const std::string& local_folder, const std::string& path) {
+    const std::filesystem::path file = to_path(path);
+    if (local_folder.empty()) return path_text(file.filename());
+    const std::filesystem::path relative =
+        file.lexically_normal().lexically_relative(to_path(local_folder).lexically_normal());
+    if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".") return path_text(file.filename());
+    std::string name;
+    for (const std::filesystem::path& part : relative) name += (name.empty() ? "" : "/") + path_text(part);
+    return name;
+}
 
 std::string upload_password_target(const std::string& url) { return "Tallomar upload " + url; }
 
@@ -342,7 +364,7 @@ void upload_files(const UploadOptions& options, const std::vector<FileContent>& 
     check_protocol(options);
     const SecretHold hold;
     std::vector<std::string> names;
-    for (const FileContent& file : files) names.push_back(path_text(to_path(file.path).filename()));
+    for (const FileContent& file : files) names.push_back(upload_site_name(options.local_folder, file.path));
     std::vector<std::string> sent;
     try {
         auto session = std::make_unique<Session>(options);
@@ -352,7 +374,7 @@ void upload_files(const UploadOptions& options, const std::vector<FileContent>& 
             const std::string& bytes = files[i].content;
             sent.push_back(names[i]);
             with_one_retry(session, options, "sending " + names[i],
-                           [&](Session& s) { return s.put(bytes, upload_temporary_name(names[i])); });
+                           [&](Session& s) { return s.put(bytes, temporary_path(names[i])); });
         }
         for (const std::string& name : names) {
             with_one_retry(session, options, "putting " + name + " in place", [&](Session& s) {

@@ -45,6 +45,11 @@ struct UploadOptions {
     // temporary files that reached the server then stay until the next
     // upload replaces them.  Outlives the call.
     const std::atomic<bool>* cancel = nullptr;
+    // The local folder the files are in (a publication's): each file goes to
+    // its path below it, in the same subfolders of the target folder, which
+    // are created when missing.  Empty: each file under the last part of its
+    // path.
+    std::string local_folder;
 
     // The password's bytes are cleared with the options (every copy clears its own).
     ~UploadOptions();
@@ -58,9 +63,9 @@ UploadOptions upload_options(const Settings& settings, std::optional<std::string
 using UploadProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Uploads `files`, their bytes as given (nothing is read from the local
-// disk), into the target folder, each under the last part of its path (the
-// name it has in the export folder), renamed into place in the order given
-// once all have arrived (the page last).  A connection that drops is tried
+// disk), into the target folder, each under its site name (upload_site_name:
+// the path it has in the export folder), renamed into place in the order
+// given once all have arrived (the page last).  A connection that drops is tried
 // once more.  On failure the temporary files that reached the server are
 // removed (when it still takes a connection) and UploadError says
 // "{url}: {reason}"; a password is never part of a message.
@@ -83,5 +88,10 @@ std::optional<std::string> find_upload_password(const std::string& url);
 
 // The temporary name a file is uploaded under.
 std::string upload_temporary_name(const std::string& name);
+
+// A file's name on the server: its path below `local_folder` with "/"
+// separators ("radiodns/spi/3.1/SI.xml"), or the last part of its path when
+// the folder is empty or does not hold it.
+std::string upload_site_name(const std::string& local_folder, const std::string& path);
 
 }  // namespace tallomar
