@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "source/radiodns_forms.h"
 #include "util/errors.h"
 #include "util/text.h"
 #include "util/time_zones.h"
@@ -39,6 +40,8 @@ StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, SettingsS
       name_var_(life.interp),
       tagline_var_(life.interp),
       zone_var_(life.interp),
+      fqdn_var_(life.interp),
+      service_id_var_(life.interp),
       window_(life.interp, ""),
       zone_combo_(life.interp, ""),
       problem_label_(life.interp, "") {}
@@ -76,6 +79,8 @@ void StationDialog::open() {
         name_var_.set(settings.station_name_or_default());
         tagline_var_.set(settings.station_tagline_or_default());
         zone_var_.set(settings.time_zone.value_or(""));
+        fqdn_var_.set(settings.radiodns_fqdn.value_or(""));
+        service_id_var_.set(settings.radiodns_service_id.value_or(""));
         _build_window();
     }
     tk::Interpreter& interp = life_.interp;
@@ -115,6 +120,15 @@ void StationDialog::_build_window() {
     grid(make(child(body, "zone_hint"), "ttk::label",
               {{"-text", "Leave the time zone empty for this computer's own (" + host + ")."}}),
          {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
+    field("fqdn", "RadioDNS domain:",
+          make(child(body, "fqdn"), "ttk::entry", {{"-textvariable", fqdn_var_.name()}, {"-width", 40}}));
+    field("service_id", "RadioDNS service id:",
+          make(child(body, "service_id"), "ttk::entry", {{"-textvariable", service_id_var_.name()}, {"-width", 40}}));
+    grid(make(child(body, "radiodns_hint"), "ttk::label",
+              {{"-text", "Both, for a programme guide that car radios and apps read (radiodns/ beside the page); "
+                         "neither, for none."},
+               {"-wraplength", 420}}),
+         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
     make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 420}});
     grid(problem_label_, {{"-row", row++}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
 
@@ -148,6 +162,17 @@ std::optional<std::string> StationDialog::_known_zone(const std::string& typed) 
     return std::nullopt;
 }
 
+std::optional<std::string> StationDialog::_radiodns_problem(const std::string& fqdn,
+                                                            const std::string& service_id) const {
+    if (fqdn.empty() != service_id.empty())
+        return "Enter both the RadioDNS domain and the service id, or neither.";
+    if (!fqdn.empty() && !is_host_name(fqdn))
+        return "The RadioDNS domain must be a host name such as radio.example.org.";
+    if (!service_id.empty() && !is_service_identifier(service_id))
+        return "The RadioDNS service id must be 1 to 16 characters a-z or 0-9.";
+    return std::nullopt;
+}
+
 bool StationDialog::save() {
     if (!is_open()) return false;
     const std::string name = trim(name_var_.get());
@@ -165,11 +190,19 @@ bool StationDialog::save() {
         }
         zone = *known;
     }
+    const std::string fqdn = trim(fqdn_var_.get());
+    const std::string service_id = trim(service_id_var_.get());
+    if (const auto problem = _radiodns_problem(fqdn, service_id)) {
+        _show_problem(*problem);
+        return false;
+    }
     try {
         settings_.save([&](Settings& settings) {
             set_unless_same(settings.station_name, settings.station_name_or_default(), name);
             set_unless_same(settings.station_tagline, settings.station_tagline_or_default(), tagline);
             set_unless_same(settings.time_zone, settings.time_zone.value_or(""), zone);
+            set_unless_same(settings.radiodns_fqdn, settings.radiodns_fqdn.value_or(""), fqdn);
+            set_unless_same(settings.radiodns_service_id, settings.radiodns_service_id.value_or(""), service_id);
         });
     } catch (const SettingsSaveError& error) {
         dialogs_.show_error(STATION_WINDOW_TITLE,

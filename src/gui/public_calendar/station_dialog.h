@@ -1,7 +1,7 @@
 // The station as the published page, its feeds and the preview name it: a
 // small window opened from the Public Calendar tab's toolbar ("Station…")
-// with the station's name, tagline and time zone, saved to settings.json with
-// the other settings.
+// with the station's name, tagline and time zone and its RadioDNS domain and
+// service identifier, saved to settings.json with the other settings.
 #pragma once
 
 #include <optional>
@@ -38,9 +38,10 @@ public:
     void build();
     // Opens the window filled from the settings, or raises it when open.
     void open();
-    // Checks the fields and saves them: a name is needed, and a time zone
+    // Checks the fields and saves them: a name is needed, a time zone
     // is empty (the computer's) or one ICU knows (a name from the list in
-    // another case is taken as the listed name).  A field that still says
+    // another case is taken as the listed name), and the RadioDNS domain and
+    // service identifier are both empty or both given, each of its form.  A field that still says
     // what the settings give leaves its key as it is.  True when saved (the
     // window closes); otherwise the problem is said in the window, or a
     // failed write in an error box, and nothing changes.
@@ -57,12 +58,16 @@ public:
     const tk::StringVar& name_var() const { return name_var_; }
     const tk::StringVar& tagline_var() const { return tagline_var_; }
     const tk::StringVar& zone_var() const { return zone_var_; }
+    const tk::StringVar& fqdn_var() const { return fqdn_var_; }
+    const tk::StringVar& service_id_var() const { return service_id_var_; }
     // What the window says is wrong with the fields ("" when nothing).
     std::string problem() const;
 
 private:
     void _build_window();
     void _show_problem(const std::string& text);
+    // What is wrong with the RadioDNS fields, or nothing.
+    std::optional<std::string> _radiodns_problem(const std::string& fqdn, const std::string& service_id) const;
     // The zone's name as the list writes it, the typed name when it is a
     // known zone that is not listed (an alias), or nothing.
     std::optional<std::string> _known_zone(const std::string& typed) const;
@@ -76,6 +81,8 @@ private:
     tk::StringVar name_var_;
     tk::StringVar tagline_var_;
     tk::StringVar zone_var_;
+    tk::StringVar fqdn_var_;
+    tk::StringVar service_id_var_;
     tk::Widget window_;
     tk::Widget zone_combo_;
     tk::Widget problem_label_;
