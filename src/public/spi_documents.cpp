@@ -169,8 +169,11 @@ SpiService spi_service(const Settings& settings, const StationTexts& station) {
     SpiService service;
     service.fqdn = settings.radiodns_fqdn.value_or("");
     service.service_id = settings.radiodns_service_id.value_or("");
-    service.short_name = settings.station_short_name.value_or(station.name);
-    service.medium_name = settings.station_medium_name.value_or(station.name);
+    const auto or_name = [&](const std::optional<std::string>& name) {
+        return name && !trim(*name).empty() ? *name : station.name;
+    };
+    service.short_name = or_name(settings.station_short_name);
+    service.medium_name = or_name(settings.station_medium_name);
     service.long_name = station.name;
     service.description = station.tagline;
     if (settings.stream_url && !settings.stream_url->empty())

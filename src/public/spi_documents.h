@@ -59,7 +59,7 @@ struct SpiService {
 };
 
 // The service of settings that set RadioDNS (sets_radiodns()): the names
-// station_short_name / station_medium_name or else the station's name, the
+// station_short_name / station_medium_name (when not empty) or else the station's name, the
 // stream (stream_url, its stream_mime or audio/mpeg, stream_bitrate) and then
 // the radiodns_bearers.
 SpiService spi_service(const Settings& settings, const StationTexts& station);

@@ -255,6 +255,8 @@ TEST(SpiDocuments, TheServiceComesFromTheSettings) {
     EXPECT_EQ(s.short_name, "Zelmora");
     EXPECT_EQ(s.medium_name, "Zelmora Plus");
     EXPECT_EQ(s.bearers.front().mime, "audio/mpeg");
+    settings.station_short_name = "";
+    EXPECT_EQ(spi_service(settings, station).short_name, "Радио Зелмора Плюс");
 }
 
 }  // namespace
