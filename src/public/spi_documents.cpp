@@ -3,7 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <set>
+#include <unordered_map>
 #include <sstream>
 
 #include "util/sha1.h"
@@ -235,6 +235,30 @@ std::string program_group_crid(const std::string& fqdn, const std::string& event
     return "crid://" + fqdn + "/" + crid_part(event_id);
 }
 
+namespace {
+
+// The numbers taken so far, and for each taken one a step towards the next
+// free number after it (path halving keeps the walks short: linear overall).
+class FreeNumbers {
+public:
+    bool take(std::uint32_t id) { return next_.emplace(id, (id + 1) % SPI_SHORT_ID_RANGE).second; }
+    // The first number from `id` on that is not taken, now taken.
+    std::uint32_t take_from(std::uint32_t id) {
+        for (auto it = next_.find(id); it != next_.end(); it = next_.find(id)) {
+            const auto after = next_.find(it->second);
+            if (after != next_.end()) it->second = after->second;
+            id = it->second;
+        }
+        take(id);
+        return id;
+    }
+
+private:
+    std::unordered_map<std::uint32_t, std::uint32_t> next_;
+};
+
+}  // namespace
+
 std::vector<std::uint32_t> programme_short_ids(const std::vector<PublicProgramBlock>& blocks) {
     static const DateTime kEpoch = DateTime::of(2020, 1, 1);
     const auto minute_id = [](const DateTime& start) {
@@ -244,19 +268,14 @@ std::vector<std::uint32_t> programme_short_ids(const std::vector<PublicProgramBl
         return static_cast<std::uint32_t>(((minutes % range) + range) % range);
     };
     std::vector<std::uint32_t> ids(blocks.size());
-    std::set<std::uint32_t> taken;
+    FreeNumbers numbers;
     std::vector<bool> first_in_minute(blocks.size(), false);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         ids[i] = minute_id(blocks[i].start);
-        first_in_minute[i] = taken.insert(ids[i]).second;
+        first_in_minute[i] = numbers.take(ids[i]);
     }
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (first_in_minute[i]) continue;
-        std::uint32_t id = ids[i];
-        while (taken.count(id)) id = (id + 1) % SPI_SHORT_ID_RANGE;
-        ids[i] = id;
-        taken.insert(id);
-    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (!first_in_minute[i]) ids[i] = numbers.take_from(ids[i]);
     return ids;
 }
 

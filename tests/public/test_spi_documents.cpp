@@ -198,8 +198,10 @@ TEST(SpiDocuments, ShortIdsComeFromTheStartAndStayUniqueAndInRange) {
     // 2^24 minutes later the numbers come round again, 31 years on.
     const DateTime far = DateTime::of(2020, 1, 1).add_seconds(std::int64_t{SPI_SHORT_ID_RANGE} * 60 + 120);
     EXPECT_EQ(programme_short_ids({block("1", "A", far, far.add_seconds(600))}), std::vector<std::uint32_t>{2});
+    // Starts every 20 seconds, then a week's limit of blocks in one minute.
     std::vector<PublicProgramBlock> many;
     for (int i = 0; i < 500; ++i) many.push_back(block("x", "X", at(24, 0).add_seconds(i * 20), at(24, 5)));
+    for (int i = 0; i < 10000; ++i) many.push_back(block("y", "Y", at(24, 0, 1), at(24, 5)));
     const std::vector<std::uint32_t> ids = programme_short_ids(many);
     EXPECT_EQ(std::set<std::uint32_t>(ids.begin(), ids.end()).size(), ids.size());
     for (const std::uint32_t id : ids) EXPECT_LT(id, SPI_SHORT_ID_RANGE);
