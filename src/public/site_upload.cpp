@@ -37,8 +37,7 @@ struct HostKeyCheck {
     std::string refusal;
 };
 
-int check_host_key(void* data, int, const char* key, std::size_t length) {
-    auto* check = static_cast<HostKeyCheck*>(data);
+int host_key_verdict(HostKeyCheck* check, const char* key, std::size_t length) {
     const std::string_view blob(key, length);
     const HostKeyMatch match = check->keys.check(check->host, check->port, blob);
     if (match == HostKeyMatch::known) return CURLKHMATCH_OK;
@@ -53,6 +52,21 @@ int check_host_key(void* data, int, const char* key, std::size_t length) {
     else
         check->refusal = "the server's host key " + fingerprint + " is not in " + check->known_hosts +
                          "; confirm it with the server's administrator and add it there";
+    return CURLKHMATCH_MISMATCH;
+}
+
+// libcurl's host-key call: nothing may unwind through libcurl and libssh2, so
+// a failure of the check itself refuses the server with its reason.
+int check_host_key(void* data, int, const char* key, std::size_t length) {
+    auto* check = static_cast<HostKeyCheck*>(data);
+    try {
+        return host_key_verdict(check, key, length);
+    } catch (...) {
+    }
+    try {
+        check->refusal = "the server's host key could not be checked";
+    } catch (...) {
+    }
     return CURLKHMATCH_MISMATCH;
 }
 
