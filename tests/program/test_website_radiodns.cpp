@@ -151,7 +151,8 @@ TEST_F(WebsiteRadioDns, ThePagesBlocksDayByDayAsWellFormedProgrammeInformation) 
                                                day + "20_PI.xml", "schedule.ics"}));
     for (const auto& [path, bytes] : files) {
         if (!path.ends_with(".xml")) continue;
-        const ProcessResult lint = testing::run_process({"xmllint", "--noout", (dir.path() / "export" / path).string()});
+        const fs::path file = dir.path() / "export" / path;
+        const ProcessResult lint = testing::run_process({"xmllint", "--noout", file.string()});
         EXPECT_EQ(lint.exit_status, 0) << path << ": " << lint.err;
     }
     const BlocksByDay feed = feed_blocks(files.at("programs.json"));
