@@ -103,33 +103,6 @@ bool mostly_nul(const std::string& bytes) {
     return nuls * 4 >= sniffed;
 }
 
-// The length of the well-formed UTF-8 sequence at `pos` (ranges as in the
-// Unicode standard, table 3-7), or 0 when none begins there.
-std::size_t sequence_length(const std::string& bytes, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) lo = 0xA0;
-        if (lead == 0xED) hi = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) lo = 0x90;
-        if (lead == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (bytes.size() - pos < length || byte(1) < lo || byte(1) > hi) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-    return length;
-}
-
 // What a file that is not well-formed UTF-8 holds, counted in one pass.
 struct Utf8Damage {
     std::size_t characters = 0;  // well-formed sequences of two bytes or more
@@ -145,7 +118,7 @@ Utf8Damage count_damage(const std::string& bytes) {
     for (std::size_t pos = 0; pos < bytes.size();) {
         const char c = bytes[pos];
         if (c == '\n' || (c == '\r' && (pos + 1 == bytes.size() || bytes[pos + 1] != '\n'))) ++line;
-        const std::size_t length = sequence_length(bytes, pos);
+        const std::size_t length = utf8_sequence_length(std::string_view(bytes).substr(pos));
         if (length == 0) {
             if (!in_run && damage.places++ == 0) damage.first_line = line;
             ++damage.bytes;
