@@ -404,7 +404,10 @@ std::string upload_site_name(const std::string& local_folder, const std::string&
         file.lexically_normal().lexically_relative(to_path(local_folder).lexically_normal());
     if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".") return path_text(file.filename());
     std::string name;
-    for (const std::filesystem::path& part : relative) name += (name.empty() ? "" : "/") + path_text(part);
+    for (const std::filesystem::path& part : relative) {
+        if (!name.empty()) name += '/';
+        name += path_text(part);
+    }
     return name;
 }
 
