@@ -20,7 +20,7 @@ constexpr const char* kKnownKeys[] = {"admin_sdl",          "theme",           "
                                       "window_geometry",    "upload_url",      "upload_key_file",  "upload_known_hosts",
                                       "upload_ca_file",     "radiodns_fqdn",   "radiodns_service_id",
                                       "station_short_name", "station_medium_name", "stream_url",
-                                      "stream_mime",        "site_url"};
+                                      "stream_mime",        "site_url",        "time_format",      "page_heading"};
 
 // A code page named in the settings must be one this build can read: a typing
 // error shows at once, not first when a file needs the code page.
@@ -111,6 +111,13 @@ void check_radiodns(const Settings& settings) {
         refuse("site_url", *settings.site_url, "is not an http:// or https:// address");
 }
 
+// The page's times read in these clocks only.
+void check_time_format(const std::string& name) {
+    for (const char* known : TIME_FORMATS)
+        if (name == known) return;
+    throw ConfigurationError("time_format: unknown time format: " + one_line(name) + " (24h or 12h)");
+}
+
 std::optional<std::string> optional_text(const nlohmann::ordered_json& document, const char* key) {
     const auto it = document.find(key);
     return it != document.end() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
@@ -156,6 +163,8 @@ nlohmann::ordered_json Settings::to_json() const {
     if (stream_bitrate) out["stream_bitrate"] = *stream_bitrate;
     else out.erase("stream_bitrate");
     optional_key("site_url", site_url);
+    optional_key("time_format", time_format);
+    optional_key("page_heading", page_heading);
     return out;
 }
 
@@ -188,15 +197,19 @@ std::string Settings::station_tagline_or_default() const {
     return station_text(station_tagline.value_or(DEFAULT_STATION_TAGLINE));
 }
 
+std::string Settings::page_heading_or_none() const { return station_text(page_heading.value_or("")); }
+
 std::optional<std::string> station_text_warning(const Settings& settings, const std::string& path) {
     std::vector<std::string> cut;
     for (const auto& [key, value] : {std::pair{"station_name", &settings.station_name},
-                                     std::pair{"station_tagline", &settings.station_tagline}})
+                                     std::pair{"station_tagline", &settings.station_tagline},
+                                     std::pair{"page_heading", &settings.page_heading}})
         if (*value && first_characters(**value, MAX_STATION_TEXT_CHARACTERS).size() < (*value)->size())
             cut.push_back(key);
     if (cut.empty()) return std::nullopt;
-    return "Warning: " + path + ": " + (cut.size() == 2 ? cut[0] + " and " + cut[1] : cut[0]) + " cut to " +
-           std::to_string(MAX_STATION_TEXT_CHARACTERS) + " characters";
+    std::string keys = cut.front();
+    for (std::size_t i = 1; i < cut.size(); ++i) keys += (i + 1 == cut.size() ? " and " : ", ") + cut[i];
+    return "Warning: " + path + ": " + keys + " cut to " + std::to_string(MAX_STATION_TEXT_CHARACTERS) + " characters";
 }
 
 Settings load_settings(const std::string& path) {
@@ -254,6 +267,9 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.stream_bitrate = bitrate_of(document);
     settings.site_url = optional_text(document, "site_url");
     check_radiodns(settings);
+    settings.time_format = optional_text(document, "time_format");
+    if (settings.time_format) check_time_format(*settings.time_format);
+    settings.page_heading = optional_text(document, "page_heading");
     settings.document = std::move(document);
     settings.document = settings.to_json();
     return settings;

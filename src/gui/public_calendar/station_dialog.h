@@ -1,7 +1,8 @@
 // The station as the published page, its feeds and the preview name it: a
 // small window opened from the Public Calendar tab's toolbar ("Station…")
-// with the station's name, tagline and time zone and its RadioDNS domain and
-// service identifier, saved to settings.json with the other settings.
+// with the station's name, tagline, time zone, the page's own heading, the
+// clock of its times and the station's RadioDNS domain and service
+// identifier, saved to settings.json with the other settings.
 #pragma once
 
 #include <optional>
@@ -40,8 +41,9 @@ public:
     void open();
     // Checks the fields and saves them: a name is needed, a time zone
     // is empty (the computer's) or one ICU knows (a name from the list in
-    // another case is taken as the listed name), and the RadioDNS domain and
-    // service identifier are both empty or both given, each of its form.  A field that still says
+    // another case is taken as the listed name); an empty heading is the
+    // page's own; the RadioDNS domain and service identifier are both empty
+    // or both given, each of its form.  A field that still says
     // what the settings give leaves its key as it is.  True when saved (the
     // window closes); otherwise the problem is said in the window, or a
     // failed write in an error box, and nothing changes.
@@ -60,6 +62,12 @@ public:
     const tk::StringVar& zone_var() const { return zone_var_; }
     const tk::StringVar& fqdn_var() const { return fqdn_var_; }
     const tk::StringVar& service_id_var() const { return service_id_var_; }
+    const tk::StringVar& heading_var() const { return heading_var_; }
+    // The time format's choice as the list words it ("24-hour (18:05)").
+    const tk::StringVar& clock_var() const { return clock_var_; }
+    // The list's words for each of TIME_FORMATS, the time in the page's
+    // language.
+    std::vector<std::string> clock_choices() const;
     // What the window says is wrong with the fields ("" when nothing).
     std::string problem() const;
 
@@ -83,6 +91,8 @@ private:
     tk::StringVar zone_var_;
     tk::StringVar fqdn_var_;
     tk::StringVar service_id_var_;
+    tk::StringVar heading_var_;
+    tk::StringVar clock_var_;
     tk::Widget window_;
     tk::Widget zone_combo_;
     tk::Widget problem_label_;
