@@ -401,23 +401,6 @@ ProgramCard card_of(const SelectionRow& row, const PublicCalendarEntry* before) 
 
 }  // namespace
 
-bool is_web_address(std::string_view text) {
-    if (text.size() > MAX_WEB_ADDRESS_LENGTH) return false;
-    std::string lower;
-    for (const char c : text.substr(0, 8)) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    std::size_t host = 0;
-    if (lower.starts_with("https://")) host = 8;
-    else if (lower.starts_with("http://")) host = 7;
-    else return false;
-    if (host >= text.size() || text[host] == '/' || text[host] == '?' || text[host] == '#') return false;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == '`')
-            return false;
-    }
-    return is_valid_utf8(text);
-}
-
 PublicCalendarEntry ticked_entry(const SelectionRow& row) {
     PublicCalendarEntry entry{
         row.event_id,

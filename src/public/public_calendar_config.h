@@ -14,6 +14,7 @@
 
 #include "source/models.h"
 #include "source/picture_choice.h"
+#include "source/radiodns_forms.h"
 #include "util/errors.h"
 
 namespace tallomar {
@@ -27,7 +28,6 @@ inline constexpr std::size_t MAX_PUBLIC_NAME_CHARACTERS = 200;
 inline constexpr std::size_t MAX_DESCRIPTION_CHARACTERS = 2000;
 inline constexpr std::size_t MAX_HOSTS_CHARACTERS = 200;
 // The longest web address kept, in bytes.
-inline constexpr std::size_t MAX_WEB_ADDRESS_LENGTH = 2000;
 // The longest length an operator can give a program, in minutes: a block of
 // 1080 minutes (18 hours) or more is not shown.
 inline constexpr int MAX_PROGRAM_LENGTH_MINUTES = 1079;
@@ -69,11 +69,6 @@ struct ProgramCard {
     bool empty() const { return hosts.empty() && url.empty() && listen_again_url.empty() && image.empty(); }
     bool operator==(const ProgramCard&) const = default;
 };
-
-// Whether `text` is an address a listener's browser may be sent to from the
-// page: "http://" or "https://" (any case) and a host, no white space,
-// control characters or quotes, at most MAX_WEB_ADDRESS_LENGTH bytes.
-bool is_web_address(std::string_view text);
 
 struct PublicCalendarEntry {
     std::string event_id;

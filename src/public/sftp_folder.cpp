@@ -103,14 +103,9 @@ public:
     RemoteOutcome create(const std::string& name, const std::string& bytes) override {
         if (const auto failed = connection()) return *failed;
         const std::string path = path_ + name;
-        LIBSSH2_SFTP_HANDLE* handle = open_new(path);
-        if (!handle && options_.create_folder && !folder_made_) {
-            // A folder of the publication's own below the target folder, made once.
-            folder_made_ = true;
-            const std::string folder = path_.ends_with("/") ? path_.substr(0, path_.size() - 1) : path_;
-            libssh2_sftp_mkdir_ex(connection_->sftp, folder.data(), static_cast<unsigned>(folder.size()), 0755);
-            handle = open_new(path);
-        }
+        LIBSSH2_SFTP_HANDLE* handle = libssh2_sftp_open_ex(
+            connection_->sftp, path.data(), static_cast<unsigned>(path.size()),
+            LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_EXCL, 0644, LIBSSH2_SFTP_OPENFILE);
         if (!handle) {
             const RemoteOutcome outcome = failure("the server refused to write in the folder");
             if (outcome == RemoteOutcome::refused && exists(name) == true) return RemoteOutcome::taken;
@@ -133,12 +128,6 @@ public:
         if (libssh2_sftp_close(handle) != 0 && outcome == RemoteOutcome::done && !broken_)
             outcome = failure("the server refused to write in the folder");
         return outcome;
-    }
-
-    LIBSSH2_SFTP_HANDLE* open_new(const std::string& path) {
-        return libssh2_sftp_open_ex(connection_->sftp, path.data(), static_cast<unsigned>(path.size()),
-                                    LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_EXCL, 0644,
-                                    LIBSSH2_SFTP_OPENFILE);
     }
 
     bool replaces_atomically() const override {
@@ -164,6 +153,17 @@ public:
         return failure("the server refused to remove a file in the folder");
     }
 
+    RemoteOutcome make_folder(const std::string& name) override {
+        if (const auto failed = connection()) return *failed;
+        const std::string path = path_ + name;
+        if (libssh2_sftp_mkdir_ex(connection_->sftp, path.data(), static_cast<unsigned>(path.size()), 0755) == 0)
+            return RemoteOutcome::done;
+        const RemoteOutcome outcome = failure("the server refused to make a folder");
+        // Refused as there already (OpenSSH says only "failure").
+        if (outcome == RemoteOutcome::refused && is_folder(path)) return RemoteOutcome::done;
+        return outcome;
+    }
+
     std::optional<bool> exists(const std::string& name) override {
         if (connection()) return std::nullopt;
         const std::string path = path_ + name;
@@ -187,6 +187,13 @@ public:
     std::string last_error() const override { return error_; }
 
 private:
+    bool is_folder(const std::string& path) {
+        LIBSSH2_SFTP_ATTRIBUTES attributes{};
+        return libssh2_sftp_stat_ex(connection_->sftp, path.data(), static_cast<unsigned>(path.size()),
+                                    LIBSSH2_SFTP_STAT, &attributes) == 0 &&
+               (attributes.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS) && LIBSSH2_SFTP_S_ISDIR(attributes.permissions);
+    }
+
     // Connects when not connected; the outcome of a failure to (until
     // reconnect() asks for another try).
     std::optional<RemoteOutcome> connection() {
@@ -377,7 +384,6 @@ private:
     // The connection cannot go on (a transport error): the next request
     // takes a new one.
     bool broken_ = false;
-    bool folder_made_ = false;
     std::string error_;
 };
 

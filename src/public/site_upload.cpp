@@ -257,8 +257,6 @@ private:
     void prepare(const std::string& url, bool cancellable) {
         CURL* curl = curl_.get();
         curl_easy_reset(curl);
-        if (options_.create_folder)
-            curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
         error_[0] = '\0';
         host_key_.refusal.clear();
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -333,6 +331,9 @@ public:
         return outcome(session_->commands({"RNFR " + from, "RNTO " + to}));
     }
     RemoteOutcome remove(const std::string& name) override { return outcome(session_->commands({"DELE " + name})); }
+    // MKD, whose refusal (the folder is there) is let pass; a folder that
+    // could not be made shows when a file is sent there.
+    RemoteOutcome make_folder(const std::string& name) override { return outcome(session_->commands({"*MKD " + name})); }
     std::optional<bool> exists(const std::string& name) override {
         const CURLcode code = session_->commands({"MDTM " + name});
         if (code == CURLE_OK) return true;
@@ -401,6 +402,20 @@ void check_protocol(const UploadOptions& options) {
 
 }  // namespace
 
+std::string upload_site_name(const std::string& local_folder, const std::string& path) {
+    const std::filesystem::path file = to_path(path);
+    if (local_folder.empty()) return path_text(file.filename());
+    const std::filesystem::path relative =
+        file.lexically_normal().lexically_relative(to_path(local_folder).lexically_normal());
+    if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".") return path_text(file.filename());
+    std::string name;
+    for (const std::filesystem::path& part : relative) {
+        if (!name.empty()) name += '/';
+        name += path_text(part);
+    }
+    return name;
+}
+
 std::string upload_password_target(const std::string& url) { return "Tallomar upload " + url; }
 
 std::optional<std::string> find_upload_password(const std::string& url) {
@@ -438,75 +453,16 @@ std::unique_ptr<RemoteFolder> open_upload_folder(const UploadOptions& options) {
     return std::make_unique<FtpFolder>(options);
 }
 
-// ---- files in folders below the page's (programs/, images/) ---------------
-
-namespace {
-
-// The files of one folder: "" for the page's own, else the name of a folder
-// below it; each file with its name in that folder.
-struct FolderFiles {
-    std::string folder;
-    std::vector<std::size_t> files;
-    std::vector<std::string> names;
-};
-
-// The files by folder, the folders below the page's first in the order they
-// first come, the page's own folder (the page last in it) at the end.
-std::vector<FolderFiles> files_by_folder(const std::vector<FileContent>& files) {
-    std::vector<FolderFiles> groups;
-    FolderFiles top;
-    if (files.empty()) return groups;
-    const std::filesystem::path page_folder = to_path(files.back().path).parent_path();
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::filesystem::path path = to_path(files[i].path);
-        const std::filesystem::path parent = path.parent_path();
-        const std::string name = path_text(path.filename());
-        if (parent.parent_path() != page_folder || parent == page_folder) {
-            top.files.push_back(i);
-            top.names.push_back(name);
-            continue;
-        }
-        const std::string folder = path_text(parent.filename());
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const FolderFiles& g) { return g.folder == folder; });
-        if (group == groups.end()) group = groups.insert(groups.end(), FolderFiles{folder, {}, {}});
-        group->files.push_back(i);
-        group->names.push_back(name);
-    }
-    groups.push_back(std::move(top));
-    return groups;
-}
-
-// The options of a folder below the target folder, made when missing.
-UploadOptions below(const UploadOptions& options, const std::string& folder) {
-    UploadOptions sub = options;
-    sub.target.folder += folder + "/";
-    // The messages name the folder: "{url}programs/: sending x.ics: …".
-    if (!sub.target.url.ends_with("/")) sub.target.url += "/";
-    sub.target.url += folder + "/";
-    sub.create_folder = true;
-    return sub;
-}
-
-}  // namespace
-
 void upload_files(const UploadOptions& options, const std::vector<FileContent>& files,
                   const UploadProgress& progress) {
     initialise_curl();
     check_protocol(options);
     const SecretHold hold;
-    std::size_t done = 0;
-    for (const FolderFiles& group : files_by_folder(files)) {
-        const UploadOptions sub = group.folder.empty() ? options : below(options, group.folder);
-        const auto folder = open_upload_folder(sub);
-        // The progress counts every file of the upload.
-        const UploadProgress counted = [&](std::size_t i, std::size_t) {
-            if (progress && i < group.files.size()) progress(done + i, files.size());
-        };
-        publish_to_folder(*folder, group.names, [&](std::size_t i) { return files[group.files[i]].content; },
-                          upload_run(sub, counted));
-        done += group.files.size();
-    }
-    if (progress) progress(files.size(), files.size());
+    std::vector<std::string> names;
+    for (const FileContent& file : files) names.push_back(upload_site_name(options.local_folder, file.path));
+    const auto folder = open_upload_folder(options);
+    publish_to_folder(*folder, names, [&](std::size_t i) { return files[i].content; },
+                      upload_run(options, progress));
 }
 
 void test_upload(const UploadOptions& options) {

@@ -14,6 +14,7 @@
 #include "public/calendar_feed.h"
 #include "public/program_pictures.h"
 #include "public/programs_feed.h"
+#include "public/spi_documents.h"
 #include "schedule/scheduler_controller.h"
 #include "source/config.h"
 #include "source/database.h"
@@ -36,8 +37,27 @@ ProgramEntry entry_of(const PublicProgramBlock& block, const DateTime& start, co
 // A temporary file this old is no longer being written by anyone.
 constexpr std::chrono::minutes kStaleTemporaryAge{10};
 
-std::string file_in(const std::string& folder, const char* name) {
-    return path_text((to_path(folder) / name).make_preferred());
+std::string file_in(const std::string& folder, const std::string& name) {
+    return path_text((to_path(folder) / to_path(name)).make_preferred());
+}
+
+// Where the page points RadioDNS readers: the service file below site_url
+// when set, else relative to the page.
+std::string radioepg_href(const Settings& settings) {
+    if (!settings.site_url || settings.site_url->empty()) return SPI_SERVICE_FILE;
+    const std::string& site = *settings.site_url;
+    return site + (site.ends_with('/') ? "" : "/") + SPI_SERVICE_FILE;
+}
+
+// The RadioDNS files of the week's blocks, when the settings set RadioDNS.
+std::vector<FileContent> radiodns_files(const Settings& settings, const StationTexts& station,
+                                        const std::vector<PublicProgramBlock>& blocks, const DateTime& monday,
+                                        const std::string& folder, const DateTime& created) {
+    std::vector<FileContent> files;
+    if (!settings.sets_radiodns()) return files;
+    for (SpiDocument& document : spi_documents(spi_service(settings, station), blocks, monday, created))
+        files.push_back({file_in(folder, document.path), std::move(document.content)});
+    return files;
 }
 
 // The visible blocks that start before `week_end`.
@@ -116,25 +136,33 @@ std::vector<FileContent> files_to_write(const Publication& publication) {
 }
 
 // The folders below the publication's folder that its files go into and
-// that do not exist yet, created; a write that fails removes them again
-// (forget_folders) so that a failed run leaves nothing.
+// that do not exist yet (each level of radiodns/spi/3.1/…), created; a write
+// that fails removes them again (forget_folders) so that a failed run leaves
+// nothing.
 std::vector<std::filesystem::path> made_folders(const Publication& publication) {
     std::vector<std::filesystem::path> made;
     const std::filesystem::path top = to_path(publication.page_file).parent_path();
     for (const FileContent& file : publication.files) {
         const std::filesystem::path parent = to_path(file.path).parent_path();
+        std::vector<std::filesystem::path> missing;  // deepest first
         std::error_code error;
-        if (parent == top || std::filesystem::exists(parent, error)) continue;
+        for (std::filesystem::path folder = parent; folder != top && !folder.empty() && folder != folder.parent_path() &&
+                                                    !std::filesystem::exists(folder, error);
+             folder = folder.parent_path())
+            missing.push_back(folder);
+        if (missing.empty()) continue;
         create_folder(path_text(parent));
-        made.push_back(parent);
+        made.insert(made.end(), missing.rbegin(), missing.rend());
     }
     return made;
 }
 
+// The folders made_folders created, deepest last in its list: removed from
+// the end, each only when still empty.
 void forget_folders(const std::vector<std::filesystem::path>& folders) {
-    for (const std::filesystem::path& folder : folders) {
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
         std::error_code error;
-        std::filesystem::remove(folder, error);  // only when still empty
+        std::filesystem::remove(*folder, error);
     }
 }
 
@@ -197,8 +225,8 @@ PublicCalendarWebsiteGenerator::PublicCalendarWebsiteGenerator(std::string confi
 std::string PublicCalendarWebsiteGenerator::_document(const StationTexts& station,
                                                       const std::vector<ProgramEntry>& programs,
                                                       const std::string& week_label, const PageWeek& week,
-                                                      const PageTexts& texts) {
-    return build_page(station, programs, week_label, week, texts);
+                                                      const PageTexts& texts, const std::string& radioepg_href) {
+    return build_page(station, programs, week_label, week, texts, PublishedCards{}, radioepg_href);
 }
 
 std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
@@ -288,9 +316,15 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     publication.files.push_back({calendar_file, calendar});
     publication.files.push_back({programs_file, platform_line_ends(programs)});
     publication.files.push_back({now_file, platform_line_ends(build_now_page(station, entries, texts, cards))});
-    publication.files.push_back(
-        {publication.page_file,
-         platform_line_ends(build_page(station, entries, week_label, {monday, texts.week_label(monday)}, texts, cards))});
+    // The XML files keep their "\n" line ends everywhere.
+    for (FileContent& file : radiodns_files(sources.settings, station, blocks, monday, publication.folder,
+                                            surroundings_.utc_clock()))
+        publication.files.push_back(std::move(file));
+    const std::string href = sources.settings.sets_radiodns() ? cards.address(SPI_SERVICE_FILE) : "";
+    publication.files.push_back({publication.page_file,
+                                 platform_line_ends(build_page(station, entries, week_label,
+                                                               {monday, texts.week_label(monday)}, texts, cards,
+                                                               href))});
     return publication;
 }
 

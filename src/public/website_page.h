@@ -57,10 +57,11 @@ struct PageWeek {
 // language of `texts`, each program's details (hosts, picture, links and its
 // own calendar, programs/{slug}.ics) from `cards` (a program missing there
 // has its calendar alone), the station's structured data and its live
-// stream.
+// stream.  With a `radioepg_href`, the head links the station's RadioDNS
+// service information there (<link rel="radioepg">).
 std::string build_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
                        const std::string& week_label, const PageWeek& week, const PageTexts& texts,
-                       const PublishedCards& cards = PublishedCards{});
+                       const PublishedCards& cards = PublishedCards{}, const std::string& radioepg_href = "");
 
 // The text of now.html, the small page of the program on air and the next
 // one for a frame on the station's own site, with "\n" line breaks.  The

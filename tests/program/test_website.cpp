@@ -652,7 +652,7 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
          generated + "Uploaded: " + ftps.url() + " (7 files)\n", ""},
         {"not asked to", sftp_settings, {"--no-open", "--no-upload"}, "", 0, generated, ""},
         {"wrong password", ftps_settings, {"--no-open"}, "not-the-password", 4, generated,
-         "Upload error: " + ftps.url() + "programs/: sending evening.ics: the server refused the login"},
+         "Upload error: " + ftps.url() + ": making the folder programs: the server refused the login"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -689,7 +689,7 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
     settings(sftp_settings);
     const ProcessResult stopped = run_with({"--no-open"});
     EXPECT_EQ(stopped.exit_status, 4);
-    EXPECT_TRUE(stopped.err.starts_with("Upload error: " + ssh.url() + "programs/: sending evening.ics: no connection "
+    EXPECT_TRUE(stopped.err.starts_with("Upload error: " + ssh.url() + ": making the folder programs: no connection "
                                         "to sftp://127.0.0.1:" + std::to_string(ssh.port()) + ": "))
         << stopped.err;
     EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 7u);

@@ -838,18 +838,49 @@ TEST_F(GenerateCards, TheFilesOfAProgramNoLongerPublishedStay) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "site" / "images" / "night.png"));
 }
 
+// A settings.json whose addresses are not http(s) is refused as it is read,
+// and nothing is written; settings held otherwise (in memory) are published
+// without them, each with a warning.
 TEST_F(GenerateCards, AddressesOfTheSettingsThatAreNotHttpAreNotUsed) {
     dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site",
-        "site_url": "file:///srv/guide", "stream_url": "javascript:play"})");
-    generator().generate();
-    EXPECT_EQ(warnings.str(), "Warning: settings: site_url is not an http:// or https:// address and is not used\n"
-                              "Warning: settings: stream_url is not an http:// or https:// address and is not used\n");
-    const std::string programs = dir.read("site/programs.json");
+        "site_url": "file:///srv/guide", "stream_url": "https://stream.radio.example/live"})");
+    try {
+        generator().generate();
+        ADD_FAILURE() << "the settings were taken";
+    } catch (const ConfigurationError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "settings.json: site_url: \"file:///srv/guide\" is not an http:// or https:// address");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "site"));
+
+    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    SchedulerController controller(Database("Admin.sdl").load_events(), [] { return DateTime::of(2025, 1, 8, 12); },
+                                   report, warnings);
+    PublicationSources sources{load_settings(), controller.refresh(), DateTime::of(2025, 1, 6),
+                               DateTime::of(2025, 1, 12, 23, 59, 59), PublicCalendarConfig("public_calendar.json"),
+                               std::nullopt, std::nullopt};
+    sources.settings.site_url = "file:///srv/guide";
+    sources.settings.stream_url = "javascript:play";
+    sources.selection.load(warnings);
+    sources.pictures = read_picture_files(sources.selection, sources.settings);
+    warnings.str("");
+    const Publication publication = generator().build(sources);
+    EXPECT_EQ(publication.warnings,
+              (std::vector<std::string>{
+                  "Warning: settings: site_url is not an http:// or https:// address and is not used",
+                  "Warning: settings: stream_url is not an http:// or https:// address and is not used"}));
+    const auto content = [&](const char* name) {
+        for (const FileContent& file : publication.files)
+            if (file.path == testing::native_path(std::string("site/") + name)) return file.content;
+        ADD_FAILURE() << name << " not published";
+        return std::string();
+    };
+    const std::string programs = content("programs.json");
     EXPECT_EQ(programs.find("site_url"), std::string::npos);
     // Without site_url the picture's address is the page's relative one, and the calendar has none.
     EXPECT_NE(programs.find("\"image\": \"images/night.png\""), std::string::npos);
-    EXPECT_EQ(dir.read("site/schedule.ics").find("IMAGE"), std::string::npos);
-    EXPECT_EQ(dir.read("site/index.html").find("javascript:play"), std::string::npos);
+    EXPECT_EQ(content("schedule.ics").find("IMAGE"), std::string::npos);
+    EXPECT_EQ(content("index.html").find("javascript:play"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "public/public_calendar_config.h"
 #include "public/clock_format.h"
 #include "public/page_texts.h"
+#include "source/radiodns_forms.h"
 #include "util/errors.h"
 #include "util/file_io.h"
 #include "util/text.h"
@@ -48,6 +49,8 @@ StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, SettingsS
       site_url_var_(life.interp),
       stream_url_var_(life.interp),
       logo_var_(life.interp, kNoLogo),
+      fqdn_var_(life.interp),
+      service_id_var_(life.interp),
       heading_var_(life.interp),
       clock_var_(life.interp),
       window_(life.interp, ""),
@@ -91,6 +94,8 @@ void StationDialog::open() {
         stream_url_var_.set(settings.stream_url.value_or(""));
         logo_ = settings.logo;
         logo_var_.set(logo_ && !logo_->empty() ? logo_->source : kNoLogo);
+        fqdn_var_.set(settings.radiodns_fqdn.value_or(""));
+        service_id_var_.set(settings.radiodns_service_id.value_or(""));
         heading_var_.set(settings.page_heading.value_or(""));
         const std::vector<std::string> clocks = clock_choices();
         clock_var_.set(clocks[settings.time_format_or_default() == TIME_FORMATS[1] ? 1 : 0]);
@@ -159,6 +164,15 @@ void StationDialog::_build_window() {
                {{"-textvariable", clock_var_.name()},
                 {"-state", "readonly"},
                 {"-values", tk::Obj::list(std::vector<tk::Obj>(clocks.begin(), clocks.end()))}}));
+    field("fqdn", "RadioDNS domain:",
+          make(child(body, "fqdn"), "ttk::entry", {{"-textvariable", fqdn_var_.name()}, {"-width", 40}}));
+    field("service_id", "RadioDNS service id:",
+          make(child(body, "service_id"), "ttk::entry", {{"-textvariable", service_id_var_.name()}, {"-width", 40}}));
+    grid(make(child(body, "radiodns_hint"), "ttk::label",
+              {{"-text", "Both, for a programme guide that car radios and apps read (radiodns/ beside the page); "
+                         "neither, for none."},
+               {"-wraplength", 420}}),
+         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
     make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 420}});
     grid(problem_label_, {{"-row", row++}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
 
@@ -219,6 +233,17 @@ void StationDialog::remove_logo() {
     logo_var_.set(kNoLogo);
 }
 
+std::optional<std::string> StationDialog::_radiodns_problem(const std::string& fqdn,
+                                                            const std::string& service_id) const {
+    if (fqdn.empty() != service_id.empty())
+        return "Enter both the RadioDNS domain and the service id, or neither.";
+    if (!fqdn.empty() && !is_host_name(fqdn))
+        return "The RadioDNS domain must be a host name such as radio.example.org.";
+    if (!service_id.empty() && !is_service_identifier(service_id))
+        return "The RadioDNS service id must be 1 to 16 characters a-z or 0-9.";
+    return std::nullopt;
+}
+
 bool StationDialog::save() {
     if (!is_open()) return false;
     const std::string name = trim(name_var_.get());
@@ -246,6 +271,12 @@ bool StationDialog::save() {
             return false;
         }
     }
+    const std::string fqdn = trim(fqdn_var_.get());
+    const std::string service_id = trim(service_id_var_.get());
+    if (const auto problem = _radiodns_problem(fqdn, service_id)) {
+        _show_problem(*problem);
+        return false;
+    }
     try {
         settings_.save([&](Settings& settings) {
             set_unless_same(settings.station_name, settings.station_name_or_default(), name);
@@ -255,6 +286,8 @@ bool StationDialog::save() {
             set_unless_same(settings.stream_url, settings.stream_url.value_or(""), stream_url);
             if (logo_ && !logo_->empty()) settings.logo = logo_;
             else if (logo_) settings.logo.reset();
+            set_unless_same(settings.radiodns_fqdn, settings.radiodns_fqdn.value_or(""), fqdn);
+            set_unless_same(settings.radiodns_service_id, settings.radiodns_service_id.value_or(""), service_id);
             set_unless_same(settings.page_heading, settings.page_heading.value_or(""), heading);
             set_unless_same(settings.time_format, settings.time_format_or_default(), time_format);
         });

@@ -210,10 +210,10 @@ TEST_F(UploadActionsTest, AFailedUploadShowsWhyAndKeepsTheLocalFiles) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {sftp(ssh, ssh->other_known_hosts()), "programs/: sending e.ics: the server's host key has changed: it is now " +
-                                                  ssh->host_key_fingerprint() + ", which " + ssh->other_known_hosts() +
-                                                  " does not hold"},
-        {ftps(ftp, "wrong password"), "programs/: sending e.ics: the server refused the login"},
+        {sftp(ssh, ssh->other_known_hosts()),
+         ": making the folder programs: the server's host key has changed: it is now " + ssh->host_key_fingerprint() +
+             ", which " + ssh->other_known_hosts() + " does not hold"},
+        {ftps(ftp, "wrong password"), ": making the folder programs: the server refused the login"},
         {ftps(ftp, kPassword), ""},  // then the password is right again
     };
     for (const Case& c : cases) {
