@@ -143,6 +143,9 @@ void programme(pugi::xml_node schedule, const SpiService& service, const DayProg
     pugi::xml_node group = node.append_child("memberOf");
     group.append_attribute("id") = program_group_crid(service.fqdn, block.event_id).c_str();
     group.append_attribute("shortId") = program_group_short_id(block.event_id);
+    const auto link = service.program_links.find(block.event_id);
+    if (link != service.program_links.end() && !link->second.empty())
+        node.append_child("link").append_attribute("uri") = link->second.c_str();
 }
 
 std::string programme_information(const SpiService& service, const DateTime& day,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ struct SpiService {
     std::string language;
     // The IANA zone the blocks' wall-clock times are in.
     std::string time_zone;
+    // The programs' own pages (http(s) addresses) by event id: each airing's
+    // <link>, after its memberOf.  A program without one has none.
+    std::map<std::string, std::string> program_links = {};
 };
 
 // The service of settings that set RadioDNS (sets_radiodns()): the names

@@ -50,12 +50,17 @@ std::string radioepg_href(const Settings& settings) {
 }
 
 // The RadioDNS files of the week's blocks, when the settings set RadioDNS.
+// Each programme links its program's page (the card's url) where it has one.
 std::vector<FileContent> radiodns_files(const Settings& settings, const StationTexts& station,
                                         const std::vector<PublicProgramBlock>& blocks, const DateTime& monday,
-                                        const std::string& folder, const DateTime& created) {
+                                        const std::string& folder, const DateTime& created,
+                                        const PublishedCards& cards) {
     std::vector<FileContent> files;
     if (!settings.sets_radiodns()) return files;
-    for (SpiDocument& document : spi_documents(spi_service(settings, station), blocks, monday, created))
+    SpiService service = spi_service(settings, station);
+    for (const auto& [event_id, card] : cards.programs)
+        if (!card.url.empty()) service.program_links[event_id] = card.url;
+    for (SpiDocument& document : spi_documents(service, blocks, monday, created))
         files.push_back({file_in(folder, document.path), std::move(document.content)});
     return files;
 }
@@ -318,7 +323,7 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     publication.files.push_back({now_file, platform_line_ends(build_now_page(station, entries, texts, cards))});
     // The XML files keep their "\n" line ends everywhere.
     for (FileContent& file : radiodns_files(sources.settings, station, blocks, monday, publication.folder,
-                                            surroundings_.utc_clock()))
+                                            surroundings_.utc_clock(), cards))
         publication.files.push_back(std::move(file));
     const std::string href = sources.settings.sets_radiodns() ? cards.address(SPI_SERVICE_FILE) : "";
     publication.files.push_back({publication.page_file,

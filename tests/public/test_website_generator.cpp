@@ -838,6 +838,21 @@ TEST_F(GenerateCards, TheFilesOfAProgramNoLongerPublishedStay) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "site" / "images" / "night.png"));
 }
 
+// The RadioDNS programme information links a program's page from its card.
+TEST_F(GenerateCards, TheProgrammeInformationLinksTheProgramsPage) {
+    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site",
+        "site_url": "https://radio.example/guide", "radiodns_fqdn": "radio.example",
+        "radiodns_service_id": "zelmora"})");
+    generator().generate();
+    std::string linked;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "site" / "radiodns"))
+        if (entry.path().filename().string().ends_with("_PI.xml"))
+            linked += dir.read(std::filesystem::relative(entry.path(), dir.path()).string());
+    EXPECT_NE(linked.find("<link uri=\"https://radio.example/night\""), std::string::npos) << linked;
+    EXPECT_NE(dir.read("site/index.html").find("href=\"https://radio.example/guide/radiodns/spi/3.1/SI.xml\""),
+              std::string::npos);
+}
+
 // A settings.json whose addresses are not http(s) is refused as it is read,
 // and nothing is written; settings held otherwise (in memory) are published
 // without them, each with a warning.
