@@ -154,6 +154,27 @@ PublishedPicture published_picture(const std::string& file, std::string_view byt
     return out;
 }
 
+CroppedPicture cropped_picture(const std::string& file, std::string_view bytes, int width, int height,
+                               bool as_png) {
+    const PictureFacts facts = check_picture(file, bytes);
+    const Pixels pixels = decoded(file, bytes, facts);
+    // The widest part of the wanted proportions: the whole height of a wider
+    // picture, the whole width of a taller one.
+    int part_width = pixels.width;
+    int part_height = pixels.height;
+    if (static_cast<long long>(pixels.width) * height > static_cast<long long>(pixels.height) * width)
+        part_width = std::max(1, static_cast<int>(static_cast<long long>(pixels.height) * width / height));
+    else
+        part_height = std::max(1, static_cast<int>(static_cast<long long>(pixels.width) * height / width));
+    CroppedPicture out;
+    out.format = as_png ? PictureFormat::png : facts.format;
+    out.bytes = encoded(out.format,
+                        scaled(pixels, (pixels.width - part_width) / 2, (pixels.height - part_height) / 2, part_width,
+                               part_height, width, height),
+                        width, height, pixels.channels);
+    return out;
+}
+
 std::string thumbnail_png(const std::string& file, std::string_view bytes, int side) {
     const PictureFacts facts = check_picture(file, bytes);
     const Pixels pixels = decoded(file, bytes, facts);

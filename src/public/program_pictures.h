@@ -65,6 +65,15 @@ struct PublishedPicture {
 // Throws PictureError as check_picture does.
 PublishedPicture published_picture(const std::string& file, std::string_view bytes, const std::string& slug);
 
+// The middle of the picture in the proportions of `width` x `height`,
+// scaled to that size: a PNG when `as_png`, else in the picture's own
+// format.  Throws PictureError as check_picture does.
+struct CroppedPicture {
+    PictureFormat format = PictureFormat::png;
+    std::string bytes;
+};
+CroppedPicture cropped_picture(const std::string& file, std::string_view bytes, int width, int height, bool as_png);
+
 // A PNG of the picture scaled to fit a square of `side` pixels, for a
 // thumbnail in the editor.  Throws PictureError as check_picture does.
 std::string thumbnail_png(const std::string& file, std::string_view bytes, int side);

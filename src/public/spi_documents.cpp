@@ -111,6 +111,13 @@ std::string service_information(const SpiService& service, const DateTime& creat
     pugi::xml_node entry = information.append_child("services").append_child("service");
     names(entry, std::string_view(service.short_name), service.medium_name, service.long_name);
     short_description(entry, service.description);
+    for (const SpiLogo& logo : service.logos) {
+        pugi::xml_node multimedia = entry.append_child("mediaDescription").append_child("multimedia");
+        multimedia.append_attribute("url") = logo.url.c_str();
+        multimedia.append_attribute("mimeValue") = logo.mime.c_str();
+        multimedia.append_attribute("width") = logo.width;
+        multimedia.append_attribute("height") = logo.height;
+    }
     for (const SpiBearer& bearer : service.bearers) {
         pugi::xml_node node = entry.append_child("bearer");
         node.append_attribute("id") = bearer.id.c_str();

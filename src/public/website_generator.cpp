@@ -50,16 +50,51 @@ std::string radioepg_href(const Settings& settings) {
 }
 
 // The RadioDNS files of the week's blocks, when the settings set RadioDNS.
-// Each programme links its program's page (the card's url) where it has one.
+// `relative` ("images/x.png") in the folder, in the platform's notation.
+std::string relative_file(const std::string& folder, const std::string& relative) {
+    return path_text((to_path(folder) / to_path(relative)).make_preferred());
+}
+
+// The station's logo in the sizes RadioDNS readers expect, as files
+// images/_logo-{width}x{height}.{ext} added to `files`, when it was published
+// for the page and site_url gives the absolute addresses the service file
+// needs.
+std::vector<SpiLogo> spi_logos(const Settings& settings, const PublishedCards& cards, const PictureFiles& pictures,
+                               const std::string& folder, std::vector<FileContent>& files) {
+    std::vector<SpiLogo> logos;
+    if (!settings.logo || cards.station.logo.empty() || cards.station.site_url.empty()) return logos;
+    const auto picture = pictures.find(settings.logo->source);
+    if (picture == pictures.end() || !picture->second.problem.empty()) return logos;
+    try {
+        for (std::size_t i = 0; i < std::size(SPI_LOGO_SIZES); ++i) {
+            const auto [width, height] = SPI_LOGO_SIZES[i];
+            CroppedPicture logo =
+                cropped_picture(settings.logo->source, picture->second.bytes, width, height, i < SPI_PNG_LOGOS);
+            const std::string name = std::string(PICTURES_FOLDER) + "/" + LOGO_SLUG + "-" + std::to_string(width) +
+                                     "x" + std::to_string(height) + "." + picture_extension(logo.format);
+            logos.push_back({cards.address(name), logo.format == PictureFormat::png ? "image/png" : "image/jpeg",
+                             width, height});
+            files.push_back({relative_file(folder, name), std::move(logo.bytes)});
+        }
+    } catch (const Error&) {
+        // The page's logo came from the same bytes: not reached in practice.
+        logos.clear();
+    }
+    return logos;
+}
+
+// Each programme links its program's page (the card's url) where it has one;
+// the service shows the station's logo (spi_logos).
 std::vector<FileContent> radiodns_files(const Settings& settings, const StationTexts& station,
                                         const std::vector<PublicProgramBlock>& blocks, const DateTime& monday,
                                         const std::string& folder, const DateTime& created,
-                                        const PublishedCards& cards) {
+                                        const PublishedCards& cards, const PictureFiles& pictures) {
     std::vector<FileContent> files;
     if (!settings.sets_radiodns()) return files;
     SpiService service = spi_service(settings, station);
     for (const auto& [event_id, card] : cards.programs)
         if (!card.url.empty()) service.program_links[event_id] = card.url;
+    service.logos = spi_logos(settings, cards, pictures, folder, files);
     for (SpiDocument& document : spi_documents(service, blocks, monday, created))
         files.push_back({file_in(folder, document.path), std::move(document.content)});
     return files;
@@ -116,11 +151,6 @@ std::vector<std::string> published_event_ids(const std::vector<PublicProgramBloc
     for (const PublicProgramBlock& block : blocks)
         if (seen.insert(block.event_id).second) ids.push_back(block.event_id);
     return ids;
-}
-
-// `relative` ("images/x.png") in the folder, in the platform's notation.
-std::string relative_file(const std::string& folder, const std::string& relative) {
-    return path_text((to_path(folder) / to_path(relative)).make_preferred());
 }
 
 bool holds_already(const FileContent& file) {
@@ -323,7 +353,7 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     publication.files.push_back({now_file, platform_line_ends(build_now_page(station, entries, texts, cards))});
     // The XML files keep their "\n" line ends everywhere.
     for (FileContent& file : radiodns_files(sources.settings, station, blocks, monday, publication.folder,
-                                            surroundings_.utc_clock(), cards))
+                                            surroundings_.utc_clock(), cards, sources.pictures))
         publication.files.push_back(std::move(file));
     const std::string href = sources.settings.sets_radiodns() ? cards.address(SPI_SERVICE_FILE) : "";
     publication.files.push_back({publication.page_file,

@@ -89,6 +89,42 @@ TEST(ProgramPictures, APngAndAJpegAreScaledIntoTheSquareWithASmallSquareBeside) 
     stbi_image_free(pixels);
 }
 
+// A cropped picture is the middle of the picture in the wanted proportions,
+// of exactly the wanted size: a wide crop of a tall picture keeps both
+// halves' colours, a square of a wide one too.
+TEST(ProgramPictures, CroppedPicturesAreTheMiddleAtExactlyTheirSize) {
+    struct Case {
+        PictureFormat format;
+        Size source;
+        Size wanted;
+        bool as_png;
+        PictureFormat written;
+    };
+    const Case cases[] = {
+        {PictureFormat::png, {900, 300}, {32, 32}, true, PictureFormat::png},
+        {PictureFormat::jpeg, {300, 900}, {112, 32}, true, PictureFormat::png},
+        {PictureFormat::jpeg, {640, 480}, {600, 600}, false, PictureFormat::jpeg},
+        {PictureFormat::png, {10, 10}, {320, 240}, false, PictureFormat::png},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wanted.width) + "x" + std::to_string(c.wanted.height));
+        const CroppedPicture cropped = cropped_picture(
+            "logo", picture(c.format, c.source.width, c.source.height), c.wanted.width, c.wanted.height, c.as_png);
+        EXPECT_EQ(cropped.format, c.written);
+        EXPECT_EQ(check_picture("out", cropped.bytes).format, c.written);
+        EXPECT_EQ(size_of(cropped.bytes), c.wanted);
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(cropped.bytes.data()),
+                                                static_cast<int>(cropped.bytes.size()), &width, &height, &channels, 3);
+        ASSERT_NE(pixels, nullptr);
+        const int row = height / 2;
+        EXPECT_GT(pixels[(row * width + 1) * 3], 180);
+        EXPECT_LT(pixels[(row * width + width - 2) * 3], 60);
+        stbi_image_free(pixels);
+    }
+    EXPECT_THROW(cropped_picture("logo", "not a picture", 32, 32, true), PictureError);
+}
+
 TEST(ProgramPictures, FilesThatAreNotAPngOrJpegOrDoNotDecodeAreRefusedByName) {
     const std::string png = picture(PictureFormat::png, 40, 40);
     struct Case {

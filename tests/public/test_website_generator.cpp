@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <stb_image_write.h>
@@ -752,6 +753,14 @@ std::string png_picture(int width, int height, unsigned char shade) {
     return out;
 }
 
+// A JPEG of one colour.
+std::string jpeg_picture(int width, int height) {
+    const std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3, 140);
+    std::string out;
+    stbi_write_jpg_to_func(append_bytes, &out, width, height, 3, pixels.data(), 90);
+    return out;
+}
+
 class GenerateCards : public Generate {
 public:
     GenerateCards() {
@@ -851,6 +860,45 @@ TEST_F(GenerateCards, TheProgrammeInformationLinksTheProgramsPage) {
     EXPECT_NE(linked.find("<link uri=\"https://radio.example/night\""), std::string::npos) << linked;
     EXPECT_NE(dir.read("site/index.html").find("href=\"https://radio.example/guide/radiodns/spi/3.1/SI.xml\""),
               std::string::npos);
+}
+
+// With a logo and site_url, the service shows the logo in the five sizes
+// readers expect, the two small ones as PNG, each a file below images/.
+TEST_F(GenerateCards, TheServiceInformationShowsTheLogoInItsSizes) {
+    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site",
+        "site_url": "https://radio.example/guide", "radiodns_fqdn": "radio.example",
+        "radiodns_service_id": "zelmora", "logo": {"source": "night.png", "sha256": ""}})");
+    const std::string jpeg = jpeg_picture(640, 480);
+    dir.write("logo.jpg", jpeg);
+    for (const char* source : {"night.png", "logo.jpg"}) {
+        SCOPED_TRACE(source);
+        nlohmann::json json = nlohmann::json::parse(dir.read("settings.json"));
+        json["logo"]["source"] = source;
+        dir.write("settings.json", json.dump());
+        generator().generate();
+        EXPECT_EQ(warnings.str(), "");
+        const std::string service = dir.read("site/radiodns/spi/3.1/SI.xml");
+        const bool png = std::string(source).ends_with(".png");
+        for (const auto& [width, height, is_png] : std::vector<std::tuple<int, int, bool>>{
+                 {32, 32, true}, {112, 32, true}, {128, 128, png}, {320, 240, png}, {600, 600, png}}) {
+            const std::string name = "images/_logo-" + std::to_string(width) + "x" + std::to_string(height) +
+                                     (is_png ? ".png" : ".jpg");
+            const std::string element = "<multimedia url=\"https://radio.example/guide/" + name + "\" mimeValue=\"" +
+                                        (is_png ? "image/png" : "image/jpeg") + "\" width=\"" +
+                                        std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
+            EXPECT_NE(service.find(element), std::string::npos) << element << "\n" << service;
+            const PictureFacts facts = check_picture(name, dir.read("site/" + name));
+            EXPECT_EQ(facts.width, width);
+            EXPECT_EQ(facts.height, height);
+            EXPECT_EQ(facts.format, is_png ? PictureFormat::png : PictureFormat::jpeg);
+        }
+    }
+    // Without site_url the service has no address to give them.
+    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site",
+        "radiodns_fqdn": "radio.example", "radiodns_service_id": "zelmora",
+        "logo": {"source": "night.png", "sha256": ""}})");
+    generator().generate();
+    EXPECT_EQ(dir.read("site/radiodns/spi/3.1/SI.xml").find("multimedia"), std::string::npos);
 }
 
 // A settings.json whose addresses are not http(s) is refused as it is read,
