@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "public/known_hosts.h"
+#include "public/upload_errors.h"
 #include "util/credential_store.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -54,18 +55,6 @@ int check_host_key(void* data, int, const char* key, std::size_t length) {
         check->refusal = "the server's host key " + fingerprint + " is not in " + check->known_hosts +
                          "; confirm it with the server's administrator and add it there";
     return CURLKHMATCH_MISMATCH;
-}
-
-// A server whose only listed key is RSA, and which would not sign with
-// SHA-1: the SSH library under libcurl (libssh2 1.10) knows no other RSA
-// signature.
-std::string rsa_host_key_hint(const HostKeyCheck& check) {
-    const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
-    const std::string library = version && version->libssh_version ? version->libssh_version : "the SSH library";
-    return "the server's RSA host key, which " + check.known_hosts + " lists, can be checked here (" + library +
-           ") only with the old ssh-rsa (SHA-1) signatures, which OpenSSH 8.8 and later servers no longer make; "
-           "list the server's Ed25519 or ECDSA host key in " + check.known_hosts +
-           " instead (ssh-keyscan -t ed25519 shows it), or have its administrator add one";
 }
 
 // A file's bytes, handed to libcurl as it asks for them.
@@ -145,7 +134,7 @@ public:
     // "{url}: {reason}" for a request that failed with `code`.
     UploadError error(CURLcode code, const std::string& doing) const {
         if (code == CURLE_ABORTED_BY_CALLBACK && cancelled(options_)) return cancel_error(options_);
-        return UploadError(options_.target.url + ": " + doing + ": " + reason(code));
+        return UploadError(options_.target.url + ": " + upload_failure_reason(failure(code, doing)));
     }
 
 private:
@@ -210,25 +199,24 @@ private:
         }
     }
 
-    std::string reason(CURLcode code) const {
-        if (!host_key_.refusal.empty()) return host_key_.refusal;
-        const std::string detail = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
-        if (options_.target.protocol == UploadTarget::Protocol::sftp &&
-            detail.find("Unable to exchange encryption keys") != std::string::npos &&
-            host_key_.keys.preferred_type(host_key_.host, host_key_.port) == "ssh-rsa")
-            return rsa_host_key_hint(host_key_) + ": " + detail;
-        switch (code) {
-            case CURLE_LOGIN_DENIED: return "the server refused the login (user name, password or key): " + detail;
-            case CURLE_PEER_FAILED_VERIFICATION: return "the server's certificate is not trusted: " + detail;
-            case CURLE_USE_SSL_FAILED: return "the server does not offer TLS: " + detail;
-            case CURLE_COULDNT_RESOLVE_HOST:
-            case CURLE_COULDNT_CONNECT: return "no connection to " + options_.target.server() + ": " + detail;
-            case CURLE_OPERATION_TIMEDOUT: return "the server stopped answering: " + detail;
-            case CURLE_REMOTE_ACCESS_DENIED:
-            case CURLE_UPLOAD_FAILED:
-            case CURLE_QUOTE_ERROR: return "the server refused to write in the folder: " + detail;
-            default: return detail;
-        }
+    // What the failed request leaves to be told (upload_errors).
+    UploadFailure failure(CURLcode code, const std::string& doing) const {
+        UploadFailure failure;
+        failure.target = options_.target;
+        failure.code = code;
+        failure.detail = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
+        long os_error = 0;
+        if (curl_easy_getinfo(curl_.get(), CURLINFO_OS_ERRNO, &os_error) == CURLE_OK)
+            failure.os_error = static_cast<int>(os_error);
+        failure.host_key_refusal = host_key_.refusal;
+        failure.key_file = options_.key_file;
+        failure.known_hosts = host_key_.known_hosts;
+        if (options_.target.protocol == UploadTarget::Protocol::sftp)
+            failure.listed_host_key_type =
+                host_key_.keys.preferred_type(host_key_.host, host_key_.port).value_or("");
+        failure.password_given = options_.password.has_value();
+        failure.step = doing;
+        return failure;
     }
 
     const UploadOptions& options_;
@@ -355,7 +343,7 @@ void upload_files(const UploadOptions& options, const std::vector<FileContent>& 
                            [&](Session& s) { return s.put(bytes, upload_temporary_name(names[i])); });
         }
         for (const std::string& name : names) {
-            with_one_retry(session, options, "putting " + name + " in place", [&](Session& s) {
+            with_one_retry(session, options, "renaming " + name + " into place", [&](Session& s) {
                 const CURLcode code = s.commands(rename_commands(options.target, name, false));
                 return code == CURLE_QUOTE_ERROR ? s.commands(rename_commands(options.target, name, true)) : code;
             });

@@ -652,7 +652,7 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
          generated + "Uploaded: " + ftps.url() + " (4 files)\n", ""},
         {"not asked to", sftp_settings, {"--no-open", "--no-upload"}, "", 0, generated, ""},
         {"wrong password", ftps_settings, {"--no-open"}, "not-the-password", 4, generated,
-         "Upload error: " + ftps.url() + ": sending schedule.ics: the server refused the login"},
+         "Upload error: " + ftps.url() + ": the server refused the login of radio (user name or password)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -689,8 +689,8 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
     settings(sftp_settings);
     const ProcessResult stopped = run_with({"--no-open"});
     EXPECT_EQ(stopped.exit_status, 4);
-    EXPECT_TRUE(stopped.err.starts_with("Upload error: " + ssh.url() + ": sending schedule.ics: no connection to "
-                                        "sftp://127.0.0.1:" + std::to_string(ssh.port()) + ": "))
+    EXPECT_TRUE(stopped.err.starts_with("Upload error: " + ssh.url() + ": could not connect to 127.0.0.1:" +
+                                        std::to_string(ssh.port()) + " (the connection was refused"))
         << stopped.err;
     EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 4u);
 }

@@ -198,10 +198,10 @@ TEST_F(UploadActionsTest, AFailedUploadShowsWhyAndKeepsTheLocalFiles) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {sftp(ssh, ssh->other_known_hosts()), ": sending schedule.ics: the server's host key has changed: it is now " +
+        {sftp(ssh, ssh->other_known_hosts()), ": the server's host key has changed: it is now " +
                                                   ssh->host_key_fingerprint() + ", which " + ssh->other_known_hosts() +
                                                   " does not hold"},
-        {ftps(ftp, "wrong password"), ": sending schedule.ics: the server refused the login"},
+        {ftps(ftp, "wrong password"), ": the server refused the login of radio (user name or password)"},
         {ftps(ftp, kPassword), ""},  // then the password is right again
     };
     for (const Case& c : cases) {
@@ -283,7 +283,7 @@ TEST_F(UploadActionsTest, TestUploadSettingsSaysWhetherTheyWork) {
     ASSERT_TRUE(wait_for_the_end());
     ASSERT_EQ(dialogs_.calls.size(), 1u);
     EXPECT_EQ(dialogs_.calls[0].kind, "error");
-    const std::string start = "Upload error: " + ftp->url() + ": writing a test file: the server refused the login";
+    const std::string start = "Upload error: " + ftp->url() + ": the server refused the login of radio";
     EXPECT_EQ(dialogs_.calls[0].text.substr(0, start.size()), start) << dialogs_.calls[0].text;
 }
 
