@@ -65,6 +65,7 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
     station_.build();
     uploads_.build();
     publish_.set_uploads(&uploads_);
+    publish_.set_station(&station_);
     list_.watch_filters();
     const tk::Widget& instruction = make(child(content_, "instruction"), "ttk::label", {{"-text", kInstruction}});
     instruction.pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", pad(0, 6)}});

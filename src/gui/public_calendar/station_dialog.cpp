@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "public/website_generator.h"
 #include "util/errors.h"
 #include "util/text.h"
 #include "util/time_zones.h"
@@ -70,7 +71,8 @@ bool StationDialog::is_open() const {
     return life_.interp.call({"winfo", "exists", window_.path()}).to_bool();
 }
 
-void StationDialog::open() {
+void StationDialog::open(std::function<void()> after_save) {
+    after_save_ = std::move(after_save);
     if (!is_open()) {
         const Settings& settings = settings_.settings();
         name_var_.set(settings.station_name_or_default());
@@ -122,6 +124,7 @@ void StationDialog::_build_window() {
 }
 
 void StationDialog::close() {
+    after_save_ = nullptr;
     if (is_open()) window_.destroy();
 }
 
@@ -170,13 +173,17 @@ bool StationDialog::save() {
             set_unless_same(settings.station_name, settings.station_name_or_default(), name);
             set_unless_same(settings.station_tagline, settings.station_tagline_or_default(), tagline);
             set_unless_same(settings.time_zone, settings.time_zone.value_or(""), zone);
+            // Saved on the way to a publication: the station is named from now on.
+            if (after_save_ && !names_station(settings)) settings.station_name = name;
         });
     } catch (const SettingsSaveError& error) {
         dialogs_.show_error(STATION_WINDOW_TITLE,
                             "The station could not be saved in settings.json.\n\n" + describe_error(error));
         return false;
     }
+    const std::function<void()> then = std::move(after_save_);
     close();
+    if (then) then();
     return true;
 }
 
