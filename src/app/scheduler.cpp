@@ -8,6 +8,7 @@
 
 #include "source/config.h"
 #include "gui/gui.h"
+#include "schedule/analyzer.h"
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
 #include "source/file_watch.h"
@@ -192,6 +193,8 @@ int start(const WindowOptions& options, const ProgramOptions& program) {
         if (program.report_only) {
             const bool conflicts = std::any_of(runtimes.begin(), runtimes.end(),
                                                [](const RunTimePtr& runtime) { return runtime->conflict; });
+            print_conflicts(runtimes, std::cout);
+            std::cout.flush();
             return conflicts ? CONFLICTS_STATUS : 0;
         }
 
