@@ -100,11 +100,12 @@ std::optional<std::size_t> TkDialogs::_message_window(const std::string& window,
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const std::string path = bar + (buttons.size() == 1 ? std::string(".ok") : ".button" + std::to_string(i));
-        const std::string command = interp_->create_command_for(path, [this, &pressed, i, window](const std::vector<Obj>&) {
+        const auto press = [this, &pressed, i, window](const std::vector<Obj>&) {
             pressed = i;
             interp_->call({"destroy", window});
             return Obj();
-        });
+        };
+        const std::string command = interp_->create_command_for(path, press);
         interp_->call({"ttk::button", path, "-text", buttons[i], "-command", command, "-default",
                        i == 0 ? "active" : "normal"});
         paths.push_back(path);
@@ -119,7 +120,8 @@ std::optional<std::size_t> TkDialogs::_message_window(const std::string& window,
     });
     interp_->call({"ttk::button", copy, "-text", "Copy", "-command", copy_command});
     interp_->call({"pack", copy, "-side", "left"});
-    for (const char* key : {"<Return>", "<KP_Enter>"}) interp_->call({"bind", window, key, Obj::list({paths[0], "invoke"})});
+    for (const char* key : {"<Return>", "<KP_Enter>"})
+        interp_->call({"bind", window, key, Obj::list({paths[0], "invoke"})});
     interp_->call({"bind", window, "<Escape>", close});
     for (const char* key : {"<Control-c>", "<Control-C>", "<<Copy>>"})
         interp_->call({"bind", window, key, Obj::list({copy, "invoke"})});
@@ -154,7 +156,8 @@ void TkDialogs::_message_text(const std::string& text, const std::string& scroll
                                                        kMaxMessageLines);
     const auto fit = [this, text, scroll, most](std::int64_t lines) {
         const std::int64_t shown = std::clamp<std::int64_t>(lines, 1, most);
-        if (interp_->call({text, "cget", "-height"}).to_int() != shown) interp_->call({text, "configure", "-height", shown});
+        if (interp_->call({text, "cget", "-height"}).to_int() != shown)
+            interp_->call({text, "configure", "-height", shown});
         const bool scrolls = lines > most;
         const bool gridded = !interp_->call({"grid", "info", scroll}).text().empty();
         if (scrolls && !gridded)
