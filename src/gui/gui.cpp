@@ -443,10 +443,13 @@ void MainWindow::_place_note() {
     if (font.text().empty()) font = tk::Obj("TkDefaultFont");
     const std::int64_t counts = interp_.call({"font", "measure", font, status_.cget("-text")}).to_int();
     const std::int64_t width = interp_.call({"winfo", "width", status_.path()}).to_int();
+    // Measured unwrapped: below, a note wider than the bar wraps to its width.
+    if (reload_label_.cget("-wraplength").text() != "0") reload_label_.configure({{"-wraplength", 0}});
     const std::int64_t note_width = interp_.call({"winfo", "reqwidth", reload_label_.path()}).to_int();
     const bool below = !note.empty() && counts + note_width + 32 > width;
+    if (below && note_width > width - 8 && width > 16) reload_label_.configure({{"-wraplength", width - 16}});
     const std::int64_t under = below ? interp_.call({"winfo", "reqheight", reload_label_.path()}).to_int() : 0;
-    status_.configure({{"-padding", tk::Obj::list({4, 4, 4, 4 + under})}});
+    status_.configure({{"-padding", below ? tk::Obj::list({4, 4, 4, 4 + under}) : tk::Obj(4)}});
     if (below)
         interp_.call({"place", reload_label_.path(), "-relx", 1, "-rely", 1, "-anchor", "se", "-x", -4, "-y", -4});
     else

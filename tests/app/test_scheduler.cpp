@@ -290,7 +290,15 @@ TEST_F(FirstStart, AReportAsksForNothingAndOpensNoWindow) {
         dir_.write("settings.json", "{\"admin_sdl\": \"station/Admin.sdl\"}");
         const CapturedStreams streams;
         EXPECT_EQ(start_program({.report_only = true}), status);
-        EXPECT_TRUE(streams.out().ends_with("Schedule analysis completed.\n")) << streams.out();
+        // The conflicting seconds after the counts: weekdays at 06:00.
+        std::string listed;
+        if (status == CONFLICTS_STATUS) {
+            listed = "Conflicting seconds: 5\n";
+            for (int day = 6; day <= 10; ++day)
+                listed += "2025-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day) +
+                          " 06:00:00  Morning Show (no group, id: 1); Jingle (no group, id: 2)\n";
+        }
+        EXPECT_TRUE(streams.out().ends_with("Schedule analysis completed.\n" + listed)) << streams.out();
         EXPECT_EQ(streams.err(), "");
     }
     EXPECT_TRUE(dialogs_.calls.empty());

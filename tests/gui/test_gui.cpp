@@ -1172,6 +1172,8 @@ TEST_F(ReloadTest, TheNoteNeverCoversTheWeek) {
     for (const std::int64_t width : {std::int64_t{1800}, narrowest}) {
         SCOPED_TRACE(width);
         interp().call({"wm", "geometry", ".", std::to_string(width) + "x700"});
+        // In the narrow window a long note: the reason the file could not be read.
+        if (width != 1800) dir_.write("Admin.sdl", std::string("\xFF\xFE\0\0[\0\0\0", 8));
         window_->refresh_gui();
         ASSERT_TRUE(wait_until(interp(), "the window's new width",
                                [&] { return interp().call({"winfo", "width", "."}).to_int() == width; }));
