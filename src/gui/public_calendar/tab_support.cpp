@@ -143,9 +143,13 @@ void place_rows(tk::Interpreter& interp, const tk::Widget& toolbar, const std::s
     for (std::size_t r = 1; r < rows.size(); ++r)
         interp.call(
             {"pack", wanted[r], "-side", "bottom", "-anchor", "e", "-pady", pad(2, 0), "-before", wanted[r - 1]});
-    for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         for (const std::string& button : rows[r])
             interp.call({"pack", button, "-in", wanted[r], "-side", "left", "-padx", 2});
+        // Below its buttons in the stacking order, the row never covers
+        // them; the buttons keep theirs, and with it the order Tab visits them in.
+        if (r > 0 && !rows[r].empty()) interp.call({"lower", wanted[r], rows[r].front()});
+    }
     for (const std::string& frame : frames)
         if (std::find(wanted.begin(), wanted.end(), frame) == wanted.end() && frame != group)
             interp.call({"pack", "forget", frame});
