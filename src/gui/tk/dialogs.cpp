@@ -110,7 +110,7 @@ std::optional<std::size_t> TkDialogs::_message_window(const std::string& window,
                        i == 0 ? "active" : "normal"});
         paths.push_back(path);
     }
-    // Right to left, so that the first (the default) stands at the right.
+    // Packed from the right, last first: they stand left to right as given.
     for (auto path = paths.rbegin(); path != paths.rend(); ++path)
         interp_->call({"pack", *path, "-side", "right", "-padx", Obj::list({6, 0})});
     const std::string copy = bar + ".copy";

@@ -65,8 +65,8 @@ public:
     void show_error(const std::string& title, const std::string& message) override;
     void show_details(const std::string& title, const std::string& message,
                       const std::vector<Swatch>& swatches) override;
-    // The message box's window with the buttons asked for (the first at the
-    // right, the default).
+    // The message box's window with the buttons asked for, left to right
+    // as given (the first the default, which Return presses).
     std::optional<std::string> ask(const std::string& title, const std::string& message,
                                    const std::vector<std::string>& buttons) override;
     std::optional<std::string> choose_color(const std::string& initial, const std::string& title) override;
