@@ -55,10 +55,6 @@ std::string connect_reason(const UploadFailure& failure) {
     return failure.detail;
 }
 
-std::string with_step(const UploadFailure& failure, const std::string& reason) {
-    return failure.step.empty() ? reason : failure.step + ": " + reason;
-}
-
 // Why a login was refused, as far as the key file tells.
 std::string login_reason(const UploadFailure& failure) {
     const std::string user = failure.target.user;
@@ -106,6 +102,31 @@ KeyFileState key_file_state(const std::string& path) {
     return KeyFileState::plain;
 }
 
+bool upload_failure_names_step(const UploadFailure& failure) {
+    if (!failure.host_key_refusal.empty()) return false;
+    switch (failure.code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_LOGIN_DENIED:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+        case CURLE_SSH:  // the SSH connection itself (the key exchange)
+            return false;
+        case CURLE_REMOTE_ACCESS_DENIED: return failure.target.protocol == UploadTarget::Protocol::sftp;
+        case CURLE_OPERATION_TIMEDOUT:
+            return !(failure.detail.starts_with("Connection timed out") ||
+                     failure.detail.starts_with("Connection time-out"));
+        default: return true;
+    }
+}
+
+std::optional<std::string> missing_folder_reason(const UploadTarget& target, unsigned long sftp_status) {
+    // SSH_FX_NO_SUCH_FILE and SSH_FX_NO_SUCH_PATH.
+    if (sftp_status == 2 || sftp_status == 10) return "the server has no folder " + target.folder;
+    return std::nullopt;
+}
+
 std::string password_store_hint() {
     return std::string("without a password store, the environment variable ") + UPLOAD_PASSWORD_VARIABLE +
            " can hold the password instead";
@@ -136,7 +157,7 @@ std::string upload_failure_reason(const UploadFailure& failure) {
         case CURLE_OPERATION_TIMEDOUT:
             if (detail.starts_with("Connection timed out") || detail.starts_with("Connection time-out"))
                 return "could not connect to " + place + " (no answer)";
-            return with_step(failure, "the server stopped answering: " + detail);
+            return "the server stopped answering: " + detail;
         case CURLE_REMOTE_FILE_NOT_FOUND:
             // SFTP: the folder of the file written is not there.
             return "the server has no folder " + target.folder;
@@ -144,14 +165,14 @@ std::string upload_failure_reason(const UploadFailure& failure) {
             // FTP: the server would not change to the folder.
             if (!sftp) return "the server has no folder " + target.folder + ", or does not let " + target.user +
                               " into it";
-            return with_step(failure, "the server refused to write in the folder: " + detail);
+            return "the server refused to write in the folder: " + detail;
         case CURLE_UPLOAD_FAILED:
-        case CURLE_QUOTE_ERROR: return with_step(failure, "the server refused to write in the folder: " + detail);
+        case CURLE_QUOTE_ERROR: return "the server refused to write in the folder: " + detail;
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
         case CURLE_GOT_NOTHING:
-        case CURLE_PARTIAL_FILE: return with_step(failure, "the connection was lost: " + detail);
-        default: return with_step(failure, detail);
+        case CURLE_PARTIAL_FILE: return "the connection was lost: " + detail;
+        default: return detail;
     }
 }
 

@@ -1,7 +1,7 @@
 // What an operator is told when an upload fails: from what libcurl (and the
-// SSH library under it) reported, what the server answered and what the
-// settings name, one reason the operator can act on.  The step that failed
-// ("renaming index.html into place") is part of the reason only where it
+// SSH library) reported, what the server answered and what the settings
+// name, one reason the operator can act on.  The step that failed
+// ("renaming index.html into place") goes before the reason only where it
 // tells something: a refused write or rename, a connection lost mid-way; a
 // connection, a login, a key or a missing folder fails the same at any step.
 #pragma once
@@ -37,12 +37,20 @@ struct UploadFailure {
     std::string known_hosts;
     std::string listed_host_key_type;
     bool password_given = false;
-    // The step, as "sending schedule.ics" or "renaming index.html into place".
-    std::string step;
 };
 
-// The reason that follows "{url}: " in the operator's message.
+// The reason that follows "{url}: " (and the step, where it tells
+// something) in the operator's message.
 std::string upload_failure_reason(const UploadFailure& failure);
+// Whether the step that failed ("sending schedule.ics", "renaming index.html
+// into place") belongs in the message: not for a failure that any step would
+// have met (no connection, a refused login, key or host key, a certificate,
+// a missing folder).
+bool upload_failure_names_step(const UploadFailure& failure);
+
+// An SFTP file that could not be created with the status `sftp_status`:
+// "the server has no folder {folder}" when the folder is not there.
+std::optional<std::string> missing_folder_reason(const UploadTarget& target, unsigned long sftp_status);
 
 // The hint added where no password could be found or stored because the
 // system has no password store: TALLOMAR_UPLOAD_PASSWORD can hold it.

@@ -14,8 +14,13 @@ inline constexpr const char* DEFAULT_THEME_ID = "radio_zelmora";
 // The station's texts while the settings name none.
 inline constexpr const char* DEFAULT_STATION_NAME = "Radio Zelmora";
 inline constexpr const char* DEFAULT_STATION_TAGLINE = "Your Station Around the Clock";
+// The most characters of the station's name and of its tagline that are
+// published (as of a program's public name); the rest is cut.
+inline constexpr std::size_t MAX_STATION_TEXT_CHARACTERS = 200;
 // The languages of the public page's fixed texts, the default first.
 inline constexpr const char* PAGE_LANGUAGES[] = {"en", "bg"};
+// The clocks the public page can read its times in, the default first.
+inline constexpr const char* TIME_FORMATS[] = {"24h", "12h"};
 
 // The settings the programs use, and every other key of the file kept as it
 // was: a save writes the file's keys in their order with the known ones set
@@ -55,6 +60,13 @@ struct Settings {
     // The language of the page's fixed texts: one of PAGE_LANGUAGES; absent
     // for "en".  Never added by a load or a save.
     std::optional<std::string> page_language;
+    // The clock of the page's times: one of TIME_FORMATS; absent for "24h".
+    // Never added by a load or a save.
+    std::optional<std::string> time_format;
+    // The page's heading in place of its language's "Weekly Music Program"
+    // (a news or talk station); absent or "" for that.  Never added by a load
+    // or a save.
+    std::optional<std::string> page_heading;
 
     // The whole object as read, known keys included.
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
@@ -62,15 +74,17 @@ struct Settings {
     // The settings of a JSON object whose known keys are strings (absent ones
     // take their defaults), whose admin_sdl_encoding, when not empty, names a
     // code page that can be read, whose time_zone, when not empty, is a
-    // zone ICU knows and whose page_language is one of PAGE_LANGUAGES; throws ConfigurationError otherwise.
+    // zone ICU knows, whose page_language is one of PAGE_LANGUAGES and whose
+    // time_format is one of TIME_FORMATS; throws ConfigurationError otherwise.
     static Settings from_json(nlohmann::ordered_json document);
     // The object a save writes.
     nlohmann::ordered_json to_json() const;
     bool operator==(const Settings& other) const { return to_json() == other.to_json(); }
 
-    // The station's name and tagline: the settings' or the defaults.
-    std::string station_name_or_default() const { return station_name.value_or(DEFAULT_STATION_NAME); }
-    std::string station_tagline_or_default() const { return station_tagline.value_or(DEFAULT_STATION_TAGLINE); }
+    // The station's name and tagline: the settings' or the defaults, cut
+    // after MAX_STATION_TEXT_CHARACTERS (station_text_warning says so).
+    std::string station_name_or_default() const;
+    std::string station_tagline_or_default() const;
     // The station's time zone: time_zone when set, else the computer's zone
     // `host`, else FALLBACK_TIME_ZONE.
     std::string station_time_zone(const std::optional<std::string>& host) const;
@@ -79,6 +93,11 @@ struct Settings {
     // Whether upload_url names a place to upload to.
     bool sets_upload() const { return upload_url && !upload_url->empty(); }
     std::string page_language_or_default() const { return page_language.value_or(PAGE_LANGUAGES[0]); }
+    std::string time_format_or_default() const { return time_format.value_or(TIME_FORMATS[0]); }
+    // Whether page_heading names a heading of its own, and that heading ("" for
+    // none), cut as the station's texts are.
+    bool sets_page_heading() const { return page_heading && !page_heading->empty(); }
+    std::string page_heading_or_none() const;
 };
 
 // Resolved against the working directory.
@@ -88,6 +107,11 @@ inline constexpr const char* SETTINGS_FILE = "settings.json";
 // ConfigurationError naming the file for text that is not JSON, and FileError
 // when the file cannot be read.  The object is not checked further.
 std::optional<nlohmann::ordered_json> read_settings_document(const std::string& path = SETTINGS_FILE);
+
+// The one warning line for a station name, tagline or page heading longer than
+// MAX_STATION_TEXT_CHARACTERS, naming the settings file `path`; nothing when
+// none is.
+std::optional<std::string> station_text_warning(const Settings& settings, const std::string& path = SETTINGS_FILE);
 
 // Loads the settings.  Without a file: admin_sdl "", theme "radio_zelmora",
 // export_directory "" (nothing is written).  Otherwise the file's object, with
