@@ -134,8 +134,9 @@ public:
             if (wrote < 0) outcome = failure("the server refused to write in the folder");
             else sent += static_cast<std::size_t>(wrote);
         }
-        if (broken_) return outcome;
-        if (libssh2_sftp_close(handle) != 0 && outcome == RemoteOutcome::done)
+        // Closed also on a broken connection, where the close fails at once:
+        // the handle is the SSH library's to free.
+        if (libssh2_sftp_close(handle) != 0 && outcome == RemoteOutcome::done && !broken_)
             outcome = failure("the server refused to write in the folder");
         return outcome;
     }
