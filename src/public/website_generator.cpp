@@ -41,15 +41,6 @@ std::string file_in(const std::string& folder, const std::string& name) {
     return path_text((to_path(folder) / to_path(name)).make_preferred());
 }
 
-// Where the page points RadioDNS readers: the service file below site_url
-// when set, else relative to the page.
-std::string radioepg_href(const Settings& settings) {
-    if (!settings.site_url || settings.site_url->empty()) return SPI_SERVICE_FILE;
-    const std::string& site = *settings.site_url;
-    return site + (site.ends_with('/') ? "" : "/") + SPI_SERVICE_FILE;
-}
-
-// The RadioDNS files of the week's blocks, when the settings set RadioDNS.
 // `relative` ("images/x.png") in the folder, in the platform's notation.
 std::string relative_file(const std::string& folder, const std::string& relative) {
     return path_text((to_path(folder) / to_path(relative)).make_preferred());
@@ -83,6 +74,7 @@ std::vector<SpiLogo> spi_logos(const Settings& settings, const PublishedCards& c
     return logos;
 }
 
+// The RadioDNS files of the week's blocks, when the settings set RadioDNS.
 // Each programme links its program's page (the card's url) where it has one;
 // the service shows the station's logo (spi_logos).
 std::vector<FileContent> radiodns_files(const Settings& settings, const StationTexts& station,
@@ -315,6 +307,8 @@ WrittenPublication PublicCalendarWebsiteGenerator::publish(bool open_browser,
     return written;
 }
 
+bool names_station(const Settings& settings) { return settings.station_name && !settings.station_name->empty(); }
+
 Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sources) const {
     // The page and both feeds show the same blocks.
     const DateTime monday = sources.week_start.date();
@@ -327,6 +321,7 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     const StationTexts station = station_texts(sources.settings, sources.host_time_zone);
 
     Publication publication;
+    publication.program_count = entries.size();
     publication.folder = export_folder(sources.settings, sources.output_directory);
     publication.page_file = file_in(publication.folder, WEBSITE_FILE);
     const std::string calendar_file = file_in(publication.folder, CALENDAR_FEED_FILE);
@@ -355,6 +350,8 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     for (FileContent& file : radiodns_files(sources.settings, station, blocks, monday, publication.folder,
                                             surroundings_.utc_clock(), cards, sources.pictures))
         publication.files.push_back(std::move(file));
+    // The page points RadioDNS readers at the service file: below site_url
+    // when set, else relative to the page.
     const std::string href = sources.settings.sets_radiodns() ? cards.address(SPI_SERVICE_FILE) : "";
     publication.files.push_back({publication.page_file,
                                  platform_line_ends(build_page(station, entries, week_label,

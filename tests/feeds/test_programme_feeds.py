@@ -55,7 +55,9 @@ class PublishedWithCards:
         (work / "public_calendar.json").write_text(json.dumps({"version": 1, "programs": programs},
                                                               ensure_ascii=False), encoding="utf-8")
         (work / "settings.json").write_text(json.dumps({
-            "admin_sdl": "Admin.sdl", "export_directory": "site", "site_url": "https://radio.example/guide/",
+            "admin_sdl": "Admin.sdl", "export_directory": "site", "station_name": "Radio Zelmora",
+            "station_tagline": "Your Station Around the Clock", "time_zone": "Europe/Sofia",
+            "site_url": "https://radio.example/guide/",
             "stream_url": "https://stream.radio.example/live.mp3"}))
         run_generator(work, "2027-03-24 12:00:00")
         cls.folder = work / "site"

@@ -106,6 +106,43 @@ TEST_F(PublicTabTest, Layout) {
     EXPECT_EQ(cget(tab_->preview_frame().path(), "-background"), "#111827");
 }
 
+// In the room a 1024x600 screen leaves the tab, every toolbar button shows
+// whole (they wrap to more rows), and the Live Preview keeps 200 pixels of
+// height beside the editor; a tall tab (one with room for the program's
+// card fields and 200 pixels below them) has it below the editor again.
+TEST_F(PublicTabTest, ASmallWindowShowsEveryButtonWholeAndAPreviewOfTwoHundredPixels) {
+    open_station();
+    const auto number = [&](const std::string& path, const char* what) {
+        return interp_.call({"winfo", what, path}).to_int();
+    };
+    const std::vector<const char*> buttons = {"select_visible", "clear_visible", "station",   "save",
+                                              "choose_folder",  "open_folder",   "generate",  "test_upload",
+                                              "upload_password"};
+    for (const char* geometry : {"1010x412", "800x412", "1200x900"}) {
+        SCOPED_TRACE(geometry);
+        interp_.call({"wm", "geometry", ".", geometry});
+        const std::string size = geometry;
+        const std::int64_t width = std::stoi(size.substr(0, size.find('x')));
+        ASSERT_TRUE(settle([&] { return number(".", "width") == width; }));
+        for (int i = 0; i < 3; ++i) interp_.update();  // the rows and panes as the new size lays them out
+        const std::string bar = ".tab.content.toolbar";
+        for (const char* name : buttons) {
+            const std::string button = toolbar(name);
+            EXPECT_TRUE(interp_.call({"winfo", "viewable", button}).to_bool()) << name;
+            EXPECT_GE(number(button, "width"), number(button, "reqwidth")) << name;
+            EXPECT_GE(number(button, "rootx"), number(bar, "rootx")) << name;
+            EXPECT_LE(number(button, "rootx") + number(button, "width"), number(bar, "rootx") + number(bar, "width"))
+                << name;
+        }
+        const std::string preview = ".tab.content.panes.right.preview";
+        EXPECT_TRUE(interp_.call({"winfo", "viewable", preview}).to_bool());
+        EXPECT_GE(number(preview, "height"), 200);
+        EXPECT_GE(number(preview, "width"), 200);
+        EXPECT_EQ(tab_->preview_beside_editor(), size.ends_with("x412"));
+        EXPECT_EQ(interp_.call({"winfo", "ismapped", ".tab.content.instruction"}).to_bool(), size == "1200x900");
+    }
+}
+
 TEST_F(PublicTabTest, RowsInCandidateOrderWithGroupsAndFirstSuggestedRowInTheEditor) {
     dir_.write("public_calendar.json", selection_file(R"(
         {"event_id": "e", "public_name": "Evening Live", "description": "Talk and music", "color": "#224466"})"));
