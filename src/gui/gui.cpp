@@ -90,10 +90,10 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       warnings_(options.warnings),
       error_stream_(options.error_stream),
       watch_(options.scheduler_file_as_read
-                 ? FileWatch(settings.settings().admin_sdl, *options.scheduler_file_as_read)
-                 : FileWatch(settings.settings().admin_sdl)),
+                 ? FileWatch(settings.settings().scheduler_file(), *options.scheduler_file_as_read)
+                 : FileWatch(settings.settings().scheduler_file())),
       watch_interval_(options.watch_interval),
-      read_signature_(options.scheduler_file_as_read.value_or(file_signature(settings.settings().admin_sdl))) {
+      read_signature_(options.scheduler_file_as_read.value_or(file_signature(settings.settings().scheduler_file()))) {
     _set_commands();
     // The status bar comes before the notebook in the packing order, so a
     // small window takes its missing space from the notebook, never from the
@@ -195,7 +195,7 @@ void MainWindow::_settings_changed(const Settings& before, const Settings& after
 }
 
 void MainWindow::_switch_scheduler_file() {
-    const std::string path = settings().admin_sdl;
+    const std::string path = settings().scheduler_file();
     watch_.reset(path);
     read_signature_ = file_signature(path);
     if (_read_scheduler_file()) public_calendar_.show_scheduler_changed();
@@ -213,7 +213,7 @@ void MainWindow::_look_at_scheduler_file() {
 }
 
 void MainWindow::reload_scheduler_file() {
-    const FileSignature signature = file_signature(settings().admin_sdl);
+    const FileSignature signature = file_signature(settings().scheduler_file());
     if (!_read_scheduler_file()) return;
     read_signature_ = signature;
     public_calendar_.show_scheduler_changed();
@@ -223,7 +223,7 @@ bool MainWindow::_read_scheduler_file() {
     EventList previous = controller_.events;
     try {
         controller_.replace_events(Database(settings(), *warnings_).load_events());
-        controller_.engine.source_path = settings().admin_sdl;
+        controller_.engine.source_path = settings().scheduler_file();
         runtimes_ = controller_.refresh();
     } catch (const std::exception& error) {
         // The week on show and the controller stay with the events read before.
@@ -238,7 +238,7 @@ bool MainWindow::_read_scheduler_file() {
 
 void MainWindow::choose_scheduler_file() {
     const std::optional<std::string> chosen =
-        tallomar::choose_scheduler_file(*dialogs_, scheduler_file_folder(settings().admin_sdl));
+        tallomar::choose_scheduler_file(*dialogs_, scheduler_file_folder(settings().scheduler_file()));
     if (!chosen) return;
     // Another file is switched to as the settings change (_settings_changed).
     const bool same = *chosen == settings().admin_sdl;
@@ -418,12 +418,12 @@ void MainWindow::_refresh_status() {
 // the file cannot be read, the week is computed again from the events read
 // before (and the status bar says why).
 void MainWindow::refresh_gui() {
-    const FileSignature signature = file_signature(settings().admin_sdl);
+    const FileSignature signature = file_signature(settings().scheduler_file());
     if (_read_scheduler_file()) {
         // The public calendar's rows are built once: it says when they may be behind.
         if (signature != read_signature_) public_calendar_.show_scheduler_changed();
         read_signature_ = signature;
-        watch_.reset(settings().admin_sdl);
+        watch_.reset(settings().scheduler_file());
         return;
     }
     runtimes_ = controller_.refresh();

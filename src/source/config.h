@@ -21,7 +21,8 @@ inline constexpr const char* PAGE_LANGUAGES[] = {"en", "bg"};
 // was: a save writes the file's keys in their order with the known ones set
 // from the fields, then the known keys the file did not have.
 struct Settings {
-    // The scheduler file's path; "" until chosen.
+    // The scheduler file's path as written ("~/Radio/Admin.sdl" is below the
+    // home folder; scheduler_file() gives the path to read); "" until chosen.
     std::string admin_sdl;
     std::string theme = DEFAULT_THEME_ID;
     // The folder the page is published into; "" for the default export folder.
@@ -79,6 +80,9 @@ struct Settings {
     // Whether upload_url names a place to upload to.
     bool sets_upload() const { return upload_url && !upload_url->empty(); }
     std::string page_language_or_default() const { return page_language.value_or(PAGE_LANGUAGES[0]); }
+    // The scheduler file to read: admin_sdl with a leading "~" (alone or
+    // before a separator) standing for the home folder.
+    std::string scheduler_file() const;
 };
 
 // Resolved against the working directory.
@@ -97,8 +101,10 @@ std::optional<nlohmann::ordered_json> read_settings_document(const std::string& 
 // cannot be read.
 Settings load_settings(const std::string& path = SETTINGS_FILE);
 
-// The text of a settings file holding `document`: 4-space indent, ASCII only,
-// no line break after the last brace, platform line ends.
+// The text of a settings file holding `document`: UTF-8, 4-space indent, the
+// keys in their order, letters as they are and control characters (C0, DEL,
+// C1, U+2028, U+2029) as \u escapes, no line break after the last brace,
+// platform line ends.  A file written with \u escapes for letters reads the same.
 std::string settings_file_text(const nlohmann::ordered_json& document);
 
 // Writes the whole object as settings_file_text lays it out; the file is

@@ -7,6 +7,7 @@
 
 #include "gui/theme_manager.h"
 #include "gui/tk/text_fit.h"
+#include "public/page_texts.h"
 #include "public/public_colors.h"
 #include "schedule/schedule_engine.h"
 #include "util/date_time.h"
@@ -109,7 +110,21 @@ void LivePreview::build() {
 std::string LivePreview::_station_line() const {
     const StationTexts station = station_();
     const std::string tagline = station.tagline.empty() ? "" : " \u2013 " + station.tagline;
-    return station.name + tagline + " \u00b7 All times shown in " + station.timezone_name;
+    const PageTexts& texts = _texts();
+    std::string times_shown = "All times shown in {zone}";
+    for (const auto& [key, text] : texts.script)
+        if (key == "times_shown") times_shown = text;
+    if (const std::size_t zone = times_shown.find("{zone}"); zone != std::string::npos)
+        times_shown.replace(zone, 6, station.timezone_name);
+    return station.name + tagline + " \u00b7 " + times_shown;
+}
+
+const PageTexts& LivePreview::_texts() const {
+    try {
+        return page_texts(language_);
+    } catch (const ConfigurationError&) {
+        return page_texts(PAGE_LANGUAGES[0]);
+    }
 }
 
 PublicCalendarConfig LivePreview::_build_temporary_config() const {
@@ -153,6 +168,7 @@ void LivePreview::_refresh_preview() {
             continue;
         }
         const std::string heading = _preview_label("day" + std::to_string(day));
+        interp_.call({heading, "configure", "-text", _texts().day_names[static_cast<std::size_t>(day)]});
         const std::int64_t heading_height = _slot_height(heading, PreviewSlot::Heading);
         bool heading_placed = false;
         for (const PublicProgramBlock* block : day_blocks) {

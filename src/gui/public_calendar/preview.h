@@ -14,6 +14,7 @@
 #include "gui/public_calendar/tab_support.h"
 #include "gui/tk/widget.h"
 #include "public/public_calendar_config.h"
+#include "public/page_texts.h"
 #include "public/public_calendar_engine.h"
 #include "public/website_generator.h"
 #include "public/website_page.h"
@@ -62,6 +63,9 @@ public:
     LivePreview& operator=(const LivePreview&) = delete;
 
     void build();
+    // The language of the page's fixed texts (page_language): the day
+    // headings and the station line follow it from the next refresh.
+    void set_language(std::string language) { language_ = std::move(language); }
     void _refresh_preview();
     // The selection the ticked rows make, under the selection file's name.
     PublicCalendarConfig _build_temporary_config() const;
@@ -69,7 +73,8 @@ public:
     void _fill_preview_card(PreviewCard& card, const PublicProgramBlock& block);
 
     // The line above the cards: "{name} – {tagline} · All times shown in
-    // {time zone}", the tagline and its dash left out when empty.
+    // {time zone}" in the page's language, the tagline and its dash left out
+    // when empty.
     std::string _station_line() const;
 
     const tk::Widget& canvas() const { return canvas_; }
@@ -77,6 +82,9 @@ public:
     const tk::Widget& frame() const { return frame_; }
 
 private:
+    // The page's texts in its language; English when this build lacks the
+    // language's names.
+    const PageTexts& _texts() const;
     std::string _preview_label(const std::string& name);
     // The height a packed widget of the preview takes, margins included.
     std::int64_t _slot_height(const std::string& path, PreviewSlot::Kind kind) const;
@@ -91,6 +99,7 @@ private:
     const RunTimeList monday_after_;
     const std::string selection_file_;
     const std::function<StationTexts()> station_;
+    std::string language_ = "en";
     // Cards made so far, for their names.
     int preview_items_ = 0;
     // The cards on show by block, and the preview's widgets in packing order.

@@ -51,10 +51,12 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
       uploads_(life_, toolbar_, settings_, dialogs_, std::move(surroundings.uploads),
                std::move(surroundings.show_status)) {
     config_.load(*warnings_);
+    preview_.set_language(settings_.settings().page_language_or_default());
     settings_heard_ = settings_.subscribe([this](const Settings& before, const Settings& after) {
         if (life_.destroyed) return;
+        preview_.set_language(after.page_language_or_default());
         if (before.station_name != after.station_name || before.station_tagline != after.station_tagline ||
-            before.time_zone != after.time_zone)
+            before.time_zone != after.time_zone || before.page_language != after.page_language)
             preview_._refresh_preview();
     });
 

@@ -1,6 +1,7 @@
 #include "gui/public_calendar/station_dialog.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "util/errors.h"
@@ -13,6 +14,21 @@ namespace {
 using namespace public_tab;
 
 constexpr const char* kProblemColor = "#C62828";
+// The page languages as the list shows them, in PAGE_LANGUAGES' order.
+constexpr const char* kLanguageNames[] = {"English (en)", "Bulgarian (bg)"};
+static_assert(std::size(kLanguageNames) == std::size(PAGE_LANGUAGES));
+
+std::string language_name(const std::string& code) {
+    for (std::size_t i = 0; i < std::size(PAGE_LANGUAGES); ++i)
+        if (code == PAGE_LANGUAGES[i]) return kLanguageNames[i];
+    return kLanguageNames[0];
+}
+
+std::string language_code(const std::string& name) {
+    for (std::size_t i = 0; i < std::size(PAGE_LANGUAGES); ++i)
+        if (name == kLanguageNames[i]) return PAGE_LANGUAGES[i];
+    return PAGE_LANGUAGES[0];
+}
 
 // The window's path: a child of the top-level window that holds `widget`.
 std::string window_path(const tk::Widget& widget) {
@@ -39,7 +55,9 @@ StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, SettingsS
       name_var_(life.interp),
       tagline_var_(life.interp),
       zone_var_(life.interp),
+      language_var_(life.interp),
       window_(life.interp, ""),
+      language_combo_(life.interp, ""),
       zone_combo_(life.interp, ""),
       problem_label_(life.interp, "") {}
 
@@ -56,6 +74,7 @@ StationDialog::~StationDialog() {
 void StationDialog::build() {
     window_ = tk::Widget(life_.interp, window_path(toolbar_));
     zone_combo_ = child(child(window_, "body"), "zone");
+    language_combo_ = child(child(window_, "body"), "language");
     problem_label_ = child(child(window_, "body"), "problem");
     // First in the toolbar's group of saving and publishing (PublishBar),
     // also for Tab, which follows the stacking order.
@@ -76,6 +95,7 @@ void StationDialog::open() {
         name_var_.set(settings.station_name_or_default());
         tagline_var_.set(settings.station_tagline_or_default());
         zone_var_.set(settings.time_zone.value_or(""));
+        language_var_.set(language_name(settings.page_language_or_default()));
         _build_window();
     }
     tk::Interpreter& interp = life_.interp;
@@ -115,6 +135,11 @@ void StationDialog::_build_window() {
     grid(make(child(body, "zone_hint"), "ttk::label",
               {{"-text", "Leave the time zone empty for this computer's own (" + host + ")."}}),
          {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
+    field("language", "Page language:",
+          make(language_combo_, "ttk::combobox",
+               {{"-textvariable", language_var_.name()},
+                {"-values", tk::Obj::list(std::vector<tk::Obj>(std::begin(kLanguageNames), std::end(kLanguageNames)))},
+                {"-state", "readonly"}}));
     make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 420}});
     grid(problem_label_, {{"-row", row++}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
 
@@ -153,6 +178,7 @@ bool StationDialog::save() {
     const std::string name = trim(name_var_.get());
     const std::string tagline = trim(tagline_var_.get());
     std::string zone = trim(zone_var_.get());
+    const std::string language = language_code(language_var_.get());
     if (name.empty()) {
         _show_problem("Enter the station's name.");
         return false;
@@ -170,6 +196,7 @@ bool StationDialog::save() {
             set_unless_same(settings.station_name, settings.station_name_or_default(), name);
             set_unless_same(settings.station_tagline, settings.station_tagline_or_default(), tagline);
             set_unless_same(settings.time_zone, settings.time_zone.value_or(""), zone);
+            set_unless_same(settings.page_language, settings.page_language_or_default(), language);
         });
     } catch (const SettingsSaveError& error) {
         dialogs_.show_error(STATION_WINDOW_TITLE,

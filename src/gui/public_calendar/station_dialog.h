@@ -1,7 +1,7 @@
 // The station as the published page, its feeds and the preview name it: a
 // small window opened from the Public Calendar tab's toolbar ("Station…")
-// with the station's name, tagline and time zone, saved to settings.json with
-// the other settings.
+// with the station's name, tagline, time zone and the language of the page's
+// fixed texts, saved to settings.json with the other settings.
 #pragma once
 
 #include <optional>
@@ -57,6 +57,10 @@ public:
     const tk::StringVar& name_var() const { return name_var_; }
     const tk::StringVar& tagline_var() const { return tagline_var_; }
     const tk::StringVar& zone_var() const { return zone_var_; }
+    // The page's language as the list shows it ("English (en)"); the
+    // language code of each is in PAGE_LANGUAGES, in the same order.
+    const tk::StringVar& language_var() const { return language_var_; }
+    const tk::Widget& language_combo() const { return language_combo_; }
     // What the window says is wrong with the fields ("" when nothing).
     std::string problem() const;
 
@@ -76,7 +80,9 @@ private:
     tk::StringVar name_var_;
     tk::StringVar tagline_var_;
     tk::StringVar zone_var_;
+    tk::StringVar language_var_;
     tk::Widget window_;
+    tk::Widget language_combo_;
     tk::Widget zone_combo_;
     tk::Widget problem_label_;
 };
