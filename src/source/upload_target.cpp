@@ -88,7 +88,7 @@ std::string compose_upload_url(const UploadAddress& address) {
                                                                               : "ftp://";
     const bool bare_ipv6 = address.host.find(':') != std::string::npos && !address.host.starts_with('[');
     const std::string host = bare_ipv6 ? "[" + address.host + "]" : address.host;
-    const std::string port = address.port ? ":" + std::to_string(address.port) : "";
+    const std::string port = address.port.empty() ? "" : ":" + address.port;
     std::string folder = address.folder;
     if (!folder.starts_with('/')) folder.insert(0, "/");
     if (!folder.ends_with('/')) folder += '/';

@@ -38,8 +38,8 @@ struct UploadAddress {
     UploadTarget::Protocol protocol = UploadTarget::Protocol::sftp;
     std::string user;
     std::string host;
-    // 0 for the protocol's own.
-    int port = 0;
+    // As typed; "" for the protocol's own.
+    std::string port;
     // "/var/www/program", "~/www" (below the login's home folder), or ""
     // for the login's own folder.
     std::string folder;
