@@ -110,7 +110,7 @@ EventList _load_events(SettingsStore& settings, WindowOptions& options, bool rep
     for (;;) {
         try {
             options.scheduler_file_as_read = file_signature(settings.settings().scheduler_file());
-            return Database(settings.settings(), *options.warnings).load_events();
+            return Database(settings.settings(), *options.warnings, &options.scheduler_file_code_page).load_events();
         } catch (const NoEventsError& error) {
             if (report_only) throw;
             options.scheduler_file_problem = describe_error(error);

@@ -82,6 +82,8 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
                                                  reload_label_.configure({{"-text", text}});
                                              }}),
       status_(create_statusbar(root_)),
+      code_page_bar_(root_, status_, settings, *dialogs_),
+      code_page_used_(options.scheduler_file_code_page),
       clock_(options.clock),
       menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),
       reload_label_(tk::Widget::create(status_, "ttk::label", "reload",
@@ -100,6 +102,7 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
     // status bar.
     interp_.call({"pack", "configure", status_.path(), "-before", notebook_.path()});
     interp_.call({"place", reload_label_.path(), "-relx", 1, "-rely", 0.5, "-anchor", "e", "-x", -4});
+    code_page_bar_.show(settings.settings().scheduler_file(), code_page_used_);
     placement_.emplace(root_, settings.settings().window_geometry);
     settings_heard_ = settings_.subscribe(
         [this](const Settings& before, const Settings& after) { _settings_changed(before, after); });
@@ -187,7 +190,7 @@ void MainWindow::_remember_geometry() {
 
 void MainWindow::_settings_changed(const Settings& before, const Settings& after) {
     if (!interp_.main_window_exists()) return;
-    if (before.admin_sdl != after.admin_sdl) {
+    if (before.admin_sdl != after.admin_sdl || before.admin_sdl_encoding != after.admin_sdl_encoding) {
         _switch_scheduler_file();
         return;
     }
@@ -222,7 +225,7 @@ void MainWindow::reload_scheduler_file() {
 bool MainWindow::_read_scheduler_file() {
     EventList previous = controller_.events;
     try {
-        controller_.replace_events(Database(settings(), *warnings_).load_events());
+        controller_.replace_events(Database(settings(), *warnings_, &code_page_used_).load_events());
         controller_.engine.source_path = settings().scheduler_file();
         runtimes_ = controller_.refresh();
     } catch (const std::exception& error) {
@@ -232,6 +235,7 @@ bool MainWindow::_read_scheduler_file() {
         return false;
     }
     update_gui();
+    code_page_bar_.show(settings().scheduler_file(), code_page_used_);
     reload_label_.configure({{"-text", "Admin.sdl reloaded at " + clock_().hh_mm_ss()}});
     return true;
 }
