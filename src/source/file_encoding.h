@@ -28,7 +28,7 @@ std::optional<std::string> system_code_page_name();
 
 // Whether a code page can be read here: its tables are in the converters'
 // data, the name is one the converters know but this build lacks the tables
-// of (the Windows programs carry only windows-1251 and windows-1252), or the
+// of (the Windows programs carry only those offered_code_pages lists), or the
 // name is no encoding's at all.
 enum class CodePageState { available, not_available, unknown };
 CodePageState code_page_state(const std::string& name);

@@ -155,12 +155,11 @@ TEST(SchedulerFileText, DecodesAFileOfManyPieces) {
     EXPECT_TRUE(text == expected);
 }
 
-// The chooser's list, each one decoding: where this build carries every
-// converter (Linux), all eighteen; the Windows build's are checked there.
+// The chooser's list, each one decoding, on both systems.
 TEST(CodePages, TheOfferedOnesDecodeTheirOwnLetters) {
     const std::vector<std::string> offered = offered_code_pages();
     ASSERT_FALSE(offered.empty());
-    EXPECT_EQ(offered.front(), code_page_state("windows-1250") == CodePageState::available ? "windows-1250" : "windows-1251");
+    EXPECT_EQ(offered.front(), "windows-1250");
     const struct {
         const char* code_page;
         std::string bytes;
@@ -177,12 +176,10 @@ TEST(CodePages, TheOfferedOnesDecodeTheirOwnLetters) {
         {"IBM866", "\xAD\xAE\xE9", "нощ"},
     };
     for (const auto& c : cases) {
-        if (std::find(offered.begin(), offered.end(), c.code_page) == offered.end()) continue;
+        EXPECT_NE(std::find(offered.begin(), offered.end(), c.code_page), offered.end()) << c.code_page;
         EXPECT_EQ(decode_code_page_text("a.sdl", c.bytes, c.code_page), c.text) << c.code_page;
     }
-#ifndef _WIN32
-    EXPECT_EQ(offered.size(), 18u);
-#endif
+    EXPECT_EQ(offered.size(), 18u);  // the Windows build carries their tables too
     try {
         decode_code_page_text("a.sdl", "x", "windows-1215");
         FAIL() << "no error";

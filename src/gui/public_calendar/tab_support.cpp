@@ -94,6 +94,34 @@ std::int64_t packed_width(tk::Interpreter& interp, const std::string& path) {
     return width;
 }
 
+// A frame among the group's widgets (a group of buttons of its own) stands
+// at the group's end while the whole group fits in `width`, and on a row of
+// its own at the group's bottom, at the right, when it does not.
+void wrap_group_tail(tk::Interpreter& interp, const tk::Widget& group, std::int64_t width) {
+    const std::vector<Obj> slaves = interp.call({"pack", "slaves", group.path()}).elements();
+    std::int64_t needed = 0;
+    std::string tail;
+    std::string first_button;
+    std::string last_button;
+    for (const Obj& slave : slaves) {
+        needed += packed_width(interp, slave.text());
+        if (interp.call({"winfo", "class", slave.text()}).text() == "TFrame") {
+            tail = slave.text();
+        } else {
+            if (first_button.empty()) first_button = slave.text();
+            last_button = slave.text();
+        }
+    }
+    if (tail.empty() || first_button.empty()) return;
+    const bool fits = needed <= width;
+    const std::string side = pack_option(interp, tail, "-side");
+    if (fits && side != "left")
+        interp.call({"pack", "configure", tail, "-side", "left", "-anchor", "center", "-pady", 0, "-after", last_button});
+    else if (!fits && side != "bottom")
+        interp.call({"pack", "configure", tail, "-side", "bottom", "-anchor", "e", "-pady", pad(4, 0), "-before",
+                     first_button});
+}
+
 }  // namespace
 
 void wrap_toolbar(const tk::Widget& toolbar, const tk::Widget& group) {
@@ -106,7 +134,9 @@ void wrap_toolbar(const tk::Widget& toolbar, const tk::Widget& group) {
             needed += packed_width(interp, slave.text());
             if (slave.text() != group.path() && first_other.empty()) first_other = slave.text();
         }
-        const bool one_row = needed <= interp.call({"winfo", "width", toolbar.path()}).to_int();
+        const std::int64_t width = interp.call({"winfo", "width", toolbar.path()}).to_int();
+        wrap_group_tail(interp, group, width);
+        const bool one_row = needed <= width;
         const std::string side = pack_option(interp, group.path(), "-side");
         if (one_row && side != "right")
             interp.call({"pack", "configure", group.path(), "-side", "right", "-anchor", "center", "-pady", 0});

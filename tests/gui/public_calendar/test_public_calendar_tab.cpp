@@ -22,6 +22,32 @@ using tk::Obj;
 
 class PublicTabTest : public PublicTabFixture {};
 
+// Where the toolbar is too narrow for the whole group of saving and
+// publishing, the upload's buttons take a row of their own below the others,
+// at the right, every button whole; they come back where there is room.
+TEST_F(PublicTabTest, TheUploadButtonsTakeARowOfTheirOwnWhereTheToolbarIsNarrow) {
+    open_station();
+    const auto side = [this] { return info({"pack", "info", toolbar("uploads")})["-side"]; };
+    const auto settled = [this](const char* geometry) {
+        interp_.call({"wm", "geometry", ".", geometry});
+        return settle([this, geometry] {
+            return text({"winfo", "width", "."}) == std::string(geometry).substr(0, std::string(geometry).find('x'));
+        });
+    };
+    ASSERT_TRUE(settled("800x700"));
+    ASSERT_TRUE(settle([&] { return side() == "bottom"; }));
+    interp_.update();
+    for (const char* button : {"station", "generate", "upload_settings", "upload_password"}) {
+        const std::int64_t right = interp_.call({"winfo", "rootx", toolbar(button)}).to_int() +
+                                   interp_.call({"winfo", "width", toolbar(button)}).to_int();
+        EXPECT_LE(right, interp_.call({"winfo", "rootx", "."}).to_int() + 800) << button;
+        EXPECT_GE(interp_.call({"winfo", "width", toolbar(button)}).to_int(),
+                  interp_.call({"winfo", "reqwidth", toolbar(button)}).to_int()) << button;
+    }
+    ASSERT_TRUE(settled("1800x700"));
+    EXPECT_TRUE(settle([&] { return side() == "left"; }));
+}
+
 TEST_F(PublicTabTest, Layout) {
     open_station();
     EXPECT_EQ(texts({"pack", "slaves", ".tab.content"}),
@@ -47,7 +73,8 @@ TEST_F(PublicTabTest, Layout) {
     const std::vector<Packed> publish_buttons = {
         {"station", "Station\u2026", "left", "2"}, {"save", "Save Settings", "left", "2"}, {"choose_folder", "Choose Export Folder", "left", "2"},
         {"open_folder", "Open Export Folder", "left", "2"}, {"generate", "Generate Website", "left", "2"},
-        {"test_upload", "Test Upload Settings", "left", "2"}, {"upload_password", "Upload Password\u2026", "left", "2"},
+        {"upload_settings", "Upload\u2026", "left", "2"}, {"test_upload", "Test Upload Settings", "left", "2"},
+        {"upload_password", "Upload Password\u2026", "left", "2"},
     };
     std::vector<std::string> order, publish_order;
     for (const auto& [widgets, in] : {std::pair{&toolbar_widgets, &order}, std::pair{&publish_buttons, &publish_order}}) {
@@ -64,7 +91,12 @@ TEST_F(PublicTabTest, Layout) {
     std::vector<std::string> packed_in_toolbar = texts({"pack", "slaves", ".tab.content.toolbar"});
     std::erase(packed_in_toolbar, toolbar("actions"));
     EXPECT_EQ(packed_in_toolbar, order);
+    // The upload's buttons stand in a group of their own at the end.
+    const std::vector<std::string> upload_order(publish_order.end() - 3, publish_order.end());
+    publish_order.resize(publish_order.size() - 3);
+    publish_order.push_back(toolbar("uploads"));
     EXPECT_EQ(texts({"pack", "slaves", toolbar("actions")}), publish_order);
+    EXPECT_EQ(texts({"pack", "slaves", toolbar("uploads")}), upload_order);
     EXPECT_EQ(text({"winfo", "manager", toolbar("actions")}), "pack");
     EXPECT_EQ(cget(toolbar("search"), "-width"), "26");
     EXPECT_EQ(cget(toolbar("view"), "-width"), "20");
