@@ -122,16 +122,21 @@ void UploadSettingsDialog::open() {
 void UploadSettingsDialog::_file_row(const tk::Widget& body, int& row, const char* name, const char* text,
                                      const std::string& hint) {
     grid(make(child(body, std::string(name) + "_label"), "ttk::label", {{"-text", text}}),
-         {{"-row", row}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}, {"-pady", 4}});
+         {{"-row", row}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}, {"-pady", 2}});
     const tk::Widget line = make(child(body, std::string(name) + "_line"), "ttk::frame");
-    grid(line, {{"-row", row++}, {"-column", 1}, {"-sticky", "ew"}, {"-pady", 4}});
+    grid(line, {{"-row", row++}, {"-column", 1}, {"-sticky", "ew"}, {"-pady", 2}});
     make(child(body, name), "ttk::entry", {{"-textvariable", field(name).name()}, {"-width", 40}})
         .pack({{"-in", line.path()}, {"-side", "left"}, {"-fill", "x"}, {"-expand", 1}});
     make(child(body, std::string(name) + "_browse"), "ttk::button",
          {{"-text", "Browse\u2026"}, {"-command", life_.command(window_, [this, name, text] { _choose_file(name, text); })}})
         .pack({{"-in", line.path()}, {"-side", "left"}, {"-padx", pad(6, 0)}});
-    grid(make(child(body, std::string(name) + "_hint"), "ttk::label", {{"-text", hint}, {"-wraplength", 460}}),
-         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
+    _hint(body, row, std::string(name) + "_hint", hint);
+}
+
+// A line of small print under a field.
+void UploadSettingsDialog::_hint(const tk::Widget& body, int& row, const std::string& name, const std::string& text) {
+    grid(make(child(body, name), "ttk::label", {{"-text", text}, {"-wraplength", 520}}),
+         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}, {"-pady", pad(0, 2)}});
 }
 
 void UploadSettingsDialog::_build_window() {
@@ -139,49 +144,46 @@ void UploadSettingsDialog::_build_window() {
     int row = 0;
     const auto labelled = [&](const char* name, const char* text, const tk::Widget& input) {
         grid(make(child(body, std::string(name) + "_label"), "ttk::label", {{"-text", text}}),
-             {{"-row", row}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}, {"-pady", 4}});
-        grid(input, {{"-row", row++}, {"-column", 1}, {"-sticky", "ew"}, {"-pady", 4}});
+             {{"-row", row}, {"-column", 0}, {"-sticky", "w"}, {"-padx", pad(0, 8)}, {"-pady", 2}});
+        grid(input, {{"-row", row++}, {"-column", 1}, {"-sticky", "ew"}, {"-pady", 2}});
     };
     const auto entry = [&](const char* name, int width) {
         return make(child(body, name), "ttk::entry", {{"-textvariable", field(name).name()}, {"-width", width}});
     };
-    labelled("protocol", "Protocol:",
-             make(child(body, "protocol"), "ttk::combobox",
-                  {{"-textvariable", field("protocol").name()},
-                   {"-values", tk::Obj::list(std::vector<tk::Obj>(std::begin(UPLOAD_PROTOCOL_NAMES),
-                                                                  std::end(UPLOAD_PROTOCOL_NAMES)))},
-                   {"-state", "readonly"},
-                   {"-width", 8}}));
+    // The protocol and the port on one line.
+    const tk::Widget protocol_line = make(child(body, "protocol_line"), "ttk::frame");
+    labelled("protocol", "Protocol:", protocol_line);
+    make(child(body, "protocol"), "ttk::combobox",
+         {{"-textvariable", field("protocol").name()},
+          {"-values", tk::Obj::list(std::vector<tk::Obj>(std::begin(UPLOAD_PROTOCOL_NAMES), std::end(UPLOAD_PROTOCOL_NAMES)))},
+          {"-state", "readonly"},
+          {"-width", 8}})
+        .pack({{"-in", protocol_line.path()}, {"-side", "left"}});
+    make(child(body, "port_label"), "ttk::label", {{"-text", "Port:"}})
+        .pack({{"-in", protocol_line.path()}, {"-side", "left"}, {"-padx", pad(16, 6)}});
+    entry("port", 7).pack({{"-in", protocol_line.path()}, {"-side", "left"}});
+    make(child(body, "port_hint"), "ttk::label", {{"-text", ""}})
+        .pack({{"-in", protocol_line.path()}, {"-side", "left"}, {"-padx", pad(8, 0)}});
     labelled("host", "Server:", entry("host", 40));
-    labelled("port", "Port:", entry("port", 8));
-    grid(make(child(body, "port_hint"), "ttk::label", {{"-text", ""}}), {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
     labelled("user", "User:", entry("user", 40));
     labelled("folder", "Folder:", entry("folder", 40));
-    grid(make(child(body, "folder_hint"), "ttk::label",
-              {{"-text", "The web folder on the server, such as /var/www/program/ (~/www/ is below the login's home "
-                         "folder)."},
-               {"-wraplength", 460}}),
-         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
+    _hint(body, row, "folder_hint", "The web folder, such as /var/www/program/, or ~/www/ below the login's home folder.");
     _file_row(body, row, "key_file", "Key file (SFTP):", "Empty to use the keys of the SSH agent.");
     _file_row(body, row, "known_hosts", "Known hosts (SFTP):",
               "Empty for the default, " + expand_user(kDefaultKnownHosts) + ".");
     _file_row(body, row, "ca_file", "CA file (FTPS):", "Empty for the system's certificates.");
     grid(make(child(body, "allow_plain_ftp"), "ttk::checkbutton",
               {{"-text", "Allow plain FTP"}, {"-variable", field("allow_plain_ftp").name()}}),
-         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}, {"-pady", pad(4, 0)}});
-    grid(make(child(body, "plain_warning"), "ttk::label",
-              {{"-text", "Plain FTP sends the password in clear text: anyone on the way can read it. Use it only "
-                         "where the server offers neither SFTP nor FTPS."},
-               {"-wraplength", 460}}),
-         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
+         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}, {"-pady", pad(2, 0)}});
+    _hint(body, row, "plain_warning",
+          "Plain FTP sends the password in clear text: anyone on the way can read it. Use it only where the server "
+          "offers neither SFTP nor FTPS.");
     labelled("password", "Password:", make(child(body, "password"), "ttk::entry", {{"-show", kHiddenCharacter}, {"-width", 32}}));
-    grid(make(child(body, "password_hint"), "ttk::label",
-              {{"-text", "The password of the FTP account, or the passphrase of the SFTP key; kept in this computer's "
-                         "password store, never in settings.json. Empty keeps the one stored."},
-               {"-wraplength", 460}}),
-         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
-    make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 520}});
-    grid(problem_label_, {{"-row", row++}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
+    _hint(body, row, "password_hint",
+          "The password of the FTP account, or the passphrase of the SFTP key; kept in this computer's password "
+          "store, never in settings.json. Empty keeps the one stored.");
+    make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 600}});
+    grid(problem_label_, {{"-row", row++}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 2}});
 
     finish_small_window(life_, window_, body, row, "save", "Save", [this] { save(); }, [this] { close(); });
     make(child(child(body, "buttons"), "test"), "ttk::button",

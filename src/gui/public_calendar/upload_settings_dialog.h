@@ -70,6 +70,7 @@ private:
     struct Fields;
     void _build_window();
     void _file_row(const tk::Widget& body, int& row, const char* name, const char* text, const std::string& hint);
+    void _hint(const tk::Widget& body, int& row, const std::string& name, const std::string& text);
     void _choose_file(const char* name, const char* title);
     void _protocol_changed();
     void _show_problem(const std::string& text);
