@@ -13,6 +13,7 @@
 #include "gui/gui.h"
 #include "source/database.h"
 #include "support/recording_dialogs.h"
+#include "source/file_encoding.h"
 #include "support/temp_dir.h"
 #include "util/file_io.h"
 
@@ -74,9 +75,13 @@ protected:
 };
 
 TEST_F(CodePageBarTest, TheLineNamesTheCodePageAndTheChoiceReadsTheWeekAgain) {
+    // Read as the system's code page on Windows (windows-1252 under Wine), else as the default one.
+    const std::string first = system_code_page_name().value_or("windows-1252");
+    if (first != "windows-1252") GTEST_SKIP() << "the names below are those of windows-1252, not of " << first;
     open();
     ASSERT_TRUE(bar().shown());
-    EXPECT_EQ(bar().text(), "Admin.sdl is not UTF-8 text: it was read as windows-1252, the default code page.");
+    EXPECT_EQ(bar().text(), "Admin.sdl is not UTF-8 text: it was read as windows-1252, " +
+                                std::string(system_code_page_name() ? "this system's" : "the default") + " code page.");
     EXPECT_EQ(window_->interpreter().call({".code_page.choose", "cget", "-text"}).text(), "Choose encoding\u2026");
     // Above the status bar.
     const tk::Obj order = window_->interpreter().call({"pack", "slaves", "."});
