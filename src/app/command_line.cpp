@@ -20,6 +20,12 @@ class Formatter : public CLI::Formatter {
 public:
     explicit Formatter(std::string synopsis) : synopsis_(std::move(synopsis)) { column_width(24); }
     std::string make_usage(const CLI::App*, std::string) const override { return "Usage: " + synopsis_ + "\n"; }
+    // An option's value name alone: the usage line shows which options
+    // exclude each other ("[--upload|--no-upload]").
+    std::string make_option_opts(const CLI::Option* option) const override {
+        const std::string& value = option->get_type_name();
+        return option->get_type_size() != 0 && !value.empty() ? " " + value : "";
+    }
 
 private:
     std::string synopsis_;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/stop_signals.h"
 #include "public/site_upload.h"
 #include "public/website_generator.h"
 #include "source/config.h"
@@ -48,6 +49,10 @@ int website_main(const std::vector<std::string>& arguments) {
     // this upload has ended.
     try {
         const std::vector<FileContent>& files = written.publication.files;
+        // A signal from here on stops the upload at a safe point: the
+        // temporary copies removed, every published name whole.
+        const StopSignals stop;
+        upload.cancel = &stop.flag();
         upload_files(upload, files);
         std::cout << "Uploaded: " << one_line(upload.target.url) << " (" << files.size() << " files)" << std::endl;
         return 0;

@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "public/known_hosts.h"
+#include "public/sftp_folder.h"
+#include "public/upload_switch.h"
 #include "util/credential_store.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -19,8 +21,6 @@
 
 namespace tallomar {
 namespace {
-
-constexpr const char* kTestFileName = "tallomar-upload-test.txt";
 
 void initialise_curl() {
     static std::once_flag once;
@@ -35,13 +35,17 @@ struct HostKeyCheck {
     std::string host;
     int port = 22;
     std::string refusal;
+    // The key that passed, in the server's encoding.
+    std::string accepted;
 };
 
-int check_host_key(void* data, int, const char* key, std::size_t length) {
-    auto* check = static_cast<HostKeyCheck*>(data);
+int host_key_verdict(HostKeyCheck* check, const char* key, std::size_t length) {
     const std::string_view blob(key, length);
     const HostKeyMatch match = check->keys.check(check->host, check->port, blob);
-    if (match == HostKeyMatch::known) return CURLKHMATCH_OK;
+    if (match == HostKeyMatch::known) {
+        check->accepted.assign(blob);
+        return CURLKHMATCH_OK;
+    }
     const std::string fingerprint = length ? ssh_fingerprint(blob) : std::string("(unknown)");
     if (match == HostKeyMatch::revoked)
         check->refusal = "the server's host key " + fingerprint + " is marked @revoked in " + check->known_hosts +
@@ -53,6 +57,21 @@ int check_host_key(void* data, int, const char* key, std::size_t length) {
     else
         check->refusal = "the server's host key " + fingerprint + " is not in " + check->known_hosts +
                          "; confirm it with the server's administrator and add it there";
+    return CURLKHMATCH_MISMATCH;
+}
+
+// libcurl's host-key call: nothing may unwind through libcurl and libssh2, so
+// a failure of the check itself refuses the server with its reason.
+int check_host_key(void* data, int, const char* key, std::size_t length) {
+    auto* check = static_cast<HostKeyCheck*>(data);
+    try {
+        return host_key_verdict(check, key, length);
+    } catch (...) {
+    }
+    try {
+        check->refusal = "the server's host key could not be checked";
+    } catch (...) {
+    }
     return CURLKHMATCH_MISMATCH;
 }
 
@@ -84,10 +103,32 @@ std::size_t read_upload(char* buffer, std::size_t size, std::size_t count, void*
 
 std::size_t ignore_output(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
-// libcurl's progress call: a non-zero answer aborts the transfer.
-int check_cancel(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* cancel = static_cast<const std::atomic<bool>*>(data);
-    return cancel->load() ? 1 : 0;
+
+// What libcurl's progress calls watch: the cancel flag, and bytes that
+// stop moving (libcurl's own low-speed check averages over a few seconds
+// more than the limit).
+struct Watch {
+    const std::atomic<bool>* cancel = nullptr;
+    std::chrono::seconds stall_limit{30};
+    curl_off_t moved = -1;
+    std::chrono::steady_clock::time_point since;
+    bool stalled = false;
+};
+
+// libcurl's progress call (at least once a second): a non-zero answer
+// aborts the transfer.
+int check_progress(void* data, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    auto* watch = static_cast<Watch*>(data);
+    if (watch->cancel && watch->cancel->load()) return 1;
+    const auto now = std::chrono::steady_clock::now();
+    if (down + up != watch->moved) {
+        watch->moved = down + up;
+        watch->since = now;
+    } else if (now - watch->since >= watch->stall_limit) {
+        watch->stalled = true;
+        return 1;
+    }
+    return 0;
 }
 
 bool cancelled(const UploadOptions& options) { return options.cancel && options.cancel->load(); }
@@ -98,12 +139,6 @@ UploadError cancel_error(const UploadOptions& options) {
 
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using CommandList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
-
-// Connections that dropped, or stalled, are worth one more try.
-bool dropped(CURLcode code) {
-    return code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
-           code == CURLE_PARTIAL_FILE || code == CURLE_OPERATION_TIMEDOUT;
-}
 
 // One connection to the server, kept open from request to request.
 class Session {
@@ -116,7 +151,7 @@ public:
     // The file's bytes to `remote_name` in the folder.
     CURLcode put(const std::string& bytes, const std::string& remote_name) {
         Upload upload{bytes};
-        prepare(file_url(remote_name));
+        prepare(file_url(remote_name), true);
         curl_easy_setopt(curl_.get(), CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl_.get(), CURLOPT_READFUNCTION, read_upload);
         curl_easy_setopt(curl_.get(), CURLOPT_READDATA, &upload);
@@ -135,17 +170,60 @@ public:
             list.reset(longer);
         }
         // Sent after the (empty) transfer, once an FTP connection has moved
-        // to the folder: a reused connection may be there already.
-        prepare(file_url(""));
+        // to the folder: a reused connection may be there already.  Not
+        // cancelled: a rename once begun is carried through.
+        prepare(file_url(""), false);
         curl_easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
         curl_easy_setopt(curl_.get(), CURLOPT_POSTQUOTE, list.get());
         return curl_easy_perform(curl_.get());
     }
 
-    // "{url}: {reason}" for a request that failed with `code`.
-    UploadError error(CURLcode code, const std::string& doing) const {
-        if (code == CURLE_ABORTED_BY_CALLBACK && cancelled(options_)) return cancel_error(options_);
-        return UploadError(options_.target.url + ": " + doing + ": " + reason(code));
+    // Logs in and stops there (SFTP: the host key checked, the key taken).
+    CURLcode log_in(bool cancellable) {
+        prepare(file_url(""), cancellable);
+        curl_easy_setopt(curl_.get(), CURLOPT_CONNECT_ONLY, 1L);
+        return curl_easy_perform(curl_.get());
+    }
+
+    // The host key the last login accepted, and the address it reached.
+    const std::string& accepted_host_key() const { return host_key_.accepted; }
+    std::string primary_ip() const {
+        char* ip = nullptr;
+        return curl_easy_getinfo(curl_.get(), CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip ? ip : "";
+    }
+
+    // The server's last reply code (FTP), 0 when none.
+    long response_code() const {
+        long code = 0;
+        curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &code);
+        return code;
+    }
+
+    // Whether the last request ended because nothing moved.
+    bool stalled() const { return watch_.stalled; }
+
+    std::string reason(CURLcode code) const {
+        if (!host_key_.refusal.empty()) return host_key_.refusal;
+        if (watch_.stalled)
+            return "the server stopped answering: nothing moved for " +
+                   std::to_string(options_.stall_timeout.count()) + " seconds";
+        const std::string detail = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
+        if (options_.target.protocol == UploadTarget::Protocol::sftp &&
+            detail.find("Unable to exchange encryption keys") != std::string::npos &&
+            host_key_.keys.preferred_type(host_key_.host, host_key_.port) == "ssh-rsa")
+            return rsa_host_key_hint(host_key_) + ": " + detail;
+        switch (code) {
+            case CURLE_LOGIN_DENIED: return "the server refused the login (user name, password or key): " + detail;
+            case CURLE_PEER_FAILED_VERIFICATION: return "the server's certificate is not trusted: " + detail;
+            case CURLE_USE_SSL_FAILED: return "the server does not offer TLS: " + detail;
+            case CURLE_COULDNT_RESOLVE_HOST:
+            case CURLE_COULDNT_CONNECT: return "no connection to " + options_.target.server() + ": " + detail;
+            case CURLE_OPERATION_TIMEDOUT: return "the server stopped answering: " + detail;
+            case CURLE_REMOTE_ACCESS_DENIED:
+            case CURLE_UPLOAD_FAILED:
+            case CURLE_QUOTE_ERROR: return "the server refused to write in the folder: " + detail;
+            default: return detail;
+        }
     }
 
 private:
@@ -171,7 +249,7 @@ private:
         return url;
     }
 
-    void prepare(const std::string& url) {
+    void prepare(const std::string& url, bool cancellable) {
         CURL* curl = curl_.get();
         curl_easy_reset(curl);
         error_[0] = '\0';
@@ -183,11 +261,14 @@ private:
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_timeout.count()));
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stall_timeout.count()));
-        if (options_.cancel) {
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_cancel);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options_.cancel));
-        }
+        // A stalled transfer, and a reply that does not come (an FTP data
+        // connection lost), both end after the stall limit.
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(options_.stall_timeout.count()));
+        watch_ = Watch{cancellable ? options_.cancel : nullptr, options_.stall_timeout, -1,
+                       std::chrono::steady_clock::now(), false};
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch_);
         const UploadTarget::Protocol protocol = options_.target.protocol;
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocol == UploadTarget::Protocol::sftp ? "sftp" : "ftp");
         if (protocol == UploadTarget::Protocol::sftp) {
@@ -210,69 +291,92 @@ private:
         }
     }
 
-    std::string reason(CURLcode code) const {
-        if (!host_key_.refusal.empty()) return host_key_.refusal;
-        const std::string detail = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
-        if (options_.target.protocol == UploadTarget::Protocol::sftp &&
-            detail.find("Unable to exchange encryption keys") != std::string::npos &&
-            host_key_.keys.preferred_type(host_key_.host, host_key_.port) == "ssh-rsa")
-            return rsa_host_key_hint(host_key_) + ": " + detail;
-        switch (code) {
-            case CURLE_LOGIN_DENIED: return "the server refused the login (user name, password or key): " + detail;
-            case CURLE_PEER_FAILED_VERIFICATION: return "the server's certificate is not trusted: " + detail;
-            case CURLE_USE_SSL_FAILED: return "the server does not offer TLS: " + detail;
-            case CURLE_COULDNT_RESOLVE_HOST:
-            case CURLE_COULDNT_CONNECT: return "no connection to " + options_.target.server() + ": " + detail;
-            case CURLE_OPERATION_TIMEDOUT: return "the server stopped answering: " + detail;
-            case CURLE_REMOTE_ACCESS_DENIED:
-            case CURLE_UPLOAD_FAILED:
-            case CURLE_QUOTE_ERROR: return "the server refused to write in the folder: " + detail;
-            default: return detail;
-        }
-    }
-
     const UploadOptions& options_;
     CurlHandle curl_;
     char error_[CURL_ERROR_SIZE] = {};
     HostKeyCheck host_key_;
     std::unique_ptr<KeyTypeChoiceFile> key_type_choice_;
+    Watch watch_;
 };
 
-// The server's commands that put `temporary` in the place of `name`: a
-// rename, which replaces an existing file on most FTP servers; where it does
-// not (OpenSSH's SFTP), the old file is removed first.
-std::vector<std::string> rename_commands(const UploadTarget& target, const std::string& name, bool remove_first) {
-    const std::string from = target.command_path(upload_temporary_name(name));
-    const std::string to = target.command_path(name);
-    if (target.protocol == UploadTarget::Protocol::sftp) {
-        std::vector<std::string> words;
-        if (remove_first) words.push_back("*rm \"" + to + "\"");
-        words.push_back("rename \"" + from + "\" \"" + to + "\"");
-        return words;
-    }
-    std::vector<std::string> words;
-    if (remove_first) words.push_back("*DELE " + to);
-    words.push_back("RNFR " + from);
-    words.push_back("RNTO " + to);
-    return words;
+// What a failed request means for the upload's steps: a connection that
+// dropped is worth one more try; one that stalled has used up the limit.
+RemoteOutcome outcome_of(CURLcode code, const Session& session, const UploadOptions& options) {
+    if (code == CURLE_OK) return RemoteOutcome::done;
+    if (code == CURLE_ABORTED_BY_CALLBACK && session.stalled()) return RemoteOutcome::stalled;
+    if (code == CURLE_ABORTED_BY_CALLBACK && cancelled(options)) return RemoteOutcome::cancelled;
+    if (code == CURLE_OPERATION_TIMEDOUT) return RemoteOutcome::stalled;
+    if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
+        code == CURLE_PARTIAL_FILE)
+        return RemoteOutcome::dropped;
+    return RemoteOutcome::refused;
 }
 
-std::string remove_command(const UploadTarget& target, const std::string& name) {
-    const std::string path = target.command_path(name);
-    return target.protocol == UploadTarget::Protocol::sftp ? "*rm \"" + path + "\"" : "*DELE " + path;
+// The target folder over FTP or FTPS: each request a libcurl transfer on one
+// connection kept open, renewed after one that dropped.
+class FtpFolder : public RemoteFolder {
+public:
+    explicit FtpFolder(const UploadOptions& options) : options_(options) { reconnect(); }
+
+    RemoteOutcome create(const std::string& name, const std::string& bytes) override {
+        return outcome(session_->put(bytes, name));
+    }
+    bool replaces_atomically() const override { return false; }
+    RemoteOutcome rename(const std::string& from, const std::string& to) override {
+        return outcome(session_->commands({"RNFR " + from, "RNTO " + to}));
+    }
+    RemoteOutcome remove(const std::string& name) override { return outcome(session_->commands({"DELE " + name})); }
+    std::optional<bool> exists(const std::string& name) override {
+        const CURLcode code = session_->commands({"MDTM " + name});
+        if (code == CURLE_OK) return true;
+        if (code == CURLE_QUOTE_ERROR && session_->response_code() == 550) return false;
+        outcome(code);
+        return std::nullopt;
+    }
+    void reconnect() override { session_ = std::make_unique<Session>(options_); }
+    std::string last_error() const override { return error_; }
+
+private:
+    RemoteOutcome outcome(CURLcode code) {
+        if (code != CURLE_OK) error_ = session_->reason(code);
+        return outcome_of(code, *session_, options_);
+    }
+
+    const UploadOptions& options_;
+    std::unique_ptr<Session> session_;
+    std::string error_;
+};
+
+// A link for libssh2 to the SFTP server: first a login through libcurl, so
+// that the host key and the key are checked as for every SFTP request, then
+// a TCP connection (libcurl's, connect only) to the same address.
+SftpLink connect_sftp(const UploadOptions& options) {
+    Session login(options);
+    // Once the upload is cancelled, a connection is for removing its
+    // temporary copies, which the flag must not stop.
+    const CURLcode code = login.log_in(!cancelled(options));
+    if (code != CURLE_OK) throw SftpLinkError(login.reason(code), outcome_of(code, login, options));
+    std::string ip = login.primary_ip();
+    if (ip.find(':') != std::string::npos) ip = "[" + ip + "]";
+    const int port = options.target.port ? options.target.port : 22;
+    auto tcp = std::make_shared<CurlHandle>(curl_easy_init(), &curl_easy_cleanup);
+    CURL* curl = tcp->get();
+    if (!curl) throw SftpLinkError("the upload library could not start", RemoteOutcome::refused);
+    const std::string url = "http://" + ip + ":" + std::to_string(port) + "/";
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connect_timeout.count()));
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_perform(curl) != CURLE_OK || curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+        socket == CURL_SOCKET_BAD)
+        throw SftpLinkError("no connection to " + options.target.server(), RemoteOutcome::dropped);
+    return {tcp, static_cast<std::intptr_t>(socket), login.accepted_host_key()};
 }
 
-// Runs `request` and, once more on a fresh connection when the connection
-// dropped; throws the session's error for any other failure.
-template <class Request>
-void with_one_retry(std::unique_ptr<Session>& session, const UploadOptions& options, const std::string& doing,
-                    Request request) {
-    CURLcode code = request(*session);
-    if (dropped(code)) {
-        session = std::make_unique<Session>(options);
-        code = request(*session);
-    }
-    if (code != CURLE_OK) throw session->error(code, doing);
+UploadRun upload_run(const UploadOptions& options, const UploadProgress& progress) {
+    return {options.target.url, random_upload_tag(), random_upload_tag, options.cancel, progress};
 }
 
 void check_protocol(const UploadOptions& options) {
@@ -288,23 +392,7 @@ void check_protocol(const UploadOptions& options) {
                           "again without them");
 }
 
-// Removes the temporary files from the server, as far as it still answers
-// (a cancelled upload leaves them at once, for the next one to replace).
-void remove_temporaries(const UploadOptions& options, const std::vector<std::string>& names) {
-    if (names.empty() || cancelled(options)) return;
-    try {
-        Session session(options);
-        std::vector<std::string> words;
-        for (const std::string& name : names) words.push_back(remove_command(options.target, upload_temporary_name(name)));
-        session.commands(words);
-    } catch (const std::exception&) {
-        // The failure already being reported says more.
-    }
-}
-
 }  // namespace
-
-std::string upload_temporary_name(const std::string& name) { return "." + name + ".tallomar-upload"; }
 
 std::string upload_password_target(const std::string& url) { return "Tallomar upload " + url; }
 
@@ -336,6 +424,13 @@ UploadOptions upload_options(const Settings& settings, std::optional<std::string
     return options;
 }
 
+std::unique_ptr<RemoteFolder> open_upload_folder(const UploadOptions& options) {
+    initialise_curl();
+    if (options.target.protocol == UploadTarget::Protocol::sftp)
+        return open_sftp_folder(options, [&options] { return connect_sftp(options); });
+    return std::make_unique<FtpFolder>(options);
+}
+
 void upload_files(const UploadOptions& options, const std::vector<FileContent>& files,
                   const UploadProgress& progress) {
     initialise_curl();
@@ -343,29 +438,9 @@ void upload_files(const UploadOptions& options, const std::vector<FileContent>& 
     const SecretHold hold;
     std::vector<std::string> names;
     for (const FileContent& file : files) names.push_back(path_text(to_path(file.path).filename()));
-    std::vector<std::string> sent;
-    try {
-        auto session = std::make_unique<Session>(options);
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (cancelled(options)) throw cancel_error(options);
-            if (progress) progress(i, files.size());
-            const std::string& bytes = files[i].content;
-            sent.push_back(names[i]);
-            with_one_retry(session, options, "sending " + names[i],
-                           [&](Session& s) { return s.put(bytes, upload_temporary_name(names[i])); });
-        }
-        for (const std::string& name : names) {
-            with_one_retry(session, options, "putting " + name + " in place", [&](Session& s) {
-                const CURLcode code = s.commands(rename_commands(options.target, name, false));
-                return code == CURLE_QUOTE_ERROR ? s.commands(rename_commands(options.target, name, true)) : code;
-            });
-            sent.erase(std::find(sent.begin(), sent.end(), name));
-        }
-        if (progress) progress(files.size(), files.size());
-    } catch (const UploadError&) {
-        remove_temporaries(options, sent);
-        throw;
-    }
+    const auto folder = open_upload_folder(options);
+    publish_to_folder(*folder, names, [&](std::size_t i) { return files[i].content; },
+                      upload_run(options, progress));
 }
 
 void test_upload(const UploadOptions& options) {
@@ -373,18 +448,8 @@ void test_upload(const UploadOptions& options) {
     check_protocol(options);
     const SecretHold hold;
     if (cancelled(options)) throw cancel_error(options);
-    auto session = std::make_unique<Session>(options);
-    const std::string name = upload_temporary_name(kTestFileName);
-    try {
-        with_one_retry(session, options, "writing a test file",
-                       [&](Session& s) { return s.put("Tallomar upload test\n", name); });
-    } catch (const UploadError&) {
-        remove_temporaries(options, {kTestFileName});
-        throw;
-    }
-    with_one_retry(session, options, "removing the test file", [&](Session& s) {
-        return s.commands({remove_command(options.target, name).substr(1)});
-    });
+    const auto folder = open_upload_folder(options);
+    test_folder(*folder, upload_run(options, {}));
 }
 
 }  // namespace tallomar

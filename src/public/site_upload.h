@@ -1,18 +1,21 @@
 // Uploading a publication to the station's web server over SFTP, FTPS
-// (explicit TLS) or plain FTP, with libcurl: every file to a temporary name
-// in the target folder first, then each renamed over the old one, the page
-// last, so that visitors never see a half-written page or one newer than its
-// feeds.
+// (explicit TLS) or plain FTP, with libcurl (and libssh2 itself for SFTP's
+// files): every file to a temporary name of the run's own in the target
+// folder first, then each put in the place of the old one, the page last,
+// so that visitors never see a half-written page or one newer than its
+// feeds, and never a name missing (upload_switch.h has the steps).
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "public/remote_folder.h"
 #include "source/config.h"
 #include "source/upload_target.h"
 #include "util/file_io.h"
@@ -39,11 +42,11 @@ struct UploadOptions {
     std::chrono::seconds connect_timeout{15};
     // A transfer that moves nothing for this long has stalled.
     std::chrono::seconds stall_timeout{30};
-    // Set from another thread, it ends the upload or test at the next
-    // moment libcurl reports progress (several times a second, also while
-    // connecting), with UploadError "{url}: the upload was cancelled"; the
-    // temporary files that reached the server then stay until the next
-    // upload replaces them.  Outlives the call.
+    // Set from another thread (or a signal handler), it ends the upload or
+    // test at the next safe point (several times a second while connecting
+    // or sending; the renames, once begun, are carried through), with
+    // UploadError "{url}: the upload was cancelled", after removing the
+    // temporary copies that reached the server.  Outlives the call.
     const std::atomic<bool>* cancel = nullptr;
 
     // The password's bytes are cleared with the options (every copy clears its own).
@@ -59,13 +62,20 @@ using UploadProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Uploads `files`, their bytes as given (nothing is read from the local
 // disk), into the target folder, each under the last part of its path (the
-// name it has in the export folder), renamed into place in the order given
-// once all have arrived (the page last).  A connection that drops is tried
-// once more.  On failure the temporary files that reached the server are
-// removed (when it still takes a connection) and UploadError says
-// "{url}: {reason}"; a password is never part of a message.
+// name it has in the export folder), put in place in the order given once
+// all have arrived (the page last).  A connection that drops is tried once
+// more; a rename whose answer was lost is looked into on the server, never
+// followed by a removal.  On failure the temporary files that reached the
+// server are removed (when it still takes a connection), every published
+// name holds its old or its new file, and UploadError says "{url}:
+// {reason}"; a password is never part of a message.
 void upload_files(const UploadOptions& options, const std::vector<FileContent>& files,
                   const UploadProgress& progress = {});
+
+// The target folder as the upload's steps use it (upload_switch.h), not
+// connected yet, for callers that take those steps themselves.  The options
+// outlive it.
+std::unique_ptr<RemoteFolder> open_upload_folder(const UploadOptions& options);
 
 // Logs in, writes a small file under a temporary name in the target folder
 // and removes it: the settings, the password and the folder's write
@@ -80,8 +90,5 @@ std::string upload_password_target(const std::string& url);
 // empty, else the one the system's password store keeps for the address
 // (nothing when it keeps none or cannot be reached: an SFTP key may need none).
 std::optional<std::string> find_upload_password(const std::string& url);
-
-// The temporary name a file is uploaded under.
-std::string upload_temporary_name(const std::string& name);
 
 }  // namespace tallomar

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <iterator>
 #include <ostream>
+#include <set>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "public/calendar_feed.h"
 #include "public/programs_feed.h"
@@ -43,12 +46,26 @@ std::vector<PublicProgramBlock> visible_blocks(const std::vector<PublicProgramBl
     return visible;
 }
 
-// The run times of the week followed by those of the Monday after it.
-RunTimeList with_following(const RunTimeList& runtimes, const RunTimeList& following, const DateTime& week_end) {
-    RunTimeList all = runtimes;
+// The run times of the selected events in the week, followed by theirs of
+// the Monday after it: the blocks are made of these alone, so the rest of a
+// large week is never copied.
+RunTimeList selected_with_following(const RunTimeList& runtimes, const RunTimeList& following,
+                                    const DateTime& week_end, const PublicCalendarConfig& selection) {
+    const std::set<std::string> ids = selection.selected_ids();
+    // Whether an event is selected, looked up once per event, not per run time.
+    std::unordered_map<const Event*, bool> selected;
+    const auto is_selected = [&](const RunTimePtr& runtime) {
+        if (!runtime || !runtime->event) return false;
+        const auto [known, added] = selected.try_emplace(runtime->event.get(), false);
+        if (added) known->second = ids.contains(runtime->event->id);
+        return known->second;
+    };
+    RunTimeList all;
+    for (const RunTimePtr& runtime : runtimes)
+        if (is_selected(runtime)) all.push_back(runtime);
     const DateTime day_after = week_end.add_days(1);
     for (const RunTimePtr& runtime : following)
-        if (runtime && runtime->start >= week_end && runtime->start < day_after) all.push_back(runtime);
+        if (is_selected(runtime) && runtime->start >= week_end && runtime->start < day_after) all.push_back(runtime);
     return all;
 }
 
@@ -152,10 +169,11 @@ WrittenPublication PublicCalendarWebsiteGenerator::publish(bool open_browser,
     if (const auto warning = time_zone_warning(sources.settings, sources.host_time_zone, sources.week_start,
                                                sources.week_end))
         *surroundings_.warnings << *warning << std::endl;
+    if (const auto warning = station_text_warning(sources.settings)) *surroundings_.warnings << *warning << std::endl;
     WrittenPublication written{build(sources), nullptr};
     const Publication& publication = written.publication;
     create_folder(publication.folder);
-    written.lock = std::make_unique<FolderLock>(publication.folder, surroundings_.lock_patience);
+    written.lock = std::make_unique<FolderLock>(publication.folder, surroundings_.lock_patience, surroundings_.warnings);
     // Copies that a run stopped while writing left behind.
     for (const FileContent& file : publication.files) remove_stale_temporaries(file.path, kStaleTemporaryAge);
     // The feeds first: a run that fails on the way keeps the earlier page.
@@ -204,7 +222,7 @@ std::vector<PublicProgramBlock> page_blocks(const RunTimeList& week, const RunTi
     const DateTime week_end = monday.date().add_days(7);
     // The Monday after only tells where Sunday's programs end: its own
     // blocks do not count toward the week's limit.
-    return visible_blocks(PublicCalendarEngine().detect(with_following(week, monday_after, week_end), selection,
+    return visible_blocks(PublicCalendarEngine().detect(selected_with_following(week, monday_after, week_end, selection), selection,
                                                         {MAX_WEEK_BLOCKS, week_end}),
                           week_end);
 }

@@ -149,7 +149,7 @@ std::optional<DateTime> ScheduleEngine::parse_event_datetime(std::string_view te
 }
 
 std::vector<LaunchTime> ScheduleEngine::_event_times(const Event& event, std::vector<std::string>* ignored,
-                                                     std::size_t day_count) const {
+                                                     std::size_t day_count, std::uint64_t* refused) const {
     std::vector<LaunchTime> times;
     if (event.time_type != 1) {
         if (auto parsed = parse_event_datetime(event.datetime))
@@ -174,7 +174,11 @@ std::vector<LaunchTime> ScheduleEngine::_event_times(const Event& event, std::ve
         return times;
     }
     const std::uint64_t starts = std::uint64_t{hours.size()} * minutes.size() * day_count;
-    if (starts > MAX_WEEK_STARTS) _refuse_week(event, starts);
+    if (starts > MAX_WEEK_STARTS) {
+        if (!refused) _refuse_week(event, starts);
+        *refused = starts;
+        return times;
+    }
     times.reserve(hours.size() * minutes.size());
     for (int hour : hours)
         for (int minute : minutes) times.push_back({hour, minute, static_cast<int>(seconds)});
@@ -240,7 +244,7 @@ ScheduleEngine::EventStarts ScheduleEngine::_event_starts(const Event& event, st
         std::erase_if(starts.days, [&](const DateTime& day) { return day < from || day >= to; });
     }
     std::vector<std::string> ignored;
-    starts.times = _event_times(event, &ignored, starts.days.size());
+    starts.times = _event_times(event, &ignored, starts.days.size(), &starts.refused);
     if (!ignored.empty() && !starts.days.empty()) _warn_skipped(event, ignored);
     return starts;
 }
@@ -266,7 +270,7 @@ RunTimeList ScheduleEngine::_generate_days(const EventList& events, std::int64_t
     const DateTime first = *week_start;
     std::vector<EventStarts> starts;
     starts.reserve(events.size());
-    std::size_t count = 0;
+    std::uint64_t count = 0;
     std::size_t largest = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
         starts.push_back(_event_starts(*events[i], first_day, day_count));

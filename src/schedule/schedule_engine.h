@@ -55,11 +55,12 @@ public:
 
     // Launch times of an event; values that cannot make a start (minutes that
     // are not whole numbers, minutes or seconds outside 0-59) are left out and,
-    // when asked, described in `ignored` as written in the file.  Throws
-    // SchedulerFileError, before building them, when the times on `day_count`
-    // days would pass MAX_WEEK_STARTS.
+    // when asked, described in `ignored` as written in the file.  When the
+    // times on `day_count` days would pass MAX_WEEK_STARTS none is built:
+    // their number goes to `refused` when given, else SchedulerFileError is
+    // thrown.
     std::vector<LaunchTime> _event_times(const Event& event, std::vector<std::string>* ignored = nullptr,
-                                         std::size_t day_count = 1) const;
+                                         std::size_t day_count = 1, std::uint64_t* refused = nullptr) const;
     // Dates (at midnight) of the stored week on which the event runs.
     std::vector<DateTime> _dated_event_days(const Event& event) const;
 
@@ -80,11 +81,13 @@ public:
     std::string source_path;
 
 private:
-    // The starts of one event in the stored week: every launch time on every day.
+    // The starts of one event in the stored week: every launch time on every
+    // day, or only their number when they are too many to build.
     struct EventStarts {
         std::vector<DateTime> days;
         std::vector<LaunchTime> times;
-        std::size_t count() const { return days.size() * times.size(); }
+        std::uint64_t refused = 0;
+        std::uint64_t count() const { return refused ? refused : std::uint64_t{days.size()} * times.size(); }
     };
     // Its starts on the days `first_day` to `first_day` + `day_count` - 1
     // (0 = Monday) of the stored week; warns about timing values that are

@@ -1,5 +1,8 @@
 #include "source/config.h"
 
+#include <utility>
+#include <vector>
+
 #include "source/file_encoding.h"
 #include "source/upload_target.h"
 #include "util/errors.h"
@@ -91,6 +94,36 @@ std::optional<nlohmann::ordered_json> read_settings_document(const std::string& 
     } catch (const InvalidJsonText& error) {
         throw ConfigurationError(invalid_json_message(path, error));
     }
+}
+
+namespace {
+
+// `text` cut after MAX_STATION_TEXT_CHARACTERS characters, without the white
+// space the cut leaves at its end; shorter text as it is.
+std::string station_text(const std::string& text) {
+    const std::string_view kept = first_characters(text, MAX_STATION_TEXT_CHARACTERS);
+    return std::string(kept.size() < text.size() ? trim_view(kept) : kept);
+}
+
+}  // namespace
+
+std::string Settings::station_name_or_default() const {
+    return station_text(station_name.value_or(DEFAULT_STATION_NAME));
+}
+
+std::string Settings::station_tagline_or_default() const {
+    return station_text(station_tagline.value_or(DEFAULT_STATION_TAGLINE));
+}
+
+std::optional<std::string> station_text_warning(const Settings& settings, const std::string& path) {
+    std::vector<std::string> cut;
+    for (const auto& [key, value] : {std::pair{"station_name", &settings.station_name},
+                                     std::pair{"station_tagline", &settings.station_tagline}})
+        if (*value && first_characters(**value, MAX_STATION_TEXT_CHARACTERS).size() < (*value)->size())
+            cut.push_back(key);
+    if (cut.empty()) return std::nullopt;
+    return "Warning: " + path + ": " + (cut.size() == 2 ? cut[0] + " and " + cut[1] : cut[0]) + " cut to " +
+           std::to_string(MAX_STATION_TEXT_CHARACTERS) + " characters";
 }
 
 Settings load_settings(const std::string& path) {

@@ -14,6 +14,9 @@ inline constexpr const char* DEFAULT_THEME_ID = "radio_zelmora";
 // The station's texts while the settings name none.
 inline constexpr const char* DEFAULT_STATION_NAME = "Radio Zelmora";
 inline constexpr const char* DEFAULT_STATION_TAGLINE = "Your Station Around the Clock";
+// The most characters of the station's name and of its tagline that are
+// published (as of a program's public name); the rest is cut.
+inline constexpr std::size_t MAX_STATION_TEXT_CHARACTERS = 200;
 // The languages of the public page's fixed texts, the default first.
 inline constexpr const char* PAGE_LANGUAGES[] = {"en", "bg"};
 
@@ -69,9 +72,10 @@ struct Settings {
     nlohmann::ordered_json to_json() const;
     bool operator==(const Settings& other) const { return to_json() == other.to_json(); }
 
-    // The station's name and tagline: the settings' or the defaults.
-    std::string station_name_or_default() const { return station_name.value_or(DEFAULT_STATION_NAME); }
-    std::string station_tagline_or_default() const { return station_tagline.value_or(DEFAULT_STATION_TAGLINE); }
+    // The station's name and tagline: the settings' or the defaults, cut
+    // after MAX_STATION_TEXT_CHARACTERS (station_text_warning says so).
+    std::string station_name_or_default() const;
+    std::string station_tagline_or_default() const;
     // The station's time zone: time_zone when set, else the computer's zone
     // `host`, else FALLBACK_TIME_ZONE.
     std::string station_time_zone(const std::optional<std::string>& host) const;
@@ -92,6 +96,11 @@ inline constexpr const char* SETTINGS_FILE = "settings.json";
 // ConfigurationError naming the file for text that is not JSON, and FileError
 // when the file cannot be read.  The object is not checked further.
 std::optional<nlohmann::ordered_json> read_settings_document(const std::string& path = SETTINGS_FILE);
+
+// The one warning line for a station name or tagline longer than
+// MAX_STATION_TEXT_CHARACTERS, naming the settings file `path`; nothing when
+// neither is.
+std::optional<std::string> station_text_warning(const Settings& settings, const std::string& path = SETTINGS_FILE);
 
 // Loads the settings.  Without a file: admin_sdl "", theme "radio_zelmora",
 // export_directory "" (nothing is written).  Otherwise the file's object, with

@@ -103,6 +103,48 @@ bool mostly_nul(const std::string& bytes) {
     return nuls * 4 >= sniffed;
 }
 
+// What a file that is not well-formed UTF-8 holds, counted in one pass.
+struct Utf8Damage {
+    std::size_t characters = 0;  // well-formed sequences of two bytes or more
+    std::size_t places = 0;      // runs of bytes that begin no sequence
+    std::size_t bytes = 0;       // in those runs
+    std::size_t first_line = 0;  // of the first run, counted from 1
+};
+
+Utf8Damage count_damage(const std::string& bytes) {
+    Utf8Damage damage;
+    std::size_t line = 1;
+    bool in_run = false;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const char c = bytes[pos];
+        if (c == '\n' || (c == '\r' && (pos + 1 == bytes.size() || bytes[pos + 1] != '\n'))) ++line;
+        const std::size_t length = utf8_sequence_length(std::string_view(bytes).substr(pos));
+        if (length == 0) {
+            if (!in_run && damage.places++ == 0) damage.first_line = line;
+            ++damage.bytes;
+            in_run = true;
+            ++pos;
+            continue;
+        }
+        if (length > 1) ++damage.characters;
+        in_run = false;
+        pos += length;
+    }
+    return damage;
+}
+
+// Text in a legacy code page has letters outside ASCII that seldom happen to
+// form UTF-8: the Bulgarian, Russian, French and German samples of the tests
+// in windows-1251, windows-1252 or KOI8-R have at most one such accident in
+// every fifty damaged places (KOI8-R's "щё" is one), in DOS's 866 one in
+// nine.  Damaged
+// UTF-8 (a pasted name, a file cut mid-character) keeps most of its
+// characters.  A file is taken for damaged UTF-8 when it has at least twice
+// as many characters as damaged places.
+bool damaged_utf8(const Utf8Damage& damage) {
+    return damage.characters > 0 && damage.characters >= 2 * damage.places;
+}
+
 struct ConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
@@ -224,9 +266,15 @@ std::string scheduler_file_text(const std::string& path, std::string bytes, cons
         throw SchedulerFileError(path + ": the file looks like UTF-16 text without a byte-order mark" + kSaveAs);
     if (mostly_nul(bytes))
         throw SchedulerFileError(path + ": the file is not text (a quarter or more of its first bytes are NUL)");
-    // A UTF-8 byte-order mark says what the text is: bytes after it that are
-    // not well-formed are dropped by the parser, as damage.
-    if (bytes.starts_with("\xEF\xBB\xBF") || is_valid_utf8(bytes)) return bytes;
+    if (is_valid_utf8(bytes)) return bytes;
+    // A UTF-8 byte-order mark says what the text is, whatever follows it.
+    const Utf8Damage damage = count_damage(bytes);
+    if (bytes.starts_with("\xEF\xBB\xBF") || damaged_utf8(damage)) {
+        *reading.warnings << "Warning: " << one_line(path) << " is UTF-8 text with " << damage.bytes
+                          << (damage.bytes == 1 ? " damaged byte, which was" : " damaged bytes, which were")
+                          << " dropped (the first on line " << damage.first_line << ").\n";
+        return sanitize_utf8(bytes);
+    }
     const CodePageChoice code_page = choose_code_page(reading);
     std::string text = decode_code_page(path, bytes, code_page);
     if (reading.code_page_used) *reading.code_page_used = code_page.name;

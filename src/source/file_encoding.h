@@ -62,6 +62,10 @@ std::string decode_code_page_text(const std::string& path, const std::string& by
 // - UTF-16 LE or BE text (starting with its byte-order mark) is decoded;
 //   unpaired surrogates and a last odd byte are dropped;
 // - UTF-8 text is returned unchanged;
+// - UTF-8 text with a few damaged bytes (it starts with the UTF-8 byte-order
+//   mark, or it holds at least twice as many characters outside ASCII as
+//   places with bytes that are not UTF-8) has those bytes dropped, and one
+//   line on reading.warnings says how many and the line of the first;
 // - any other text is decoded in a code page (the chosen encoding, else the
 //   system's code page, else DEFAULT_CODE_PAGE), and one line on
 //   reading.warnings says which was used unless the setting chose it.

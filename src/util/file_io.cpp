@@ -8,6 +8,7 @@
 
 #include "util/errors.h"
 #include "util/file_io_platform.h"
+#include "util/temporary_files.h"
 
 namespace tallomar {
 namespace file_io_detail {
@@ -67,6 +68,8 @@ void write_files_atomic(const std::vector<FileContent>& files, AtLink at_link) {
         for (const StagedFile& file : staged) discard_file(file);
         throw;
     }
+    // The switch: no stop ends the program between two of the renames.
+    const StopsDeferred switching;
     for (std::size_t i = 0; i < staged.size(); ++i) {
         try {
             commit_file(staged[i]);

@@ -55,6 +55,9 @@ struct FileContent {
 // error of the file system itself (or, on Windows, a file held open by another
 // program), leaves the targets before it replaced and the others as they were.
 // No temporary file is left behind; the FileError names the file that failed.
+// A stop (a signal, a console's close) that comes during the renames waits
+// for the last of them (StopsDeferred); one that comes before them removes
+// the temporary files and ends the program with every target as it was.
 void write_files_atomic(const std::vector<FileContent>& files, AtLink at_link = AtLink::follow);
 
 // Deletes the temporary files that atomic writes of `path` left behind (a

@@ -108,10 +108,16 @@ StagedFile stage_file(std::string_view path, std::string_view content, AtLink at
     struct stat existing {};
     if (::lstat(staged.target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) throw_system_error(path, EISDIR);
     const std::optional<mode_t> permissions = kept_permissions(staged.target);
-    auto [fd, temporary] = create_temporary(path, staged.target);
-    staged.temporary = std::move(temporary);
-    staged.ticket = hold_temporary(staged.temporary);
-    const auto fail = [&, fd = fd](int error_number, bool open) {
+    int fd = -1;
+    {
+        // A stop between the creation and the hold would leave the file behind.
+        const StopsDeferred until_held;
+        auto created = create_temporary(path, staged.target);
+        fd = created.first;
+        staged.temporary = std::move(created.second);
+        staged.ticket = hold_temporary(staged.temporary);
+    }
+    const auto fail = [&](int error_number, bool open) {
         if (open) calls.close(fd);
         discard_file(staged);
         throw_system_error(path, error_number);

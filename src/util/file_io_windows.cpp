@@ -45,13 +45,17 @@ StagedFile stage_file(std::string_view path, std::string_view content, AtLink) {
     if (std::filesystem::is_directory(staged.target, ignored))
         throw FileError(std::string(path) + ": " + std::system_category().message(ERROR_ACCESS_DENIED));
     FILE* file = nullptr;
-    for (int tries = 0; !file && tries < kTemporaryNameTries; ++tries) {
-        staged.temporary = temporary_sibling(staged.target);
-        file = _wfopen(staged.temporary.c_str(), L"wbx");
-        if (!file && errno != EEXIST) break;
+    {
+        // A stop between the creation and the hold would leave the file behind.
+        const StopsDeferred until_held;
+        for (int tries = 0; !file && tries < kTemporaryNameTries; ++tries) {
+            staged.temporary = temporary_sibling(staged.target);
+            file = _wfopen(staged.temporary.c_str(), L"wbx");
+            if (!file && errno != EEXIST) break;
+        }
+        if (!file) throw_system_error(path, errno);
+        staged.ticket = hold_temporary(staged.temporary);
     }
-    if (!file) throw_system_error(path, errno);
-    staged.ticket = hold_temporary(staged.temporary);
     const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
     const int write_error = errno;
     const bool closed = std::fclose(file) == 0;

@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "util/folder_lock.h"
+
 namespace tallomar {
 
-// Opens (creating when missing) the lock file; throws FileError with the
-// system's text.  Links are not followed.
+// Opens (creating when missing) the lock file so that every account that may
+// write the folder can lock it; throws FileError with the system's text.
+// Links are not followed.
 std::intptr_t open_lock_file(const std::string& path);
-// Takes the exclusive lock without waiting; false while another holder has
-// it.  Throws FileError naming `path` on any other failure.
-bool try_lock(std::intptr_t handle, const std::string& path);
+// Takes the exclusive lock without waiting (a LockCall).
+LockAttempt try_lock(std::intptr_t handle, const std::string& path);
 // Closes the file, which gives the lock back.
 void close_lock_file(std::intptr_t handle) noexcept;
 

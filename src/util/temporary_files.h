@@ -24,4 +24,18 @@ void remove_held_temporaries() noexcept;
 // once by each program at start.
 void remove_temporaries_when_stopped();
 
+// While an object of this class lives, a stop waits: the renames that switch
+// a set of files run to their end, and the stop then takes its course (the
+// held files removed, the program ended as the signal ends it).  On POSIX the
+// stop signals are blocked in the thread that makes it, and a handler that
+// runs on another thread meanwhile leaves the stop to it; on Windows the
+// console's handler waits for it.  Nests, from any thread.
+class StopsDeferred {
+public:
+    StopsDeferred() noexcept;
+    ~StopsDeferred();
+    StopsDeferred(const StopsDeferred&) = delete;
+    StopsDeferred& operator=(const StopsDeferred&) = delete;
+};
+
 }  // namespace tallomar

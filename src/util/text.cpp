@@ -7,15 +7,13 @@
 #include <unicode/unistr.h>
 
 namespace tallomar {
-namespace {
 
-// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when the
-// first byte does not begin one (ranges as in the Unicode standard, table 3-7).
-std::size_t well_formed_length(std::string_view s, char32_t* code_point) {
+std::size_t utf8_sequence_length(std::string_view s, char32_t* code_point) {
+    if (s.empty()) return 0;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char b0 = byte(0);
     if (b0 < 0x80) {
-        *code_point = b0;
+        if (code_point) *code_point = b0;
         return 1;
     }
     std::size_t length = 0;
@@ -42,9 +40,11 @@ std::size_t well_formed_length(std::string_view s, char32_t* code_point) {
         if ((byte(i) & 0xC0) != 0x80) return 0;
         c = (c << 6) | (byte(i) & 0x3F);
     }
-    *code_point = c;
+    if (code_point) *code_point = c;
     return length;
 }
+
+namespace {
 
 // Length of the leading run of ASCII bytes, looked at eight at a time.
 std::size_t ascii_prefix(std::string_view s) {
@@ -69,7 +69,7 @@ std::string sanitize_utf8(std::string_view bytes) {
         bytes.remove_prefix(ascii);
         if (bytes.empty()) break;
         char32_t c = 0;
-        const std::size_t length = well_formed_length(bytes, &c);
+        const std::size_t length = utf8_sequence_length(bytes, &c);
         if (length > 0) out.append(bytes.substr(0, length));
         bytes.remove_prefix(length > 0 ? length : 1);
     }
@@ -81,7 +81,7 @@ bool is_valid_utf8(std::string_view bytes) {
         bytes.remove_prefix(ascii_prefix(bytes));
         if (bytes.empty()) break;
         char32_t c = 0;
-        const std::size_t length = well_formed_length(bytes, &c);
+        const std::size_t length = utf8_sequence_length(bytes, &c);
         if (length == 0) return false;
         bytes.remove_prefix(length);
     }
@@ -99,7 +99,7 @@ std::u32string to_code_points(std::string_view text) {
     out.reserve(text.size());
     while (!text.empty()) {
         char32_t c = 0;
-        const std::size_t length = well_formed_length(text, &c);
+        const std::size_t length = utf8_sequence_length(text, &c);
         if (length == 0) {
             text.remove_prefix(1);  // not reached for well-formed input
             continue;
@@ -122,7 +122,7 @@ std::string_view trim_view_unicode(std::string_view text) {
     // A stray byte counts as text, not as space.
     const auto space_at = [&](std::size_t pos, std::size_t end) {
         char32_t c = 0;
-        const std::size_t length = well_formed_length(text.substr(pos, end - pos), &c);
+        const std::size_t length = utf8_sequence_length(text.substr(pos, end - pos), &c);
         return length > 0 && is_unicode_space(c) ? length : 0;
     };
     std::size_t begin = 0;

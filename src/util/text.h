@@ -11,6 +11,11 @@
 
 namespace tallomar {
 
+// The length of the well-formed UTF-8 sequence at the start of `s` (ranges as
+// in the Unicode standard, table 3-7), with its code point in `code_point`
+// when given; 0 when none begins there (or `s` is empty).
+std::size_t utf8_sequence_length(std::string_view s, char32_t* code_point = nullptr);
+
 // Drops every byte that is not part of a well-formed UTF-8 sequence (no
 // overlong forms, no surrogates, nothing above U+10FFFF), one byte at a time,
 // so a well-formed character right after a bad byte is kept.

@@ -118,7 +118,9 @@ TEST(CommandLineHelp, NamesEveryOptionAndWinsOverTheRest) {
         {std::get<CommandLineExit>(parse_website_command_line({"--help"})),
          {"Usage: tallomar-website [--no-open] [--output DIR] [--week current|next] [--upload|--no-upload]\n"
           "                 [--help] [--version]\n",
-          "  --no-open ", "  --output DIR ", "  --week current|next ", "  --upload ", "  --no-upload ", "  --help ",
+          "  --no-open ", "  --output DIR ", "  --week current|next ",
+          "\n  --upload              upload the files to upload_url of settings.json after writing them\n",
+          "\n  --no-upload           do not upload, even when settings.json sets upload_url\n", "  --help ",
           "  --version ",
           "Exit status: 0 written (and uploaded), 1 failed (the reason on one line), 2 a bad option,\n"
           "4 written but the upload failed (the reason on one line).\n"}},
@@ -131,6 +133,9 @@ TEST(CommandLineHelp, NamesEveryOptionAndWinsOverTheRest) {
         EXPECT_EQ(c.help.status, 0);
         EXPECT_EQ(c.help.err, "");
         for (const std::string& line : c.lines) EXPECT_NE(c.help.out.find(line), std::string::npos) << line;
+        // Only the value names follow the options, not the parser's own terms.
+        for (const char* term : {"Excludes", "Needs", "REQUIRED", "TEXT"})
+            EXPECT_EQ(c.help.out.find(term), std::string::npos) << term << " in\n" << c.help.out;
     }
     const CommandLineExit website_help = std::get<CommandLineExit>(parse_website_command_line({"--help"}));
     for (const Arguments& arguments : {Arguments{"--no-open", "--help"}, Arguments{"--bogus", "--help"},

@@ -17,6 +17,7 @@
 #include "support/event_builder.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/user_input.h"
 #include "support/wait_until.h"
 #include "support/widget_extent.h"
 #include "support/widget_spy.h"
@@ -28,6 +29,9 @@ namespace {
 
 using testing::run_loop_for;
 using testing::ScopedWorkingDirectory;
+using testing::send_key_when_focus_within;
+using testing::send_key_when_focused;
+using testing::send_pointer_when_viewable;
 using testing::TempDir;
 using testing::wait_until;
 using tk::Obj;
@@ -208,12 +212,11 @@ protected:
 
     // What the user does, as the toolkit's own bindings receive it.
     void press_key(const std::string& path, const std::string& keysym) {
-        interp().call({"focus", "-force", path});
-        interp().call({"event", "generate", path, "<KeyPress>", "-keysym", keysym});
+        EXPECT_TRUE(send_key_when_focused(interp(), path, "<KeyPress>", {"-keysym", keysym}));
     }
     void click(const std::string& path) {
-        for (const char* event : {"<Enter>", "<ButtonPress-1>", "<ButtonRelease-1>"})
-            interp().call({"event", "generate", path, event, "-x", 5, "-y", 5});
+        EXPECT_TRUE(
+            send_pointer_when_viewable(interp(), path, {"<Enter>", "<ButtonPress-1>", "<ButtonRelease-1>"}, {"-x", 5, "-y", 5}));
     }
     void choose_group(int index) {
         interp().call({".filter.group", "current", index});
@@ -953,8 +956,7 @@ protected:
     double view_top() { return interp().call({kCanvas, "canvasy", 0}).to_double(); }
     void double_click(const char* path, int x, int y) {
         for (int i = 0; i < 2; ++i)
-            for (const char* event : {"<ButtonPress-1>", "<ButtonRelease-1>"})
-                interp().call({"event", "generate", path, event, "-x", x, "-y", y});
+            EXPECT_TRUE(send_pointer_when_viewable(interp(), path, {"<ButtonPress-1>", "<ButtonRelease-1>"}, {"-x", x, "-y", y}));
         interp().update();
     }
     std::vector<std::string> details_shown() {
@@ -1016,8 +1018,8 @@ TEST_F(ListAndCalendarTest, WheelScrollsTheCalendarByWholeNotches) {
     interp().call({kCanvas, "yview", "moveto", 0.5});
     const auto moved_by = [&](std::vector<Obj> event) {
         const double before = view_top();
-        event.insert(event.begin(), {"event", "generate", kCanvas});
-        interp().call(event);
+        const std::string sequence = event.front().text();
+        EXPECT_TRUE(send_pointer_when_viewable(interp(), kCanvas, {sequence}, std::vector<Obj>(event.begin() + 1, event.end())));
         interp().update();
         return view_top() - before;
     };
@@ -1371,7 +1373,7 @@ protected:
     // The pointer moved to a canvas item, as the mouse does.
     void point_at(const std::string& tag) {
         const auto [x, y] = on_screen(tag);
-        interp().call({"event", "generate", kCanvas, "<Motion>", "-x", x, "-y", y, "-warp", 1});
+        EXPECT_TRUE(send_pointer_when_viewable(interp(), kCanvas, {"<Motion>"}, {"-x", x, "-y", y, "-warp", 1}));
         interp().update();
     }
 };
@@ -1447,7 +1449,7 @@ TEST_F(CalendarViewTest, LongNamesAreClippedAndShownWholeInATooltip) {
     EXPECT_EQ(text({tooltip + ".text", "cget", "-text"}),
               kLongName + "\nGroup: Spots\nStart: Wednesday, 08.01.2025 14:00:00");
     EXPECT_EQ(text({kCanvas, "cget", "-cursor"}), "hand2");
-    interp().call({"event", "generate", kCanvas, "<Motion>", "-x", 2, "-y", 2, "-warp", 1});
+    EXPECT_TRUE(send_pointer_when_viewable(interp(), kCanvas, {"<Motion>"}, {"-x", 2, "-y", 2, "-warp", 1}));
     interp().update();
     EXPECT_EQ(text({"wm", "state", tooltip}), "withdrawn");
     EXPECT_EQ(text({kCanvas, "cget", "-cursor"}), "");
@@ -1485,8 +1487,7 @@ TEST_F(CalendarViewTest, TheHiddenStartsOfAFullBoxCanBeOpened) {
     const std::string more = std::string(kView) + ".more", list = more + ".list";
     const auto click_marker = [&] {
         const auto [x, y] = on_screen("more_2_14");
-        for (const char* event : {"<ButtonPress-1>", "<ButtonRelease-1>"})
-            interp().call({"event", "generate", kCanvas, event, "-x", x, "-y", y});
+        EXPECT_TRUE(send_pointer_when_viewable(interp(), kCanvas, {"<ButtonPress-1>", "<ButtonRelease-1>"}, {"-x", x, "-y", y}));
         return wait_until(interp(), "the list of hidden starts", [&] {
             return interp().call({"winfo", "exists", more}).to_bool() && text({"winfo", "ismapped", more}) == "1";
         });
@@ -1496,13 +1497,14 @@ TEST_F(CalendarViewTest, TheHiddenStartsOfAFullBoxCanBeOpened) {
     // Escape closes the list without opening anything.
     ASSERT_TRUE(click_marker());
     EXPECT_EQ(texts({list, "get", 0, "end"}), (std::vector<std::string>{"14:08  Spot 8", "14:09  Spot 9"}));
-    interp().call({"event", "generate", list, "<Escape>"});
+    // The list takes the focus itself; the key goes where the focus is.
+    EXPECT_TRUE(send_key_when_focus_within(interp(), more, "<Escape>"));
     EXPECT_TRUE(wait_until(interp(), "the list closed by Escape", closed));
     EXPECT_EQ(details_shown(), std::vector<std::string>{});
 
     // So does a click outside it (under the grab, it reaches the list's window).
     ASSERT_TRUE(click_marker());
-    interp().call({"event", "generate", more, "<ButtonPress-1>", "-x", -40, "-y", -40});
+    EXPECT_TRUE(send_pointer_when_viewable(interp(), more, {"<ButtonPress-1>"}, {"-x", -40, "-y", -40}));
     EXPECT_TRUE(wait_until(interp(), "the list closed by a click outside", closed));
     EXPECT_EQ(details_shown(), std::vector<std::string>{});
 
@@ -1510,8 +1512,7 @@ TEST_F(CalendarViewTest, TheHiddenStartsOfAFullBoxCanBeOpened) {
     ASSERT_TRUE(click_marker());
     const std::vector<Obj> row = interp().call({list, "bbox", 1}).elements();
     const int row_y = static_cast<int>(row.at(1).to_int() + row.at(3).to_int() / 2);
-    for (const char* event : {"<ButtonPress-1>", "<ButtonRelease-1>"})
-        interp().call({"event", "generate", list, event, "-x", 5, "-y", row_y});
+    EXPECT_TRUE(send_pointer_when_viewable(interp(), list, {"<ButtonPress-1>", "<ButtonRelease-1>"}, {"-x", 5, "-y", row_y}));
     EXPECT_TRUE(wait_until(interp(), "the list closed by the choice", closed));
     EXPECT_EQ(details_shown(),
               (std::vector<std::string>{"Event: Spot 9\nID: 19\nGroup: Spots\n\nStart: Wednesday, 08.01.2025 14:09:00"}));
@@ -1551,8 +1552,7 @@ TEST_F(CalendarViewTest, TheFilterBarHidesCalendarEntries) {
 class KeysTest : public ReloadTest {
 protected:
     void press(const std::string& path, const std::string& sequence) {
-        interp().call({"focus", "-force", path});
-        interp().call({"event", "generate", path, sequence});
+        EXPECT_TRUE(send_key_when_focused(interp(), path, sequence));
         interp().update();
     }
     std::string focus() { return text({"focus"}); }
@@ -1720,7 +1720,6 @@ TEST_F(KeysTest, MenusShowTheKeysAndHaveMnemonics) {
     // does this itself).
     for (const std::string menu : {"file", "view"}) {
         const std::string shown = ".#menubar.#menubar#" + menu;
-        interp().call({"focus", "-force", ".filter.search"});
         press(".filter.search", "<Alt-Key-" + menu.substr(0, 1) + ">");
         EXPECT_TRUE(wait_until(interp(), menu, [&] {
             return interp().call({"winfo", "exists", shown}).to_bool() && text({"winfo", "ismapped", shown}) == "1";

@@ -11,13 +11,13 @@
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "public/site_upload.h"
 #include "public/website_generator.h"
+#include "support/poll_until.h"
 #include "support/process.h"
 #include "support/upload_servers.h"
 #include "support/temp_dir.h"
@@ -164,10 +164,8 @@ protected:
     // The arguments xdg-open was started with (count first), once it has run.
     std::optional<std::string> opened(bool wait = true) const {
         const fs::path log = dir.path() / "bin" / "xdg-open.log";
-        for (int i = 0; i < (wait ? 200 : 1); ++i) {
-            if (fs::exists(log)) return testing::read_bytes(log);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (wait) testing::poll_until([&] { return fs::exists(log); });
+        if (fs::exists(log)) return testing::read_bytes(log);
         return std::nullopt;
     }
 

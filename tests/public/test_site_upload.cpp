@@ -3,6 +3,7 @@
 // FTP): the files byte for byte under their own names, an earlier site
 // replaced, the refusals with their reasons, and no temporary file left.
 #include "public/site_upload.h"
+#include "public/upload_switch.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,19 @@ std::vector<std::pair<std::string, std::string>> folder_files(const fs::path& fo
         files.emplace_back(entry.path().filename().string(), read_bytes(entry.path()));
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// The size of this run's temporary copy of `name` in `site` (0 when none yet).
+std::uintmax_t temporary_size(const fs::path& site, const std::string& name) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(site, error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.starts_with("." + name + ".") && file.ends_with(".tallomar-upload")) {
+            const auto size = fs::file_size(entry.path(), error);
+            return error ? 0 : size;
+        }
+    }
+    return 0;
 }
 
 // A publication of three files, written to a folder and kept in memory;
@@ -329,10 +343,9 @@ TEST(SiteUpload, AServerThatStopsMidTransferLeavesTheOldSiteWhole) {
 
     // The page is large; the server stops once its temporary copy has begun.
     const Publication next("2026-12-21", 20 * 1024 * 1024);
-    const fs::path partial = server.site() / upload_temporary_name("index.html");
     std::atomic<bool> done = false;
     std::thread stopper([&] {
-        poll_until([&] { return done || (fs::exists(partial) && fs::file_size(partial) > 0); });
+        poll_until([&] { return done || temporary_size(server.site(), "index.html") > 0; });
         server.stop();
     });
     EXPECT_THROW(upload_files(options, next.contents), UploadError);
@@ -385,7 +398,6 @@ TEST(SiteUpload, TheCancelFlagEndsTheUploadWhereverItIs) {
     SshServer ssh;
     SilentServer silent;
     const Publication large("2026-12-21", 40 * 1024 * 1024);
-    const fs::path partial = ssh.site() / upload_temporary_name("index.html");
     struct Case {
         const char* label;
         std::string url;
@@ -397,7 +409,7 @@ TEST(SiteUpload, TheCancelFlagEndsTheUploadWhereverItIs) {
          "sftp://" + current_user() + "@127.0.0.1:" + std::to_string(silent.port()) + "/site/",
          [&] { return silent.accept_one(10s); }},
         {"a file on its way", ssh.url(),
-         [&] { return poll_until([&] { return fs::exists(partial) && fs::file_size(partial) > 0; }, 10s); }},
+         [&] { return poll_until([&] { return temporary_size(ssh.site(), "index.html") > 0; }, 10s); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -434,6 +446,191 @@ TEST(SiteUpload, TheCancelFlagEndsTheUploadWhereverItIs) {
     } catch (const UploadError& e) {
         EXPECT_EQ(std::string(e.what()), ssh.url() + ": the upload was cancelled");
     }
+}
+
+}  // namespace
+}  // namespace tallomar::testing
+
+namespace tallomar::testing {
+namespace {
+
+// The names in `folder` and below that an upload may leave only for a
+// moment: temporary copies and copies set aside.
+std::vector<std::string> leftovers(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".tallomar-upload") || name.ends_with(".tallomar-old")) found.push_back(name);
+    }
+    return found;
+}
+
+void write_site(const fs::path& site, const Publication& publication) {
+    for (const auto& [name, bytes] : publication.files()) std::ofstream(site / name, std::ios::binary) << bytes;
+}
+
+UploadOptions plain_ftp_options(const FtpServer& server) {
+    UploadOptions options;
+    options.target = parse_upload_url(server.url());
+    options.password = kPassword;
+    options.allow_plain_ftp = true;
+    return options;
+}
+
+// Servers that refuse renames, that refuse to rename onto a file, or that
+// drop the connection once a rename is done: no published name is ever
+// removed before its replacement is known to be there, and the site ends
+// whole, old or new, with nothing of the upload's left behind.
+TEST(SiteUpload, MisbehavingServersNeverLoseAPublishedFile) {
+    using Behaviour = FtpServer::Behaviour;
+    struct Case {
+        const char* label;
+        Behaviour behaviour;
+        // A switch broken off by an earlier run: index.html set aside.
+        bool broken_off = false;
+        std::string error;  // empty: the upload succeeds
+    };
+    const std::vector<Case> cases = {
+        {"renames refused, removals allowed", Behaviour::refuses_renames, false,
+         "putting schedule.ics in place: the server refused to write in the folder"},
+        {"a rename does not replace", Behaviour::keeps_existing, false, ""},
+        {"a switch an earlier run broke off", Behaviour::keeps_existing, true, ""},
+        {"the connection drops after each first rename", Behaviour::drops_after_rename, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FtpServer server(false, kPassword, c.behaviour);
+        const Publication old_site("2026-12-14"), next("2026-12-21");
+        write_site(server.site(), old_site);
+        if (c.broken_off) fs::rename(server.site() / "index.html", server.site() / aside_upload_name("index.html"));
+        try {
+            upload_files(plain_ftp_options(server), next.contents);
+            EXPECT_EQ(c.error, "") << "no error";
+        } catch (const UploadError& error) {
+            EXPECT_NE(c.error, "") << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(folder_files(server.site()), c.error.empty() ? next.files() : old_site.files());
+    }
+}
+
+// Two uploads at once into one folder, fifty times over SFTP and FTPS:
+// both succeed, each takes none of the other's temporary copies, and every
+// published name holds a whole file of one of the two.
+TEST(SiteUpload, TwoUploadsAtOnceLeaveEveryNameWhole) {
+    for (Server server : {sftp_server(), ftp_server(true)}) {
+        SCOPED_TRACE(server.name);
+        // Pages of a few kilobytes: the test server's TLS data connections
+        // (pyftpdlib 1.5.7) cut files of more than about 100 KB short now
+        // and then, which is not what is tested here.
+        const Publication first("2026-12-14", 6 * 1024), second("2026-12-21", 9 * 1024);
+        const auto files_a = first.files(), files_b = second.files();
+        const UploadOptions options = server.options();
+        int failures = 0;
+        for (int pair = 0; pair < 50; ++pair) {
+            std::string errors[2];
+            std::thread other([&] {
+                try {
+                    upload_files(options, second.contents);
+                } catch (const UploadError& error) {
+                    errors[1] = error.what();
+                }
+            });
+            try {
+                upload_files(options, first.contents);
+            } catch (const UploadError& error) {
+                errors[0] = error.what();
+            }
+            other.join();
+            EXPECT_EQ(errors[0] + errors[1], "") << "pair " << pair;
+            const auto site = folder_files(server.site());
+            ASSERT_EQ(site.size(), 3u) << "pair " << pair;
+            for (std::size_t i = 0; i < 3; ++i)
+                if (site[i] != files_a[i] && site[i] != files_b[i]) {
+                    ADD_FAILURE() << site[i].first << " is not whole after pair " << pair << ": " << site[i].second.size() << " bytes, " << site[i].second.substr(0, 60);
+                    ++failures;
+                }
+            if (failures) break;
+        }
+    }
+}
+
+// A symbolic link planted at the run's temporary name is not written
+// through: the file it points to stays as it was.  Over SFTP the file is
+// created exclusively, so the upload takes another name and succeeds.
+TEST(SiteUpload, ALinkPlantedAtATemporaryNameIsNotFollowed) {
+    const TempDir outside;
+    for (Server server : {sftp_server(), ftp_server(true)}) {
+        SCOPED_TRACE(server.name);
+        const std::string target = outside.write(server.name + "-victim.txt", "not the site's");
+        const Publication old_site("2026-12-14"), next("2026-12-21");
+        write_site(server.site(), old_site);
+        const std::string planted = temporary_upload_name("index.html", "planted");
+        fs::create_symlink(target, server.site() / planted);
+        const UploadOptions options = server.options();
+        const auto folder = open_upload_folder(options);
+        UploadRun run{options.target.url, "planted", [] { return std::string("fresh"); }, nullptr, {}};
+        std::vector<std::string> names;
+        for (const FileContent& file : next.contents) names.push_back(fs::path(file.path).filename().string());
+        bool uploaded = true;
+        try {
+            publish_to_folder(*folder, names, [&](std::size_t i) { return next.contents[i].content; }, run);
+        } catch (const UploadError& error) {
+            uploaded = false;
+            EXPECT_NE(std::string(error.what()).find("sending index.html"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(read_bytes(target), "not the site's");
+        EXPECT_TRUE(fs::is_symlink(server.site() / planted));
+        fs::remove(server.site() / planted);
+        if (server.name == "sftp") {
+            EXPECT_TRUE(uploaded);
+        }
+        EXPECT_EQ(folder_files(server.site()), uploaded ? next.files() : old_site.files());
+    }
+}
+
+// Folder paths that the address spells oddly ("..", an escaped quote) name
+// one folder for the copies and for the renames: the site arrives there
+// and no temporary copy stays anywhere.
+TEST(SiteUpload, OddlySpelledFoldersLeaveNoTemporaryCopies) {
+    for (Server server : {sftp_server(), ftp_server(true)}) {
+        SCOPED_TRACE(server.name);
+        fs::create_directories(server.site() / "a\"b");
+        const std::string base = server.options().target.url;
+        const std::vector<std::pair<std::string, fs::path>> cases = {
+            {base + "missing/../", server.site()},
+            {base + "a%22b/", server.site() / "a\"b"},
+        };
+        for (const auto& [url, folder] : cases) {
+            SCOPED_TRACE(url);
+            UploadOptions options = server.options();
+            options.target = parse_upload_url(url);
+            const Publication publication("2026-12-14");
+            EXPECT_NO_THROW(upload_files(options, publication.contents));
+            EXPECT_EQ(folder_files(folder).size(), folder == server.site() ? 4u : 3u);
+            EXPECT_EQ(leftovers(server.site().parent_path()), std::vector<std::string>{});
+        }
+    }
+}
+
+// A data connection that stops moving ends the upload after the stall
+// limit once, not once per try; a try more would take twice the limit.
+TEST(SiteUpload, AStalledDataConnectionEndsWithinTheStallLimit) {
+    FtpServer server(false, kPassword, FtpServer::Behaviour::stalls_data);
+    UploadOptions options = plain_ftp_options(server);
+    options.stall_timeout = 3s;
+    const Publication large("2026-12-21", 64 * 1024 * 1024);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        upload_files(options, {large.contents.back()});
+        ADD_FAILURE() << "no error";
+    } catch (const UploadError& error) {
+        EXPECT_NE(std::string(error.what()).find("the server stopped answering"), std::string::npos) << error.what();
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 3s);
+    EXPECT_LT(took, 6s);
+    EXPECT_EQ(leftovers(server.site()), std::vector<std::string>{});
 }
 
 }  // namespace

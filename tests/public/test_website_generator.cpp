@@ -483,6 +483,30 @@ TEST_F(Generate, TheStationOfTheSettingsReachesThePageAndBothFeeds) {
     }
 }
 
+// A station name or tagline of any length reaches the page and the feeds cut
+// to 200 characters, with one warning for the run.
+TEST_F(Generate, LongStationTextsArePublishedCutWithOneWarning) {
+    std::string name;
+    for (int i = 0; i < 50'000; ++i) name += "Ж";
+    nlohmann::ordered_json settings = {{"admin_sdl", "Admin.sdl"}, {"export_directory", "site"},
+                                       {"station_name", name}, {"station_tagline", std::string(100'000, 't')}};
+    dir.write("settings.json", settings.dump());
+    generator().generate(false);
+    const std::string cut_name = name.substr(0, 400);
+    const std::string cut_tagline(200, 't');
+    const std::string page = dir.read("site/index.html");
+    EXPECT_NE(page.find("<h1>" + cut_name + "</h1><p>" + cut_tagline + "</p>"), std::string::npos);
+    EXPECT_LT(page.size(), 100'000u);
+    std::string calendar = dir.read("site/schedule.ics");  // its long lines unfolded
+    for (std::size_t fold = calendar.find("\r\n "); fold != std::string::npos; fold = calendar.find("\r\n ", fold))
+        calendar.erase(fold, 3);
+    EXPECT_NE(calendar.find("\r\nX-WR-CALNAME:" + cut_name + "\r\n"), std::string::npos);
+    const auto programs = nlohmann::json::parse(dir.read("site/programs.json"));
+    EXPECT_EQ(programs["station"], cut_name);
+    EXPECT_EQ(programs["tagline"], cut_tagline);
+    EXPECT_EQ(warnings.str(), "Warning: settings.json: station_name and station_tagline cut to 200 characters\n");
+}
+
 // The week decides: a station on London's clock in a computer on UTC differs
 // only from the week that London changes to summer time.
 TEST_F(Generate, TheZoneWarningLooksAtEveryHourOfTheWeekPublished) {

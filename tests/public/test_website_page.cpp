@@ -199,7 +199,7 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
         {"body",
          "margin:0; min-height:100vh; background:radial-gradient(circle at top,#14243d 0,#07111f 46%); "
          "color:var(--text); font-family:\"Segoe UI\",Tahoma,Arial,sans-serif; -webkit-font-smoothing:antialiased; "
-         "-moz-osx-font-smoothing:grayscale; text-rendering:optimizeLegibility;"},
+         "-moz-osx-font-smoothing:grayscale; text-rendering:optimizeLegibility; overflow-wrap:anywhere;"},
         {".app", "width:min(1850px,100%); margin:0 auto; padding:24px;"},
         {".topbar",
          "display:flex; align-items:center; justify-content:space-between; gap:24px; padding-bottom:18px; "

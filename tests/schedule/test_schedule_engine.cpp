@@ -266,6 +266,10 @@ TEST_F(EngineTest, AWeekOfMoreThanFiveMillionStartsIsRefusedNamingItsLargestEven
          "/radio/Admin.sdl: the week has more than 5000000 starts (event big alone has 5040000)"},
         {{hourly_event("a", all_day, minutes), hourly_event("b", all_day, minutes + "1,2")},
          "/radio/Admin.sdl: the week has more than 5000000 starts (event b alone has 2520336)"},
+        // Each over the limit on its own: the largest, not the first.
+        {{hourly_event("a", all_day, minutes + minutes), hourly_event("b", all_day, minutes + minutes + minutes),
+          hourly_event("c", all_day, minutes)},
+         "/radio/Admin.sdl: the week has more than 5000000 starts (event b alone has 7560000)"},
     };
     for (const auto& c : cases) {
         EventList list;

@@ -178,6 +178,40 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
     }
 }
 
+// The station's texts are published up to 200 characters (not bytes), the
+// white space a cut leaves at the end dropped; shorter ones as they are.
+TEST(StationTexts, AreCutAfter200CharactersWithOneWarning) {
+    const std::string a199(199, 'a');
+    std::string cyrillic_250;
+    for (int i = 0; i < 250; ++i) cyrillic_250 += "Щ";
+    const std::string cyrillic_200 = cyrillic_250.substr(0, 400);
+    const struct {
+        std::optional<std::string> name;
+        std::optional<std::string> tagline;
+        std::string published_name;
+        std::string published_tagline;
+        std::optional<std::string> warning;
+    } cases[] = {
+        {std::nullopt, std::nullopt, "Radio Zelmora", "Your Station Around the Clock", std::nullopt},
+        {" Radio  ", "", " Radio  ", "", std::nullopt},
+        {a199 + "b", cyrillic_200, a199 + "b", cyrillic_200, std::nullopt},
+        {a199 + "bc", std::nullopt, a199 + "b", "Your Station Around the Clock",
+         "Warning: settings.json: station_name cut to 200 characters"},
+        {std::nullopt, a199 + "  tail", "Radio Zelmora", a199, "Warning: settings.json: station_tagline cut to 200 characters"},
+        {cyrillic_250, std::string(100'000, 'x'), cyrillic_200, std::string(200, 'x'),
+         "Warning: settings.json: station_name and station_tagline cut to 200 characters"},
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.station_name = c.name;
+        settings.station_tagline = c.tagline;
+        SCOPED_TRACE(c.published_name.substr(0, 20));
+        EXPECT_EQ(settings.station_name_or_default(), c.published_name);
+        EXPECT_EQ(settings.station_tagline_or_default(), c.published_tagline);
+        EXPECT_EQ(station_text_warning(settings), c.warning);
+    }
+}
+
 // The station's name, tagline and time zone: read where the file has them,
 // kept by a save, never added; absent ones give the defaults and the
 // computer's zone.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <unicode/ucnv.h>
+
 #include "source/database.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -36,12 +38,11 @@ TEST(SchedulerFileText, DecodesUtf16WithItsMark) {
 }
 
 TEST(SchedulerFileText, LeavesUtf8AsItIs) {
-    // With a byte-order mark the text is UTF-8 whatever follows; the parser
-    // drops the bytes that are not.  No code page is named for any of these.
+    // No code page is named for any of these.
     std::ostringstream warnings;
     const SchedulerFileReading reading{.encoding = "windows-1251", .warnings = &warnings};
     for (const std::string& bytes : {""s, "[event1]\nID=1\n"s, "\xEF\xBB\xBF[event1]"s, "a\0"s,
-                                     "[event1]\nTaskName=\u041d\u043e\u0449\0\n"s, "\xEF\xBB\xBF[event1]\nID=\xFF\n"s})
+                                     "[event1]\nTaskName=\u041d\u043e\u0449\0\n"s})
         EXPECT_EQ(scheduler_file_text("a.sdl", bytes, reading), bytes);
     EXPECT_EQ(warnings.str(), "");
 }
@@ -126,6 +127,138 @@ TEST(SchedulerFileText, DecodesOtherTextInACodePageAndSaysWhichOne) {
             EXPECT_EQ(used, "");
             used = "stale";
         }
+    }
+}
+
+// Real text of the kind a scheduler file holds, one event per sentence.
+std::string scheduler_file(std::initializer_list<const char*> names) {
+    std::string text;
+    int number = 0;
+    for (const char* name : names) {
+        const std::string id = std::to_string(++number);
+        text += "[event" + id + "]\r\nID=" + id + "\r\nTaskName=" + name +
+                "\r\nFileName=C:\\Music\\" + name + ".mp3\r\n";
+    }
+    return text;
+}
+
+const std::string kBulgarian = scheduler_file(
+    {"Сутрешен блок с новини и музика", "Водещ: Иван Петров", "Всеки делничен ден от шест до девет часа",
+     "Нощен джаз", "Хитовете на седмицата", "Детски час", "Спортна събота", "Църковна музика", "Щастливи часове",
+     "Ютията на ефира", "Юбилеен концерт", "Ъгълът на слушателя", "Жълтата подводница"});
+const std::string kRussian = scheduler_file(
+    {"Утреннее шоу с Анной Сергеевной", "Ещё больше музыки, новостей и прогнозов погоды!", "Ночной джаз",
+     "Хит-парад недели", "Объявления", "Её любимые песни", "Съёмочная площадка", "Подъём", "Всё о здоровье",
+     "Щедрый вечер", "Чёрный квадрат", "Журнал Огонёк", "Ёлка 2026", "ЁЖИК В ТУМАНЕ", "Ъ-КОММЕРСАНТЪ"});
+const std::string kFrench = scheduler_file(
+    {"Le journal du matin, présenté par Hélène Dupré", "Été comme hiver", "« Café crème »", "Œuvres complètes",
+     "À l'écoute", "Élégie", "Ça va bien", "Noël à Besançon", "Forêt et château", "Naïveté", "Où êtes-vous ?",
+     "Hôtel Île-de-France — 5 € le ticket"});
+const std::string kGerman = scheduler_file(
+    {"Guten Morgen aus München!", "Die Frühsendung mit Jürgen Größer", "Straßenverkehr für Köln und Nürnberg",
+     "Öffentliche Hörspiele", "Übersicht der Woche", "Gemütlicher Abend", "Fußball am Samstag", "Märchenstunde",
+     "ÄRGER IM BÜRO", "ÜBERRASCHUNG"});
+
+// UTF-8 text in another encoding, converted by the same converters; "" for
+// one this build lacks (the Windows programs carry windows-1251 and -1252).
+std::string encoded(const std::string& utf8, const char* encoding) {
+    if (code_page_state(encoding) != CodePageState::available) return "";
+    std::string out(utf8.size() * 4, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucnv_convert(encoding, "UTF-8", out.data(), static_cast<int32_t>(out.size()), utf8.data(),
+                                        static_cast<int32_t>(utf8.size()), &status);
+    EXPECT_TRUE(U_SUCCESS(status)) << encoding << ": " << u_errorName(status);
+    out.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return out;
+}
+
+// `text` with `bytes` put in at each place (counted from the end when
+// negative), the places given in increasing order.
+std::string damaged(std::string text, std::initializer_list<std::pair<long, std::string>> damage) {
+    std::string out;
+    std::size_t from = 0;
+    for (const auto& [where, bytes] : damage) {
+        const auto at = static_cast<std::size_t>(where < 0 ? static_cast<long>(text.size()) + where : where);
+        out += text.substr(from, at - from) + bytes;
+        from = at;
+    }
+    return out + text.substr(from);
+}
+
+// Where a character of two bytes or more begins in `text` after `from`: a
+// place that damage can hit.
+long character_at(const std::string& text, std::size_t from) {
+    while (static_cast<unsigned char>(text[from]) < 0xC0) ++from;
+    return static_cast<long>(from);
+}
+
+// What a file that is UTF-8 but for a few bytes and what a file in a code
+// page look like, from real text: one stray byte, a file cut in the middle of
+// a character, a pasted name in another code page, a few stray bytes in a
+// long file are UTF-8 with those bytes dropped; Bulgarian, Russian, French
+// and German text in windows-1251, KOI8-R and windows-1252 is read in its
+// code page whole.
+TEST(SchedulerFileText, TellsDamagedUtf8FromACodePage) {
+    std::string long_file;
+    for (int i = 0; i < 40; ++i) long_file += kBulgarian + kRussian;
+    const long middle = character_at(kBulgarian, kBulgarian.size() / 2);
+    const std::string cut = kRussian.substr(0, static_cast<std::size_t>(character_at(kRussian, 200)) + 1);
+    const std::string pasted = "[event99]\r\nTaskName=" + encoded("Новини", "windows-1251") + "\r\n";
+    const long long_middle = character_at(long_file, long_file.size() / 2);
+    const std::string not_utf8 = "Warning: dir/Admin.sdl is not UTF-8 text; it was read as ";
+    const auto line_of = [](const std::string& text, std::size_t pos) {
+        return 1 + std::count(text.begin(), text.begin() + static_cast<long>(pos), '\n');
+    };
+    const auto dropped = [](long bytes, long line) {
+        return "Warning: dir/Admin.sdl is UTF-8 text with " + std::to_string(bytes) +
+               (bytes == 1 ? " damaged byte, which was" : " damaged bytes, which were") + " dropped (the first on line " +
+               std::to_string(line) + ").\n";
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> encoding;  // the setting
+        std::string text;
+        std::string warning;
+    } cases[] = {
+        {"Bulgarian in windows-1251", encoded(kBulgarian, "windows-1251"), "windows-1251", kBulgarian,
+         not_utf8 + "windows-1251, the code page admin_sdl_encoding names.\n"},
+        {"Russian in windows-1251", encoded(kRussian, "windows-1251"), "windows-1251", kRussian,
+         not_utf8 + "windows-1251, the code page admin_sdl_encoding names.\n"},
+        {"Russian in KOI8-R", encoded(kRussian, "KOI8-R"), "KOI8-R", kRussian,
+         not_utf8 + "KOI8-R, the code page admin_sdl_encoding names.\n"},
+        {"Bulgarian in KOI8-R", encoded(kBulgarian, "KOI8-R"), "KOI8-R", kBulgarian,
+         not_utf8 + "KOI8-R, the code page admin_sdl_encoding names.\n"},
+        {"French in windows-1252", encoded(kFrench, "windows-1252"), std::nullopt, kFrench,
+         not_utf8 + "windows-1252, the default code page (admin_sdl_encoding in settings.json can name another).\n"},
+        {"German in windows-1252", encoded(kGerman, "windows-1252"), std::nullopt, kGerman,
+         not_utf8 + "windows-1252, the default code page (admin_sdl_encoding in settings.json can name another).\n"},
+        {"ASCII but for one byte", "[event1]\r\nTaskName=Caf\xE9\r\n", std::nullopt, "[event1]\r\nTaskName=Café\r\n",
+         not_utf8 + "windows-1252, the default code page (admin_sdl_encoding in settings.json can name another).\n"},
+        {"one stray byte", damaged(kBulgarian, {{middle, "\xFF"}}), "windows-1251", kBulgarian,
+         dropped(1, line_of(kBulgarian, middle))},
+        {"the first byte of a character lost", std::string(kBulgarian).erase(middle, 1), std::nullopt,
+         std::string(kBulgarian).erase(middle, 2), dropped(1, line_of(kBulgarian, middle))},
+        {"cut in the middle of a character", cut, "windows-1251", cut.substr(0, cut.size() - 1),
+         dropped(1, line_of(cut, cut.size() - 1))},
+        {"a name pasted in windows-1251", kGerman + pasted + kFrench, std::nullopt,
+         kGerman + "[event99]\r\nTaskName=\r\n" + kFrench,
+         dropped(6, line_of(kGerman, kGerman.size()) + 1)},
+        {"a few stray bytes in a long file",
+         damaged(long_file, {{7, "\x80"}, {long_middle, "\xC0\xAF"}, {-2, "\xF5\xE2\x82"}}), "windows-1251",
+         long_file,
+         dropped(6, 1)},
+        {"a byte-order mark, then damage", "\xEF\xBB\xBF[event1]\nID=\xFF\n", "windows-1251",
+         "\xEF\xBB\xBF[event1]\nID=\n",
+         dropped(1, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.encoding && code_page_state(*c.encoding) != CodePageState::available) continue;  // KOI8-R on Windows
+        std::ostringstream warnings;
+        const SchedulerFileReading reading{c.encoding, std::nullopt, &warnings};
+        EXPECT_TRUE(scheduler_file_text("dir/Admin.sdl", c.bytes, reading) == c.text);
+        EXPECT_EQ(warnings.str(), c.warning);
     }
 }
 

@@ -9,7 +9,11 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+
+#include "support/time_limit.h"
 
 extern char** environ;
 
@@ -56,6 +60,32 @@ std::string find_program(const std::string& name, const std::vector<std::string>
     return name;
 }
 
+// The process groups of the programs started and not yet waited for: a
+// test past its time limit ends them with its program (support/time_limit).
+// Never freed, as the time limit's thread may use them while the program ends.
+struct LiveGroups {
+    std::mutex mutex;
+    std::set<pid_t> groups;
+};
+LiveGroups* const live = new LiveGroups;
+
+void kill_live_groups() {
+    std::lock_guard lock(live->mutex);
+    for (const pid_t group : live->groups) ::kill(-group, SIGKILL);
+}
+
+void started(pid_t group) {
+    static const bool registered = (at_time_limit(kill_live_groups), true);
+    (void)registered;
+    std::lock_guard lock(live->mutex);
+    live->groups.insert(group);
+}
+
+void ended(pid_t group) {
+    std::lock_guard lock(live->mutex);
+    live->groups.erase(group);
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
@@ -100,12 +130,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
     }
     out_fd_ = out_pipe[0];
     err_fd_ = err_pipe[0];
+    started(pid_);
 }
 
 ChildProcess::~ChildProcess() {
     if (!reaped_) {
         kill_group();
         ::waitpid(pid_, nullptr, 0);
+        ended(pid_);
     }
     if (out_fd_ >= 0) ::close(out_fd_);
     if (err_fd_ >= 0) ::close(err_fd_);
@@ -144,6 +176,7 @@ ProcessResult ChildProcess::wait(std::chrono::milliseconds timeout) {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     reaped_ = true;
+    ended(pid_);
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

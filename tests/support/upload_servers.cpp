@@ -63,36 +63,76 @@ std::string first_words(const std::string& line, int count) {
     return out;
 }
 
-constexpr const char* kFtpServerScript = R"(import sys
+constexpr const char* kFtpServerScript = R"(import logging, os, sys
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler, TLS_DTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_FTPHandler, TLS_DTPHandler
 from pyftpdlib.servers import FTPServer
 
 port, root, password, tls = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4] == "tls"
+behaviour = sys.argv[5]
 authorizer = DummyAuthorizer()
 authorizer.add_user("radio", password, root, perm="elradfmwMT")
 authorizer.add_user("reader", password, root, perm="elr")
 if tls:
     # A passive data connection that curl opens (and starts TLS on) before
     # its STOR must not be taken for one that has ended.
-    class DataHandler(TLS_DTPHandler):
+    class DataBase(TLS_DTPHandler):
         def readable(self):
             if not self.receive and not self._initialized:
                 return False
             return super().readable()
+    ControlBase = TLS_FTPHandler
+else:
+    DataBase, ControlBase = DTPHandler, FTPHandler
 
-    class Handler(TLS_FTPHandler):
-        pass
 
-    Handler.certfile = sys.argv[5]
-    Handler.keyfile = sys.argv[6]
+class DataHandler(DataBase):
+    # "stalls-data": a data connection that stops reading after its first
+    # bytes, as one lost on the way would.
+    def readable(self):
+        if behaviour == "stalls-data" and self.tot_bytes_received > 0:
+            return False
+        return super().readable()
+
+
+class Handler(ControlBase):
+    # "refuses-renames": every RNFR refused (removals allowed);
+    # "keeps-existing": an RNTO onto an existing file refused, as servers
+    # whose rename does not replace do; "drops-after-rename": the first RNTO
+    # of each connection is carried out and the connection then dropped
+    # without an answer.
+    renamed = False
+
+    def ftp_RNFR(self, path):
+        if behaviour == "refuses-renames":
+            self.respond("550 Renaming is not allowed here.")
+            return
+        return super().ftp_RNFR(path)
+
+    def ftp_RNTO(self, path):
+        if behaviour == "keeps-existing" and self._rnfr and os.path.lexists(path):
+            self._rnfr = None
+            self.respond("553 The file exists.")
+            return
+        if behaviour == "drops-after-rename" and self._rnfr and not self.renamed:
+            self.renamed = True
+            self.fs.rename(self._rnfr, path)
+            self._rnfr = None
+            self.close()
+            return
+        return super().ftp_RNTO(path)
+
+
+if tls:
+    Handler.certfile = sys.argv[6]
+    Handler.keyfile = sys.argv[7]
     Handler.tls_control_required = True
     Handler.tls_data_required = True
-    Handler.dtp_handler = DataHandler
-else:
-    class Handler(FTPHandler):
-        pass
+Handler.dtp_handler = DataHandler
 Handler.authorizer = authorizer
+# Errors only: nobody reads the server's output while it runs, and a pipe
+# full of lines about each command would stop it.
+logging.basicConfig(level=logging.ERROR)
 FTPServer(("127.0.0.1", port), Handler).serve_forever()
 )";
 
@@ -126,7 +166,7 @@ SshServer::SshServer(const SshServerOptions& options) {
     dir_.write("sshd_config", "Port " + std::to_string(port_) + "\nListenAddress 127.0.0.1\n" + host_keys +
                                   options.extra_config + "\nAuthorizedKeysFile " + dir_.file("authorized_keys") +
                                   "\nPidFile " + dir_.file("sshd.pid") +
-                                  "\nUsePAM no\nStrictModes no\nPasswordAuthentication no\n"
+                                  "\nLogLevel ERROR\nUsePAM no\nStrictModes no\nPasswordAuthentication no\n"
                                   "KbdInteractiveAuthentication no\nSubsystem sftp internal-sftp" +
                                   std::string(read_only ? " -R" : "") + "\n");
     // sshd run by root needs its privilege-separation folder.
@@ -174,11 +214,12 @@ std::string SshServer::host_key_fingerprint() const {
     return fingerprint;
 }
 
-FtpServer::FtpServer(bool tls, std::string password) : tls_(tls) {
+FtpServer::FtpServer(bool tls, std::string password, Behaviour behaviour) : tls_(tls) {
     fs::create_directories(site());
     dir_.write("server.py", kFtpServerScript);
+    const char* behaviours[] = {"normal", "refuses-renames", "keeps-existing", "drops-after-rename", "stalls-data"};
     std::vector<std::string> command = {"/usr/bin/python3", dir_.file("server.py"), "", dir_.path().string(), password,
-                                        tls ? "tls" : "plain"};
+                                        tls ? "tls" : "plain", behaviours[static_cast<int>(behaviour)]};
     if (tls) {
         // Certificates valid from 2024 to 2034, so that tests run at a fixed
         // time (faketime) find them valid too.

@@ -59,10 +59,24 @@ private:
 
 class FtpServer {
 public:
+    // How the server misbehaves, if it does.
+    enum class Behaviour {
+        normal,
+        // Refuses every rename; removes files when asked.
+        refuses_renames,
+        // Refuses a rename onto an existing file (as some servers do).
+        keeps_existing,
+        // Carries out the first rename of each connection, then drops the
+        // connection before it answers.
+        drops_after_rename,
+        // A data connection stops reading after its first bytes.
+        stalls_data,
+    };
+
     // With `tls`, the control and data connections must be TLS (explicit).
     // The user "radio" logs in with `password`; "reader" with the same
     // password may read only.
-    FtpServer(bool tls, std::string password);
+    FtpServer(bool tls, std::string password, Behaviour behaviour = Behaviour::normal);
     ~FtpServer();
 
     int port() const { return port_; }

@@ -1,5 +1,7 @@
 // Waiting in GUI tests for what the event loop is to bring about: the loop
 // runs until the state is there, with a deadline instead of a guessed delay.
+// Keys and pointer events are sent through support/user_input.h, which waits
+// so for the focus or the widget on show first.
 #pragma once
 
 #include <gtest/gtest.h>

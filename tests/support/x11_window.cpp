@@ -4,8 +4,9 @@
 #include <X11/Xutil.h>
 
 #include <stdexcept>
-#include <thread>
 #include <vector>
+
+#include "support/poll_until.h"
 
 namespace tallomar::testing {
 namespace {
@@ -66,12 +67,9 @@ std::optional<unsigned long> X11Display::find_mapped_window(const std::string& t
 
 std::optional<unsigned long> X11Display::wait_for_mapped_window(const std::string& title,
                                                                 std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (auto window = find_mapped_window(title)) return window;
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    std::optional<unsigned long> window;
+    poll_until([&] { return (window = find_mapped_window(title)).has_value(); }, timeout, std::chrono::milliseconds(50));
+    return window;
 }
 
 void X11Display::close_window(unsigned long window) {

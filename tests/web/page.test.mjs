@@ -437,6 +437,48 @@ describe('the public page', () => {
     }
   });
 
+  // Station texts and public names of one long word each (the settings' are
+  // cut to 200 characters, a name is at most 200) wrap inside the page: at
+  // 1024 pixels nothing is wider than the window, and each text shows whole.
+  test('wraps long words inside the window', async () => {
+    const word = (letter, length) => letter.repeat(length);
+    const site = generateSite({
+      schedule: SCHEDULE,
+      selection: { version: 1, programs: [{ event_id: 'news', public_name: word('W', 200), description: word('m', 200) }] },
+      settings: { station_name: word('Ж', 100_000), station_tagline: word('W', 5_000) },
+    });
+    const { page, seen, close } = await openPage(path.join(site, 'index.html'), sofia('2025-01-08T09:30:00'),
+      { viewport: { width: 1024, height: 600 } });
+    try {
+      const sizes = await page.evaluate(() => {
+        const shown = (selector) => {
+          const element = document.querySelector(selector);
+          const rect = element.getBoundingClientRect();
+          return { length: element.textContent.length, fits: rect.left >= 0 && rect.right <= innerWidth && element.scrollWidth <= element.clientWidth };
+        };
+        return {
+          page: document.documentElement.scrollWidth,
+          name: shown('.brand h1'),
+          tagline: shown('.brand p'),
+          nowTitle: shown('#now-title'),
+          title: shown('.program-title'),
+          description: shown('.program-description'),
+        };
+      });
+      assert.deepEqual(sizes, {
+        page: 1024,
+        name: { length: 200, fits: true },
+        tagline: { length: 200, fits: true },
+        nowTitle: { length: 200, fits: true },
+        title: { length: 200, fits: true },
+        description: { length: 200, fits: true },
+      });
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await close();
+    }
+  });
+
   test('says that nothing is selected and still draws the grid', async () => {
     const { page, seen, close } = await openPage(emptyPage, sofia('2025-01-09T07:30:00'));
     try {

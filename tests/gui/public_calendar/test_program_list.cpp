@@ -10,6 +10,7 @@
 #include <set>
 
 #include "gui/public_calendar/public_tab_fixture.h"
+#include "support/user_input.h"
 #include "support/wait_until.h"
 
 namespace tallomar::testing {
@@ -122,7 +123,7 @@ TEST_F(ProgramListTest, WheelScrollsTheListWhileItIsOnShow) {
     const std::string canvas = tab.canvas().path();
     const auto top = [&] { return interp_.call({canvas, "canvasy", 0}).to_double(); };
     const auto wheel = [&](const std::string& path, int delta) {
-        interp_.call({"event", "generate", path, "<MouseWheel>", "-delta", delta});
+        EXPECT_TRUE(send_pointer_when_viewable(interp_, path, {"<MouseWheel>"}, {"-delta", delta}));
     };
     ASSERT_EQ(top(), 0.0);
     // A unit is a tenth of the visible height: the toolkit moves the view by
@@ -141,15 +142,15 @@ TEST_F(ProgramListTest, WheelScrollsTheListWhileItIsOnShow) {
     EXPECT_EQ(top(), expected);
     wheel(canvas, 120);
     EXPECT_EQ(top(), expected = scrolled(expected, -1));
-    interp_.call({"event", "generate", tab.description_text().path(), "<ButtonPress>", "-button", 4});
+    EXPECT_TRUE(send_pointer_when_viewable(interp_, tab.description_text().path(), {"<ButtonPress>"}, {"-button", 4}));
     EXPECT_EQ(top(), expected = scrolled(expected, -1));
-    interp_.call({"event", "generate", canvas, "<ButtonPress>", "-button", 5});
+    EXPECT_TRUE(send_pointer_when_viewable(interp_, canvas, {"<ButtonPress>"}, {"-button", 5}));
     EXPECT_EQ(top(), expected = scrolled(expected, 1));
 
     interp_.call({"pack", "forget", ".tab"});  // another tab on show
     interp_.update();
     wheel(".", -120);
-    interp_.call({"event", "generate", ".", "<ButtonPress>", "-button", 5});
+    EXPECT_TRUE(send_pointer_when_viewable(interp_, ".", {"<ButtonPress>"}, {"-button", 5}));
     EXPECT_EQ(top(), expected);
     EXPECT_EQ(errors_.str(), "");
 }

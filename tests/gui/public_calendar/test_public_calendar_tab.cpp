@@ -12,6 +12,7 @@
 #include "gui/gui.h"
 #include "gui/public_calendar/public_tab_fixture.h"
 #include "source/database.h"
+#include "support/user_input.h"
 #include "support/widget_extent.h"
 
 namespace tallomar::testing {
@@ -325,13 +326,13 @@ TEST_F(DemoWindowTest, WheelDoesNothingWhileAnotherTabIsOnShow) {
     text({"set", tab.view_var().name(), "All Events"});
     text({"event", "generate", ".notebook.public.content.toolbar.view", "<<ComboboxSelected>>"});
     window_->interpreter().update();
-    text({"event", "generate", ".", "<ButtonPress>", "-button", 5});
+    EXPECT_TRUE(send_pointer_when_viewable(window_->interpreter(), ".", {"<ButtonPress>"}, {"-button", 5}));
     const std::string scrolled = text({tab.canvas().path(), "canvasy", 0});
     EXPECT_NE(scrolled, "0.0");
     text({".notebook", "select", ".notebook.events"});
     window_->interpreter().update();
-    text({"event", "generate", ".", "<ButtonPress>", "-button", 5});
-    text({"event", "generate", ".", "<MouseWheel>", "-delta", -120});
+    EXPECT_TRUE(send_pointer_when_viewable(window_->interpreter(), ".", {"<ButtonPress>"}, {"-button", 5}));
+    EXPECT_TRUE(send_pointer_when_viewable(window_->interpreter(), ".", {"<MouseWheel>"}, {"-delta", -120}));
     EXPECT_EQ(text({tab.canvas().path(), "canvasy", 0}), scrolled);
     EXPECT_EQ(errors_.str(), "");
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "gui/public_calendar/public_tab_fixture.h"
+#include "support/user_input.h"
 
 namespace tallomar::testing {
 namespace {
@@ -45,10 +46,8 @@ TEST_F(StationDialogTest, OpensFromTheToolbarFilledFromTheSettings) {
     for (const char* how : {"cancel", "escape"}) {
         fill("Other", "x", "Europe/London");
         if (std::string(how) == "cancel") interp_.call({".station.body.buttons.cancel", "invoke"});
-        else {
-            interp_.call({"update"});
-            interp_.call({"event", "generate", ".station.body.name", "<Escape>"});
-        }
+        else
+            EXPECT_TRUE(send_key_when_focused(interp_, ".station.body.name", "<Escape>"));
         EXPECT_FALSE(dialog.is_open()) << how;
         EXPECT_EQ(dir_.read("settings.json"), R"({"admin_sdl": "Admin.sdl", "station_tagline": ""})");
         press("station");

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "gui/public_calendar/public_tab_fixture.h"
+#include "support/user_input.h"
 #include "util/errors.h"
 
 namespace tallomar::testing {
@@ -18,6 +19,9 @@ namespace {
 constexpr const char* kUrl = "ftps://radio@ftp.example.org/htdocs/program/";
 constexpr const char* kSecret = "Zelmora-s3cret";
 constexpr const char* kWindow = ".upload_password";
+// The keys go where the focus is: without a window manager, a window opened
+// after another closed gets it only when clicked (send_key_when_focused).
+constexpr const char* kEntry = ".upload_password.body.password";
 
 class UploadPasswordDialogTest : public PublicTabFixture {
 protected:
@@ -57,9 +61,9 @@ TEST_F(UploadPasswordDialogTest, OkStoresThePasswordUnderTheAddressAndNothingEls
     };
     const std::vector<Case> cases = {
         {"OK", [&] { interp_.call({".upload_password.body.buttons.ok", "invoke"}); }, true, ""},
-        {"Return", [&] { interp_.call({"event", "generate", ".upload_password.body.password", "<Return>"}); }, true, ""},
+        {"Return", [&] { EXPECT_TRUE(send_key_when_focused(interp_, kEntry, "<Return>")); }, true, ""},
         {"Cancel", [&] { interp_.call({".upload_password.body.buttons.cancel", "invoke"}); }, false, ""},
-        {"Escape", [&] { interp_.call({"event", "generate", ".upload_password.body.password", "<Escape>"}); }, false, ""},
+        {"Escape", [&] { EXPECT_TRUE(send_key_when_focused(interp_, kEntry, "<Escape>")); }, false, ""},
         {"OK with nothing typed",
          [&] {
              interp_.call({".upload_password.body.password", "delete", 0, "end"});
@@ -93,10 +97,6 @@ TEST_F(UploadPasswordDialogTest, OkStoresThePasswordUnderTheAddressAndNothingEls
         EXPECT_EQ(cget(".upload_password.body.password", "-show"), "\u2022");
         EXPECT_EQ(text({".upload_password.body.password", "get"}), "");  // empty each time
         type(kSecret);
-        // The keys go where the focus is (without a window manager, a window
-        // opened after another closed gets it only when clicked).
-        interp_.call({"focus", "-force", ".upload_password.body.password"});
-        interp_.update();
         c.act();
         if (c.stored) {
             EXPECT_EQ(stored_, (std::vector<std::pair<std::string, std::string>>{

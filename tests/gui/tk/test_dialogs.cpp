@@ -4,32 +4,60 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/user_input.h"
 #include "support/wait_until.h"
 
 namespace tallomar::tk {
 namespace {
 
-// True once a window of the interpreter, which holds nothing but the dialog, is on show.
+// The interpreter's windows, which hold nothing but dialogs.
+std::vector<std::string> dialog_windows(Interpreter& interp) {
+    std::vector<std::string> out;
+    for (const Obj& window : interp.call({"winfo", "children", "."}).elements()) out.push_back(window.text());
+    return out;
+}
+
+// True once a dialog is on show.
 bool dialog_shown(Interpreter& interp) {
-    for (const Obj& window : interp.call({"winfo", "children", "."}).elements())
+    for (const std::string& window : dialog_windows(interp))
         if (interp.call({"winfo", "viewable", window}).to_bool()) return true;
     return false;
 }
 
+// Closes whatever dialog is still open, as its close button does (Tk's
+// choosers end their wait there), or else by destroying it.
+void close_dialogs(Interpreter& interp) {
+    for (const std::string& window : dialog_windows(interp)) {
+        const Obj close = interp.call({"wm", "protocol", window, "WM_DELETE_WINDOW"});
+        if (!close.text().empty()) interp.call({"uplevel", "#0", close});
+        if (interp.call({"winfo", "exists", window}).to_bool()) interp.call({"destroy", window});
+    }
+}
+
 // Runs `answer` once the dialog opened by `open` is on show and laid out
-// (its windows placed, their <Configure> bindings run), waiting for the user;
-// or when the wait is over, so that the test ends either way.
+// (its windows placed, their <Configure> bindings run), waiting for the user.
+// Never waits for ever: a dialog that does not show, or is still open a
+// while after its answer, fails the test and is closed.
 template <typename Open>
 auto with_dialog(Interpreter& interp, std::function<void()> answer, Open open) {
     const auto give_up = std::chrono::steady_clock::now() + testing::kWaitDeadline;
-    Timer next_look;
+    Timer next_look, stuck;
     std::function<void()> look = [&] {
-        if (dialog_shown(interp) || std::chrono::steady_clock::now() > give_up) {
+        if (dialog_shown(interp)) {
             interp.call({"update", "idletasks"});
+            stuck = interp.start_timer(static_cast<int>(2 * testing::kWaitDeadline.count()), [&] {
+                ADD_FAILURE() << "the dialog is still open after its answer";
+                close_dialogs(interp);
+            });
             answer();
+        } else if (std::chrono::steady_clock::now() > give_up) {
+            ADD_FAILURE() << "no dialog on show after " << testing::kWaitDeadline.count() << " ms";
+            close_dialogs(interp);
         } else {
             next_look = interp.start_timer(10, look);
         }
@@ -97,7 +125,7 @@ TEST(TkDialogs, MessageBoxesFollowTheStyleAndShowSwatches) {
     interp.call({"entry", ".field"});
     interp.call({"pack", ".field"});
     interp.call({"focus", "-force", ".field"});
-    interp.update();
+    ASSERT_TRUE(testing::wait_until(interp, "the focus in .field", [&] { return interp.call({"focus"}).text() == ".field"; }));
     const std::string window = ".__tallomar_message";
     std::string background, label_colour, first, second, swatch_colour;
     bool second_painted = true;
@@ -110,7 +138,8 @@ TEST(TkDialogs, MessageBoxesFollowTheStyleAndShowSwatches) {
             swatch_colour = interp.call({window + ".body.swatch0.color", "cget", "-background"}).text();
             second = interp.call({window + ".body.swatch1.text", "cget", "-text"}).text();
             second_painted = interp.call({"winfo", "exists", window + ".body.swatch1.color"}).to_bool();
-            interp.call({"event", "generate", window, "<Escape>"});
+            // The box takes the focus itself; the key goes where the focus is.
+            EXPECT_TRUE(testing::send_key_when_focus_within(interp, window, "<Escape>"));
         },
         [&] {
             dialogs.show_details("Event Details", "Event: A", {{"Background", "#2B3A40"}, {"Text", ""}});

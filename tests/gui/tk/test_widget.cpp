@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "support/user_input.h"
 #include "util/errors.h"
 
 namespace tallomar::tk {
@@ -50,9 +51,8 @@ TEST(Widget, BindingsRunCallbacksWithEventFields) {
         for (const Obj& arg : args) fields.push_back(arg.text());
         return Obj();
     }, {"%x", "%y"});
-    interp.update();
     interp.call({"event", "generate", frame.path(), "<<Changed>>"});
-    interp.call({"event", "generate", frame.path(), "<Button-1>", "-x", 5, "-y", 7});
+    EXPECT_TRUE(testing::send_pointer_when_viewable(interp, frame.path(), {"<Button-1>"}, {"-x", 5, "-y", 7}));
     EXPECT_EQ(plain, 1);
     EXPECT_EQ(fields, (std::vector<std::string>{"5", "7"}));
 }
@@ -116,7 +116,7 @@ TEST(Widget, BindingASequenceAgainReplacesItsCommand) {
     }
     EXPECT_EQ(command_count(interp), bound + 1);
     interp.call({"event", "generate", frame.path(), "<<Changed>>"});
-    interp.call({"event", "generate", frame.path(), "<Button-1>", "-x", 3, "-y", 3});
+    EXPECT_TRUE(testing::send_pointer_when_viewable(interp, frame.path(), {"<Button-1>"}, {"-x", 3, "-y", 3}));
     EXPECT_EQ(runs, (std::vector<int>{50, -50}));
 
     // A one-shot binding removes itself, command and all.
