@@ -221,14 +221,15 @@ TEST(SchedulerFileText, TellsDamagedUtf8FromACodePage) {
         std::string text;
         std::string warning;
     } cases[] = {
+        // A code page the setting names reads without a warning.
         {"Bulgarian in windows-1251", encoded(kBulgarian, "windows-1251"), "windows-1251", kBulgarian,
-         not_utf8 + "windows-1251, the code page admin_sdl_encoding names.\n"},
+         ""},
         {"Russian in windows-1251", encoded(kRussian, "windows-1251"), "windows-1251", kRussian,
-         not_utf8 + "windows-1251, the code page admin_sdl_encoding names.\n"},
+         ""},
         {"Russian in KOI8-R", encoded(kRussian, "KOI8-R"), "KOI8-R", kRussian,
-         not_utf8 + "KOI8-R, the code page admin_sdl_encoding names.\n"},
+         ""},
         {"Bulgarian in KOI8-R", encoded(kBulgarian, "KOI8-R"), "KOI8-R", kBulgarian,
-         not_utf8 + "KOI8-R, the code page admin_sdl_encoding names.\n"},
+         ""},
         {"French in windows-1252", encoded(kFrench, "windows-1252"), std::nullopt, kFrench,
          not_utf8 + "windows-1252, the default code page (admin_sdl_encoding in settings.json can name another).\n"},
         {"German in windows-1252", encoded(kGerman, "windows-1252"), std::nullopt, kGerman,

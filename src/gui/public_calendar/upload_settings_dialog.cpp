@@ -1,8 +1,8 @@
 #include "gui/public_calendar/upload_settings_dialog.h"
 
-#include <array>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "public/site_upload.h"
@@ -284,10 +284,14 @@ bool UploadSettingsDialog::apply() {
         _show_problem("The password cannot hold a line break or a NUL character.");
         return false;
     }
+    return _save_keys(*url) && (password.empty() || _store_password(*url, password));
+}
+
+bool UploadSettingsDialog::_save_keys(const std::string& url) {
     const bool plain = field("allow_plain_ftp").get() == "1";
     try {
         settings_.save([&](Settings& settings) {
-            if (!url->empty()) settings.upload_url = *url;
+            if (!url.empty()) settings.upload_url = url;
             else if (settings.sets_upload()) settings.upload_url.reset();
             set_file_key(settings.upload_key_file, trim(field("key_file").get()));
             set_file_key(settings.upload_known_hosts, trim(field("known_hosts").get()));
@@ -299,16 +303,19 @@ bool UploadSettingsDialog::apply() {
                             "The upload settings could not be saved in settings.json.\n\n" + describe_error(error));
         return false;
     }
-    if (password.empty()) return true;
+    return true;
+}
+
+bool UploadSettingsDialog::_store_password(const std::string& url, const std::string& password) {
     try {
-        store_(upload_password_target(*url), password);
+        store_(upload_password_target(url), password);
     } catch (const std::exception& error) {
         dialogs_.show_error(UPLOAD_SETTINGS_TITLE, "The upload settings were saved, but the password could not be "
                                                    "stored.\n\n" + describe_error(error));
         return false;
     }
     password_entry().call({"delete", 0, "end"});
-    if (stored_) stored_("Upload password stored for " + one_line(*url));
+    if (stored_) stored_("Upload password stored for " + one_line(url));
     return true;
 }
 

@@ -77,6 +77,10 @@ private:
     // The address of the fields, "" for none; nothing (the problem shown)
     // when the window refuses them.
     std::optional<std::string> _address();
+    // The keys of the fields with the address `url` ("" for none), and the
+    // password under it; false (the reason in an error box) when they fail.
+    bool _save_keys(const std::string& url);
+    bool _store_password(const std::string& url, const std::string& password);
 
     TabLife& life_;
     tk::Widget toolbar_;
