@@ -10,6 +10,16 @@
 namespace tallomar {
 namespace {
 
+// The type named at the start of a key in the SSH wire form ("ssh-ed25519",
+// "ecdsa-sha2-nistp256", …), or "" when the key holds none.
+std::string host_key_type(const std::string& key) {
+    if (key.size() < 4) return {};
+    const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(key[i])); };
+    const std::size_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    if (length == 0 || length > key.size() - 4) return {};
+    return key.substr(4, length);
+}
+
 constexpr const char* kPosixRename = "posix-rename@openssh.com";
 // SFTP version 3's packets (draft-ietf-secsh-filexfer-02).
 constexpr unsigned char kInit = 1, kVersion = 2, kStatus = 101, kExtended = 200;
@@ -181,6 +191,10 @@ private:
         LIBSSH2_SESSION* session = connection->session;
         libssh2_session_set_blocking(session, 1);
         libssh2_session_set_timeout(session, static_cast<long>(options_.stall_timeout.count()) * 1000);
+        // The server is asked for the type of key the login accepted, which
+        // need not be the SSH library's first choice.
+        const std::string type_name = host_key_type(connection->link.host_key);
+        if (!type_name.empty()) libssh2_session_method_pref(session, LIBSSH2_METHOD_HOSTKEY, type_name.c_str());
         if (libssh2_session_handshake(session, static_cast<libssh2_socket_t>(connection->link.socket)) != 0)
             throw link_error(session, "the SSH handshake failed");
         std::size_t size = 0;
