@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <set>
 
 #include "source/database.h"
@@ -201,7 +202,7 @@ void MainWindow::_switch_scheduler_file() {
     const std::string path = settings().scheduler_file();
     watch_.reset(path);
     read_signature_ = file_signature(path);
-    if (_read_scheduler_file()) public_calendar_.show_scheduler_changed();
+    _read_scheduler_file();
 }
 
 void MainWindow::watch_scheduler_file() {
@@ -219,7 +220,6 @@ void MainWindow::reload_scheduler_file() {
     const FileSignature signature = file_signature(settings().scheduler_file());
     if (!_read_scheduler_file()) return;
     read_signature_ = signature;
-    public_calendar_.show_scheduler_changed();
 }
 
 bool MainWindow::_read_scheduler_file() {
@@ -236,8 +236,18 @@ bool MainWindow::_read_scheduler_file() {
     }
     update_gui();
     code_page_bar_.show(settings().scheduler_file(), code_page_used_);
+    public_calendar_.scheduler_file_read(controller_.events, _public_week_runtimes());
     reload_label_.configure({{"-text", "Admin.sdl reloaded at " + clock_().hh_mm_ss()}});
     return true;
+}
+
+// The public calendar tab shows the current week, whichever week the window shows.
+RunTimeList MainWindow::_public_week_runtimes() const {
+    if (controller_.week_offset == 0) return runtimes_;
+    std::ostream discard(nullptr);
+    ScheduleEngine engine(clock_, discard);
+    engine.source_path = controller_.engine.source_path;
+    return engine.generate(controller_.events, 0);
 }
 
 void MainWindow::choose_scheduler_file() {
@@ -424,8 +434,6 @@ void MainWindow::_refresh_status() {
 void MainWindow::refresh_gui() {
     const FileSignature signature = file_signature(settings().scheduler_file());
     if (_read_scheduler_file()) {
-        // The public calendar's rows are built once: it says when they may be behind.
-        if (signature != read_signature_) public_calendar_.show_scheduler_changed();
         read_signature_ = signature;
         watch_.reset(settings().scheduler_file());
         return;

@@ -191,6 +191,8 @@ private:
     // Reads the scheduler file and shows the same week of its events; false,
     // with the reason in the status bar, when it cannot be read.
     bool _read_scheduler_file();
+    // The run times of the current week, which the public calendar tab shows.
+    RunTimeList _public_week_runtimes() const;
 };
 
 inline constexpr const char* SCHEDULER_FILE_TITLE = "Choose the scheduler file (Admin.sdl)";

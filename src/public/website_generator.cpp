@@ -116,7 +116,8 @@ std::string PublicCalendarWebsiteGenerator::_week_label(const std::vector<Public
 
 StationTexts station_texts(const Settings& settings, const std::optional<std::string>& host_time_zone) {
     return {settings.station_name_or_default(), settings.station_tagline_or_default(),
-            settings.station_time_zone(host_time_zone)};
+            settings.station_time_zone(host_time_zone), settings.page_heading_or_none(),
+            settings.time_format_or_default()};
 }
 
 std::optional<std::string> time_zone_warning(const Settings& settings, const std::optional<std::string>& host_time_zone,

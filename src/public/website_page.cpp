@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "public/clock_format.h"
 #include "public/page_assets.h"
 #include "util/text.h"
 
@@ -150,6 +151,15 @@ std::vector<std::pair<std::string, std::string>> escaped_markup(const PageTexts&
     return out;
 }
 
+// The script lines of the 12-hour clock: its form in the page's language and
+// the functions that write it (`functions`); none for the 24-hour clock, which
+// the pages' scripts write themselves.
+std::string clock_script(const StationTexts& station, const PageTexts& texts, std::string_view functions) {
+    const ClockFormat& clock = clock_format(texts.language, station.time_format);
+    if (!clock.twelve_hour) return "";
+    return "const CLOCK = " + with_less_than_escaped(clock.script_form().dump()) + ";\n" + std::string(functions);
+}
+
 }  // namespace
 
 std::string build_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
@@ -167,6 +177,16 @@ std::string build_page(const StationTexts& station, const std::vector<ProgramEnt
             .dump());
     const std::string script_texts = texts_json(texts);
     const auto markup = escaped_markup(texts);
+    // A heading of the station's own takes the place of the page's, and the
+    // word above it goes.
+    const bool own_heading = !station.heading.empty();
+    const std::string heading = own_heading ? html_escaped(station.heading) : html_escaped(texts.text("heading"));
+    const std::string title_heading = own_heading ? heading : html_escaped(texts.text("page_title"));
+    const std::string eyebrow = own_heading ? "" : "<div class=\"eyebrow\">" + html_escaped(texts.text("eyebrow")) + "</div>";
+    // Search engines and link previews describe the page by the tagline.
+    const std::string description_meta =
+        station.tagline.empty() ? "" : "<meta name=\"description\" content=\"" + tagline + "\">";
+    const std::string clock = clock_script(station, texts, page::page_clock_js);
     std::vector<std::pair<std::string_view, std::string_view>> values = {{"lang", texts.language},
                                                                          {"station_name", name},
                                                                          {"station_tagline", tagline},
@@ -177,7 +197,13 @@ std::string build_page(const StationTexts& station, const std::vector<ProgramEnt
                                                                          {"week_json", week_json},
                                                                          {"texts_json", script_texts},
                                                                          {"style", page::page_css},
-                                                                         {"script", page::page_js}};
+                                                                         {"script", page::page_js},
+                                                                         {"clock_script", clock},
+                                                                         {"start_script", page::page_start_js},
+                                                                         {"page_heading", heading},
+                                                                         {"title_heading", title_heading},
+                                                                         {"eyebrow_markup", eyebrow},
+                                                                         {"description_meta", description_meta}};
     for (const auto& [key, value] : markup) values.emplace_back(key, value);
     return filled_template(page::page_html, values);
 }
@@ -188,12 +214,15 @@ std::string build_now_page(const StationTexts& station, const std::vector<Progra
     const std::string entries = programs_json(programs);
     const std::string zone_json = json_string(station.timezone_name, true);
     const auto markup = escaped_markup(texts);
+    const std::string clock = clock_script(station, texts, page::now_clock_js);
     std::vector<std::pair<std::string_view, std::string_view>> values = {{"lang", texts.language},
                                                                          {"station_name", name},
                                                                          {"programs", entries},
                                                                          {"time_zone_json", zone_json},
                                                                          {"style", page::now_css},
-                                                                         {"script", page::now_js}};
+                                                                         {"script", page::now_js},
+                                                                         {"clock_script", clock},
+                                                                         {"start_script", page::now_start_js}};
     for (const auto& [key, value] : markup) values.emplace_back(key, value);
     return filled_template(page::now_html, values);
 }

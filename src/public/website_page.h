@@ -36,6 +36,12 @@ struct StationTexts {
     std::string tagline;
     // The IANA time zone the page's live marks and the feeds use.
     std::string timezone_name;
+    // The page's heading in place of its language's ("" for that one); a
+    // page with a heading of its own has no word above it, and the tagline as
+    // its description for search engines.
+    std::string heading = "";
+    // The clock of the pages' times: "24h" or "12h".
+    std::string time_format = "24h";
 };
 
 // The week a page covers: from `monday` 00:00 for seven days, named by

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kKnownKeys[] = {"admin_sdl",          "theme",           "export_directory", "admin_sdl_encoding",
                                       "station_name",       "station_tagline", "time_zone",        "page_language",
                                       "window_geometry",    "upload_url",      "upload_key_file",  "upload_known_hosts",
-                                      "upload_ca_file"};
+                                      "upload_ca_file",     "time_format",     "page_heading"};
 
 // A code page named in the settings must be one this build can read: a typing
 // error shows at once, not first when a file needs the code page.
@@ -47,6 +47,13 @@ void check_page_language(const std::string& name) {
     for (const char* known : PAGE_LANGUAGES)
         if (name == known) return;
     throw ConfigurationError("page_language: unknown language: " + one_line(name) + " (en or bg)");
+}
+
+// The page's times read in these clocks only.
+void check_time_format(const std::string& name) {
+    for (const char* known : TIME_FORMATS)
+        if (name == known) return;
+    throw ConfigurationError("time_format: unknown time format: " + one_line(name) + " (24h or 12h)");
 }
 
 std::optional<std::string> optional_text(const nlohmann::ordered_json& document, const char* key) {
@@ -83,6 +90,8 @@ nlohmann::ordered_json Settings::to_json() const {
     else out.erase("upload_allow_plain_ftp");
     optional_key("window_geometry", window_geometry);
     optional_key("page_language", page_language);
+    optional_key("time_format", time_format);
+    optional_key("page_heading", page_heading);
     return out;
 }
 
@@ -115,15 +124,19 @@ std::string Settings::station_tagline_or_default() const {
     return station_text(station_tagline.value_or(DEFAULT_STATION_TAGLINE));
 }
 
+std::string Settings::page_heading_or_none() const { return station_text(page_heading.value_or("")); }
+
 std::optional<std::string> station_text_warning(const Settings& settings, const std::string& path) {
     std::vector<std::string> cut;
     for (const auto& [key, value] : {std::pair{"station_name", &settings.station_name},
-                                     std::pair{"station_tagline", &settings.station_tagline}})
+                                     std::pair{"station_tagline", &settings.station_tagline},
+                                     std::pair{"page_heading", &settings.page_heading}})
         if (*value && first_characters(**value, MAX_STATION_TEXT_CHARACTERS).size() < (*value)->size())
             cut.push_back(key);
     if (cut.empty()) return std::nullopt;
-    return "Warning: " + path + ": " + (cut.size() == 2 ? cut[0] + " and " + cut[1] : cut[0]) + " cut to " +
-           std::to_string(MAX_STATION_TEXT_CHARACTERS) + " characters";
+    std::string keys = cut.front();
+    for (std::size_t i = 1; i < cut.size(); ++i) keys += (i + 1 == cut.size() ? " and " : ", ") + cut[i];
+    return "Warning: " + path + ": " + keys + " cut to " + std::to_string(MAX_STATION_TEXT_CHARACTERS) + " characters";
 }
 
 Settings load_settings(const std::string& path) {
@@ -171,6 +184,9 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.window_geometry = optional_text(document, "window_geometry");
     settings.page_language = optional_text(document, "page_language");
     if (settings.page_language) check_page_language(*settings.page_language);
+    settings.time_format = optional_text(document, "time_format");
+    if (settings.time_format) check_time_format(*settings.time_format);
+    settings.page_heading = optional_text(document, "page_heading");
     settings.document = std::move(document);
     settings.document = settings.to_json();
     return settings;

@@ -19,6 +19,8 @@ inline constexpr const char* DEFAULT_STATION_TAGLINE = "Your Station Around the 
 inline constexpr std::size_t MAX_STATION_TEXT_CHARACTERS = 200;
 // The languages of the public page's fixed texts, the default first.
 inline constexpr const char* PAGE_LANGUAGES[] = {"en", "bg"};
+// The clocks the public page can read its times in, the default first.
+inline constexpr const char* TIME_FORMATS[] = {"24h", "12h"};
 
 // The settings the programs use, and every other key of the file kept as it
 // was: a save writes the file's keys in their order with the known ones set
@@ -59,6 +61,13 @@ struct Settings {
     // The language of the page's fixed texts: one of PAGE_LANGUAGES; absent
     // for "en".  Never added by a load or a save.
     std::optional<std::string> page_language;
+    // The clock of the page's times: one of TIME_FORMATS; absent for "24h".
+    // Never added by a load or a save.
+    std::optional<std::string> time_format;
+    // The page's heading in place of its language's "Weekly Music Program"
+    // (a news or talk station); absent or "" for that.  Never added by a load
+    // or a save.
+    std::optional<std::string> page_heading;
 
     // The whole object as read, known keys included.
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
@@ -66,7 +75,8 @@ struct Settings {
     // The settings of a JSON object whose known keys are strings (absent ones
     // take their defaults), whose admin_sdl_encoding, when not empty, names a
     // code page that can be read, whose time_zone, when not empty, is a
-    // zone ICU knows and whose page_language is one of PAGE_LANGUAGES; throws ConfigurationError otherwise.
+    // zone ICU knows, whose page_language is one of PAGE_LANGUAGES and whose
+    // time_format is one of TIME_FORMATS; throws ConfigurationError otherwise.
     static Settings from_json(nlohmann::ordered_json document);
     // The object a save writes.
     nlohmann::ordered_json to_json() const;
@@ -84,6 +94,11 @@ struct Settings {
     // Whether upload_url names a place to upload to.
     bool sets_upload() const { return upload_url && !upload_url->empty(); }
     std::string page_language_or_default() const { return page_language.value_or(PAGE_LANGUAGES[0]); }
+    std::string time_format_or_default() const { return time_format.value_or(TIME_FORMATS[0]); }
+    // Whether page_heading names a heading of its own, and that heading ("" for
+    // none), cut as the station's texts are.
+    bool sets_page_heading() const { return page_heading && !page_heading->empty(); }
+    std::string page_heading_or_none() const;
     // The scheduler file to read: admin_sdl with a leading "~" (alone or
     // before a separator) standing for the home folder.
     std::string scheduler_file() const;
@@ -97,9 +112,9 @@ inline constexpr const char* SETTINGS_FILE = "settings.json";
 // when the file cannot be read.  The object is not checked further.
 std::optional<nlohmann::ordered_json> read_settings_document(const std::string& path = SETTINGS_FILE);
 
-// The one warning line for a station name or tagline longer than
+// The one warning line for a station name, tagline or page heading longer than
 // MAX_STATION_TEXT_CHARACTERS, naming the settings file `path`; nothing when
-// neither is.
+// none is.
 std::optional<std::string> station_text_warning(const Settings& settings, const std::string& path = SETTINGS_FILE);
 
 // Loads the settings.  Without a file: admin_sdl "", theme "radio_zelmora",

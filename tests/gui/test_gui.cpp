@@ -1172,14 +1172,27 @@ TEST_F(ReloadTest, AnAddedEventAppearsInListAndCalendar) {
     EXPECT_FALSE(texts({kCanvas, "find", "withtag", "event_1_7_0"}).empty());
     EXPECT_EQ(note(), "Admin.sdl reloaded at 09:15:30");
     EXPECT_EQ(status(), "OK: 2    |    Conflicts: 0    |    Events: 2    |    RunTimes: 2    |    Week: 06.01.2025 - 07.01.2025");
-    // The public calendar tab keeps its rows and says so once.
-    const std::string programs = ".notebook.public.content.panes.programs";
-    EXPECT_EQ(texts({"pack", "slaves", programs}).front(), programs + ".changed");
-    EXPECT_EQ(text({programs + ".changed", "cget", "-text"}),
-              "The scheduler file has changed; restart to list new events here.");
+    // The public calendar tab lists the new event, and the event gone stays
+    // listed, marked, with its unsaved tick.
+    PublicCalendarTab& tab = window_->public_calendar();
+    const auto rows = [&] {
+        std::vector<std::string> out;
+        for (const auto& row : tab.rows())
+            out.push_back(row->internal_name + (row->in_scheduler_file ? "" : " (gone)") +
+                          (row->selected_var.get() ? " [x]" : ""));
+        return out;
+    };
+    EXPECT_EQ(rows(), (Names{"Late Show", "Morning Show"}));
+    EXPECT_FALSE(tab.has_unsaved_edits());  // a new row is as the selection file has it
+    tab.rows().back()->selected_var.set(true);
+    save_by_rename(kTuesdaySeven);
+    ASSERT_TRUE(list_shows({"Late Show"}));
+    EXPECT_EQ(rows(), (Names{"Late Show", "Morning Show (gone) [x]"}));
     save_by_rename(kMondaySix);
     ASSERT_TRUE(list_shows({"Morning Show"}));
-    EXPECT_EQ(texts({"pack", "slaves", programs}).size(), 3u);
+    EXPECT_EQ(rows(), (Names{"Late Show (gone)", "Morning Show [x]"}));
+    const std::string programs = ".notebook.public.content.panes.programs";
+    EXPECT_EQ(texts({"pack", "slaves", programs}).size(), 2u);  // no notice above the list
     EXPECT_NE(report_.str().find("Conflicts found: 0"), std::string::npos);  // the analyser's report again
     EXPECT_EQ(errors_.str(), "");
 }

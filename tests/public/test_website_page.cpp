@@ -140,6 +140,7 @@ TEST(WebsitePage, MarkupIsExactlyTheFixedSkeleton) {
     EXPECT_EQ(page,
               "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"UTF-8\">"
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">"
+              "<meta name=\"description\" content=\"Your Station\">"
               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
               "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
               "<title>Radio Zelmora \u2013 Weekly Music Program</title>"
@@ -441,6 +442,64 @@ TEST(WebsitePage, TheLanguageSetsLangTheTextsAndTheScriptsNames) {
     EXPECT_EQ(line_starting(page, "const WEEK = "),
               "const WEEK = {\"start\":\"2026-12-14T00:00:00\",\"end\":\"2026-12-21T00:00:00\","
               "\"label\":\"14 дек \u2013 20 дек 2026 г.\"};");
+}
+
+// A heading of the station's own ("News and Talk") takes the place of the
+// page's in the title and the toolbar, the word above it goes, and the
+// tagline becomes the page's description; without one the page has neither.
+TEST(WebsitePage, AHeadingOfItsOwnTakesThePagesPlaceAndTheTaglineDescribesThePage) {
+    const auto page_of = [](const std::string& heading, const std::string& tagline) {
+        StationTexts station{"Radio", tagline, "Europe/Sofia"};
+        station.heading = heading;
+        return PublicCalendarWebsiteGenerator::_document(station, {}, "w", {DateTime::of(2025, 1, 6), "w"},
+                                                         page_texts("en"));
+    };
+    const std::string own = page_of("News & <Talk>", "Voices \"of\" the city");
+    EXPECT_NE(own.find("<title>Radio \u2013 News &amp; &lt;Talk&gt;</title>"), std::string::npos);
+    EXPECT_NE(own.find("<div><h2>News &amp; &lt;Talk&gt;</h2></div>"), std::string::npos);
+    EXPECT_NE(own.find("\n  <meta name=\"description\" content=\"Voices &quot;of&quot; the city\">\n"),
+              std::string::npos);
+    for (const std::string& gone : {"eyebrow\">", "Weekly Music Program", "Public Calendar<"})
+        EXPECT_EQ(own.find(gone), std::string::npos) << gone;
+    // No description from an empty tagline.
+    EXPECT_EQ(page_of("News", "").find("name=\"description\""), std::string::npos);
+    // The page's own heading keeps the word above it; the tagline still
+    // describes the page.
+    const std::string usual = page_of("", "Voices");
+    EXPECT_NE(usual.find("\n  <meta name=\"description\" content=\"Voices\">\n"), std::string::npos);
+    EXPECT_NE(usual.find("<div><div class=\"eyebrow\">Public Calendar</div><h2>Weekly Music Program</h2></div>"),
+              std::string::npos);
+}
+
+// The 12-hour clock: its form on a line of its own and the functions that
+// write it between the script's declarations and its start, in index.html
+// and now.html alike; the 24-hour clock adds nothing to either.
+TEST(WebsitePage, TheTwelveHourClockGoesBetweenTheDeclarationsAndTheStart) {
+    StationTexts station{"Radio", "T", "Europe/Sofia"};
+    const PageTexts& texts = page_texts("bg");
+    const auto index = [&] {
+        return PublicCalendarWebsiteGenerator::_document(station, {}, "w", {DateTime::of(2025, 1, 6), "w"}, texts);
+    };
+    const std::string usual = index();
+    const std::string usual_now = build_now_page(station, {}, texts);
+    station.time_format = "12h";
+    const std::string twelve = index();
+    const std::string twelve_now = build_now_page(station, {}, texts);
+    const std::string clock =
+        R"(const CLOCK = {"time":[["h"],":",["mm"]," ч. ",["a"]],"hour":[["h"]," ч. ",["a"]],"am":"пр.об.","pm":"сл.об."};)";
+    for (const std::string* page : {&usual, &usual_now}) EXPECT_EQ(page->find("CLOCK"), std::string::npos);
+    for (const auto& [page, start] : {std::pair{&twelve, "if (PROGRAMS.length === 0)"}, std::pair{&twelve_now, "update();"}}) {
+        EXPECT_EQ(line_starting(*page, "const CLOCK = "), clock);
+        const std::size_t at = page->find("\n    " + clock + "\n");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_LT(page->find("function clockText(w)"), at);
+        EXPECT_LT(page->find("clockText = w => {"), page->find(std::string("\n    ") + start));
+        EXPECT_GT(page->find("clockText = w => {"), at);
+    }
+    // Apart from the clock, the pages are the same.
+    const std::size_t from = twelve.find("\n    const CLOCK");
+    const std::size_t to = twelve.find("\n    if (PROGRAMS.length === 0)");
+    EXPECT_EQ(std::string(twelve).erase(from, to - from), usual);
 }
 
 }  // namespace

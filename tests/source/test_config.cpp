@@ -161,6 +161,11 @@ TEST_F(ConfigTest, UnusableFilesAreConfigurationErrorsNamingTheFile) {
         {"{\"page_language\": \"de\"}", "settings.json: page_language: unknown language: de (en or bg)"},
         {"{\"page_language\": \"\"}", "settings.json: page_language: unknown language:  (en or bg)"},
         {"{\"page_language\": \"BG\"}", "settings.json: page_language: unknown language: BG (en or bg)"},
+        {"{\"time_format\": 12}", "settings.json: the value of \"time_format\" is not a string"},
+        {"{\"time_format\": \"12\"}", "settings.json: time_format: unknown time format: 12 (24h or 12h)"},
+        {"{\"time_format\": \"\"}", "settings.json: time_format: unknown time format:  (24h or 12h)"},
+        {"{\"time_format\": \"12H\"}", "settings.json: time_format: unknown time format: 12H (24h or 12h)"},
+        {"{\"page_heading\": null}", "settings.json: the value of \"page_heading\" is not a string"},
         {"{\"admin_sdl\": \"x\", \"extra\": " + nested_arrays(100000) + "}",
          "settings.json: invalid JSON at line 1, column 540: nested too deeply"},
         {"{\"admin_sdl\": 1e999}", "settings.json: invalid JSON at line 1, column 19: number overflow parsing '1e999'"},
@@ -306,6 +311,31 @@ TEST_F(ConfigTest, ThePageLanguageIsKeptWhenGivenAndEnglishOtherwise) {
         dir.write("settings.json", c.content);
         const Settings settings = load_settings();
         EXPECT_EQ(settings.page_language_or_default(), c.language) << c.content;
+        save_settings(settings);
+        EXPECT_EQ(keys(load_settings()), c.keys) << c.content;
+        EXPECT_EQ(load_settings(), settings) << c.content;
+    }
+}
+
+// The page's clock and heading: read where the file has them, kept by a
+// save, never added; the 24-hour clock and no heading of its own without them.
+TEST_F(ConfigTest, TheTimeFormatAndPageHeadingAreKeptWhenGivenAndNeverAdded) {
+    const struct {
+        std::string content;
+        std::string time_format;
+        bool heading;
+        std::string keys;
+    } cases[] = {
+        {R"({"admin_sdl": "a.sdl"})", "24h", false, "admin_sdl;theme;export_directory;"},
+        {R"({"time_format": "12h", "admin_sdl": "a.sdl"})", "12h", false, "time_format;admin_sdl;theme;export_directory;"},
+        {R"({"time_format": "24h", "page_heading": ""})", "24h", false, "time_format;page_heading;theme;export_directory;"},
+        {R"({"page_heading": "News and Talk"})", "24h", true, "page_heading;theme;export_directory;"},
+    };
+    for (const auto& c : cases) {
+        dir.write("settings.json", c.content);
+        const Settings settings = load_settings();
+        EXPECT_EQ(settings.time_format_or_default(), c.time_format) << c.content;
+        EXPECT_EQ(settings.sets_page_heading(), c.heading) << c.content;
         save_settings(settings);
         EXPECT_EQ(keys(load_settings()), c.keys) << c.content;
         EXPECT_EQ(load_settings(), settings) << c.content;

@@ -148,6 +148,97 @@ const DAYS = ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'
 // Station (Sofia) wall-clock times in January are UTC+2.
 const sofia = (text) => new Date(`${text}+02:00`);
 
+// The 12-hour clock ("time_format": "12h") on the same week: the cards, the
+// hours, the live box, the listener's time and now.html in each language's
+// own form, whatever the browser's language; the same week without the
+// setting reads as it always did (the test above).
+describe('the page on the 12-hour clock', () => {
+  let english;
+  let bulgarian;
+  before(() => {
+    english = generateSite({ schedule: AIRED_SCHEDULE, selection: AIRED_SELECTION, settings: { time_format: '12h' } });
+    bulgarian = generateSite({
+      schedule: AIRED_SCHEDULE, selection: AIRED_SELECTION, settings: { time_format: '12h', page_language: 'bg' },
+    });
+  });
+
+  test('reads the cards, the hours and the live box in the 12-hour clock in any browser language', async () => {
+    for (const locale of ['en-GB', 'de-DE', 'bg-BG']) {
+      const { page, seen, close } = await openPage(path.join(english, 'index.html'), sofia('2025-01-07T01:00:00'), { locale });
+      try {
+        const view = await snapshot(page);
+        const times = (day) => view.cards.filter((card) => card.column === day).map((card) => `${card.time} ${card.title}`);
+        assert.deepEqual(times('Monday'), ['9:05 AM – 10:30 AM Morning Show', '10:30 AM – 11:05 AM Guest',
+          '11:05 AM – 12:05 PM Morning Show', '10:05 PM – 12:00 AM Night Shift'], locale);
+        assert.deepEqual(times('Tuesday'), ['10:05 PM – 6:05 AM (continued) Night Shift']);
+        assert.deepEqual(times('Wednesday'), ['6:00 PM – 7:30 PM Talk']);
+        assert.deepEqual([view.box.title, view.box.time], ['Night Shift', '10:05 PM – 6:05 AM']);
+        assert.deepEqual(view.hours.slice(0, 2), ['12 AM', '1 AM']);
+        assert.deepEqual(view.hours.slice(11, 14), ['11 AM', '12 PM', '1 PM']);
+        const printed = await page.evaluate(() => [...document.querySelectorAll('#print-view .print-hour')].map((h) => h.textContent));
+        assert.ok(printed.length > 0 && printed.every((h) => /^\d{1,2} [AP]M$/.test(h)), printed.join());
+        assert.deepEqual(seen.errors, []);
+      } finally {
+        await close();
+      }
+    }
+  });
+
+  test("reads the listener's time, now.html and the Bulgarian page in the 12-hour clock", async () => {
+    let opened = await openPage(path.join(english, 'index.html'), sofia('2025-01-06T10:00:00'), { timezoneId: 'America/Toronto' });
+    try {
+      const { page, seen } = opened;
+      await page.locator('#time-toggle').click();
+      await eventually(async () => (await page.locator('#time-toggle').textContent()).includes('station time'));
+      const view = await snapshot(page);
+      // Sofia's 09:05 is 02:05 in Toronto.
+      assert.deepEqual(view.cards.slice(0, 3).map((card) => card.time),
+        ['2:05 AM – 3:30 AM', '3:30 AM – 4:05 AM', '4:05 AM – 5:05 AM']);
+      assert.deepEqual([view.box.title, view.box.time], ['Morning Show', '2:05 AM – 3:30 AM']);
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await opened.close();
+    }
+    opened = await openPage(path.join(english, 'now.html'), sofia('2025-01-06T10:00:00'), { locale: 'de-DE' });
+    try {
+      const { page, seen } = opened;
+      assert.equal(await page.locator('#on-air-time').textContent(), '9:05 AM – 10:30 AM');
+      assert.equal(await page.locator('#up-next-time').textContent(), '10:30 AM');
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await opened.close();
+    }
+    opened = await openPage(path.join(bulgarian, 'index.html'), sofia('2025-01-06T10:00:00'), { locale: 'en-US' });
+    try {
+      const { page, seen } = opened;
+      const view = await snapshot(page);
+      assert.equal(view.cards[0].time, '9:05 ч. пр.об. – 10:30 ч. пр.об.');
+      assert.equal(view.cards.find((card) => card.title === 'Talk').time, '6:00 ч. сл.об. – 7:30 ч. сл.об.');
+      assert.equal(view.hours[12], '12 ч. сл.об.');
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await opened.close();
+    }
+  });
+});
+
+describe('a page with a heading of its own', () => {
+  test('shows the heading without the word above it and describes itself by the tagline', async () => {
+    const site = generateSite({ schedule: AIRED_SCHEDULE, selection: AIRED_SELECTION,
+      settings: { page_heading: 'News & Talk', station_tagline: 'Voices of the city' } });
+    const { page, seen, close } = await openPage(path.join(site, 'index.html'), sofia('2025-01-06T10:00:00'));
+    try {
+      assert.equal(await page.title(), 'Radio Zelmora – News & Talk');
+      assert.equal(await page.locator('.toolbar h2').textContent(), 'News & Talk');
+      assert.equal(await page.locator('.eyebrow').count(), 0);
+      assert.equal(await page.locator('meta[name="description"]').getAttribute('content'), 'Voices of the city');
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await close();
+    }
+  });
+});
+
 let fullPage;
 let emptyPage;
 let newYorkPage;
@@ -173,7 +264,10 @@ describe('the public page', () => {
       color: '#112233', start: '2025-01-06T09:00:00', end: '2025-01-06T10:00:00', day: 'Monday',
       start_time: '09:00', end_time: '10:00',
     }]);
-    const pages = [fullPage, emptyPage, bulgarian, path.join(hostile, 'index.html')];
+    // A heading of the station's own, and the 12-hour clock.
+    const ownHeading = path.join(generateSite({ schedule: SCHEDULE, selection: SELECTION,
+      settings: { page_heading: 'News & Talk', time_format: '12h' } }), 'index.html');
+    const pages = [fullPage, emptyPage, bulgarian, ownHeading, path.join(hostile, 'index.html')];
     for (const file of [...pages, ...pages.map((page) => path.join(path.dirname(page), 'now.html'))]) {
       const report = await checker.validateString(fs.readFileSync(file, 'utf8'));
       const problems = report.results.flatMap((result) => result.messages.map((m) => `${m.line}:${m.column} ${m.ruleId}: ${m.message}`));

@@ -7,6 +7,7 @@
 
 #include "gui/theme_manager.h"
 #include "gui/tk/text_fit.h"
+#include "public/clock_format.h"
 #include "public/page_texts.h"
 #include "public/public_colors.h"
 #include "schedule/schedule_engine.h"
@@ -52,6 +53,24 @@ std::string more_text(std::size_t left_out) {
     return std::string(tk::ELLIPSIS) + "and " + std::to_string(left_out) + " more program" + (left_out == 1 ? "" : "s");
 }
 
+// The page's "All times shown in {zone}" in its language.
+std::string times_shown(const PageTexts& texts, const std::string& zone) {
+    for (const auto& [key, text] : texts.script) {
+        if (key != "times_shown") continue;
+        std::string line = text;
+        const std::size_t at = line.find("{zone}");
+        if (at != std::string::npos) line.replace(at, 6, zone);
+        return line;
+    }
+    return zone;
+}
+
+// A time of a card on the station's clock: "HH:MM" (a midnight end "00:00")
+// on the 24-hour clock, as the page's language writes it on the 12-hour one.
+std::string card_time(const ClockFormat& clock, const DateTime& time) {
+    return clock.twelve_hour ? clock.time_text(time.hour(), time.minute()) : time.hh_mm();
+}
+
 // The Monday of the week of the run times (all of one week); none without any.
 std::optional<DateTime> monday_of(const RunTimeList& runtimes) {
     for (const RunTimePtr& runtime : runtimes)
@@ -70,15 +89,17 @@ RunTimeList monday_after(const EventList& events, const std::optional<DateTime>&
 }  // namespace
 
 LivePreview::LivePreview(TabLife& life, const tk::Widget& pane, const ProgramList& list, const EventList& events,
-                         const RunTimeList& runtimes, std::string selection_file, std::function<StationTexts()> station)
+                         const RunTimeList& runtimes, std::string selection_file, std::function<StationTexts()> station,
+                         std::function<std::string()> page_language)
     : life_(life),
       interp_(life.interp),
       list_(list),
-      runtimes_(runtimes),
+      runtimes_(&runtimes),
       monday_(monday_of(runtimes)),
       monday_after_(monday_after(events, monday_)),
       selection_file_(std::move(selection_file)),
       station_(std::move(station)),
+      page_language_(std::move(page_language)),
       pane_(pane),
       canvas_(child(pane, "preview.inner.canvas")),
       frame_(child(canvas_, "frame")) {}
@@ -110,21 +131,23 @@ void LivePreview::build() {
 std::string LivePreview::_station_line() const {
     const StationTexts station = station_();
     const std::string tagline = station.tagline.empty() ? "" : " \u2013 " + station.tagline;
-    const PageTexts& texts = _texts();
-    std::string times_shown = "All times shown in {zone}";
-    for (const auto& [key, text] : texts.script)
-        if (key == "times_shown") times_shown = text;
-    if (const std::size_t zone = times_shown.find("{zone}"); zone != std::string::npos)
-        times_shown.replace(zone, 6, station.timezone_name);
-    return station.name + tagline + " \u00b7 " + times_shown;
+    return station.name + tagline + " \u00b7 " + times_shown(page_texts(page_language_()), station.timezone_name);
 }
 
-const PageTexts& LivePreview::_texts() const {
-    try {
-        return page_texts(language_);
-    } catch (const ConfigurationError&) {
-        return page_texts(PAGE_LANGUAGES[0]);
-    }
+void LivePreview::set_schedule(const EventList& events, const RunTimeList& runtimes) {
+    runtimes_ = &runtimes;
+    monday_ = monday_of(runtimes);
+    monday_after_ = monday_after(events, monday_);
+    _refresh_preview();
+}
+
+bool LivePreview::take_wheel(const std::string& under_pointer, std::int64_t delta) {
+    const std::string& canvas = canvas_.path();
+    const bool over = under_pointer == canvas || under_pointer.starts_with(canvas + ".");
+    if (!over || life_.destroyed || !interp_.call({"winfo", "ismapped", canvas}).to_bool()) return false;
+    const std::int64_t units = -(delta / 120);
+    if (units != 0) canvas_.call({"yview", "scroll", units, "units"});
+    return true;
 }
 
 PublicCalendarConfig LivePreview::_build_temporary_config() const {
@@ -142,7 +165,7 @@ void LivePreview::_refresh_preview() {
     std::vector<PublicProgramBlock> blocks;
     std::string refusal;
     try {
-        if (monday_) blocks = page_blocks(runtimes_, monday_after_, *monday_, _build_temporary_config());
+        if (monday_) blocks = page_blocks(*runtimes_, monday_after_, *monday_, _build_temporary_config());
     } catch (const Error& error) {
         refusal = describe_error(error);
     }
@@ -154,6 +177,8 @@ void LivePreview::_refresh_preview() {
                       "-wraplength", refusal.empty() ? 0 : CARD_TEXT_WIDTH});
         order.push_back({empty, PreviewSlot::Empty});
     }
+    const PageTexts& texts = page_texts(page_language_());
+    clock_ = &clock_format(texts.language, station_().time_format);
     std::array<std::vector<const PublicProgramBlock*>, 7> by_day;
     for (const PublicProgramBlock& block : blocks) by_day[static_cast<std::size_t>(block.start.weekday())].push_back(&block);
     // Cards are placed while they fit into the preview's height; from the
@@ -168,7 +193,7 @@ void LivePreview::_refresh_preview() {
             continue;
         }
         const std::string heading = _preview_label("day" + std::to_string(day));
-        interp_.call({heading, "configure", "-text", _texts().day_names[static_cast<std::size_t>(day)]});
+        interp_.call({heading, "configure", "-text", texts.day_names[static_cast<std::size_t>(day)]});
         const std::int64_t heading_height = _slot_height(heading, PreviewSlot::Heading);
         bool heading_placed = false;
         for (const PublicProgramBlock* block : day_blocks) {
@@ -302,7 +327,7 @@ void LivePreview::_fill_preview_card(PreviewCard& card, const PublicProgramBlock
     const std::string color = block.color.empty() ? DEFAULT_PUBLIC_COLOR : block.color;
     const std::string background = paint_color(color);
     const std::string foreground = contrast_color(color, "#FFFFFF");
-    const std::string time = block.start.hh_mm() + " \u2013 " + block.end.hh_mm();
+    const std::string time = card_time(*clock_, block.start) + " \u2013 " + card_time(*clock_, block.end);
     std::string shown = background;
     for (const std::string* part : {&foreground, &time, &block.public_name, &block.description}) shown += '\x1f' + *part;
     if (shown == card.shown) return;

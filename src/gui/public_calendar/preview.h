@@ -13,8 +13,8 @@
 #include "gui/public_calendar/program_list.h"
 #include "gui/public_calendar/tab_support.h"
 #include "gui/tk/widget.h"
+#include "public/clock_format.h"
 #include "public/public_calendar_config.h"
-#include "public/page_texts.h"
 #include "public/public_calendar_engine.h"
 #include "public/website_generator.h"
 #include "public/website_page.h"
@@ -56,25 +56,32 @@ public:
     // preview.  It shows the blocks the page of that week shows (page_blocks:
     // a program of Sunday night ends where the Monday after ends it, one of
     // 18 hours or more is left out), whatever the week.
-    // `station` names the station above the cards.
+    // `station` names the station above the cards, and its clock;
+    // `page_language` is the page's language (one of PAGE_LANGUAGES), which
+    // the day headings and the line above the cards speak.
     LivePreview(TabLife& life, const tk::Widget& pane, const ProgramList& list, const EventList& events,
-                const RunTimeList& runtimes, std::string selection_file, std::function<StationTexts()> station);
+                const RunTimeList& runtimes, std::string selection_file, std::function<StationTexts()> station,
+                std::function<std::string()> page_language = [] { return std::string("en"); });
     LivePreview(const LivePreview&) = delete;
     LivePreview& operator=(const LivePreview&) = delete;
 
     void build();
-    // The language of the page's fixed texts (page_language): the day
-    // headings and the station line follow it from the next refresh.
-    void set_language(std::string language) { language_ = std::move(language); }
     void _refresh_preview();
+    // Takes the scheduler file's events and week as read again (`runtimes`
+    // outlives the preview, as at the start) and shows their blocks.
+    void set_schedule(const EventList& events, const RunTimeList& runtimes);
+    // A wheel turn of `delta` (120 a notch, up positive) with the pointer over
+    // the window `under_pointer`: scrolls the cards when that is the preview
+    // (or inside it) while it is on show; false, doing nothing, otherwise.
+    bool take_wheel(const std::string& under_pointer, std::int64_t delta);
     // The selection the ticked rows make, under the selection file's name.
     PublicCalendarConfig _build_temporary_config() const;
     PreviewCard _create_preview_card(const PublicProgramBlock& block);
     void _fill_preview_card(PreviewCard& card, const PublicProgramBlock& block);
 
     // The line above the cards: "{name} – {tagline} · All times shown in
-    // {time zone}" in the page's language, the tagline and its dash left out
-    // when empty.
+    // {time zone}" (the last part in the page's language), the tagline and
+    // its dash left out when empty.
     std::string _station_line() const;
 
     const tk::Widget& canvas() const { return canvas_; }
@@ -82,9 +89,6 @@ public:
     const tk::Widget& frame() const { return frame_; }
 
 private:
-    // The page's texts in its language; English when this build lacks the
-    // language's names.
-    const PageTexts& _texts() const;
     std::string _preview_label(const std::string& name);
     // The height a packed widget of the preview takes, margins included.
     std::int64_t _slot_height(const std::string& path, PreviewSlot::Kind kind) const;
@@ -93,13 +97,15 @@ private:
     TabLife& life_;
     tk::Interpreter& interp_;
     const ProgramList& list_;
-    const RunTimeList& runtimes_;
+    const RunTimeList* runtimes_;
     // The Monday of the run times' week, and that week's Monday after.
-    const std::optional<DateTime> monday_;
-    const RunTimeList monday_after_;
+    std::optional<DateTime> monday_;
+    RunTimeList monday_after_;
     const std::string selection_file_;
     const std::function<StationTexts()> station_;
-    std::string language_ = "en";
+    const std::function<std::string()> page_language_;
+    // The clock of the cards' times, as the last refresh found it.
+    const ClockFormat* clock_ = &clock_format("en", "24h");
     // Cards made so far, for their names.
     int preview_items_ = 0;
     // The cards on show by block, and the preview's widgets in packing order.

@@ -1,6 +1,7 @@
 #include "gui/public_calendar/program_list.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -32,11 +33,29 @@ constexpr std::int64_t kFirstRows = 40;
 constexpr const char* kCurrentRowStyle = "Current.TButton";
 
 constexpr const char* kDisabledMark = "  (disabled in RadioBOSS)";
+constexpr const char* kGoneMark = "  (no longer in the scheduler file)";
 
 std::string row_label(const CandidateRow& row) {
-    const std::string mark = row.event_enabled ? "" : kDisabledMark;
+    const std::string mark = !row.in_scheduler_file ? kGoneMark : row.event_enabled ? "" : kDisabledMark;
     if (row.group_name.empty()) return row.internal_name + mark;
     return row.internal_name + "  [" + row.group_name + "]" + mark;
+}
+
+// What RadioBOSS says of the row's event: whether it runs, its colour and
+// its description.
+void take_event_details(CandidateRow& row, const Event* event) {
+    if (!event) return;
+    row.event_enabled = event->enabled;
+    row.radioboss_color = trim(event->back_color).empty() ? "" : radioboss_color_to_hex(event->back_color, "");
+    row.radioboss_description = event->description;
+}
+
+// The first event of each id, as the candidates are made.
+std::unordered_map<std::string, const Event*> first_events(const EventList& events) {
+    std::unordered_map<std::string, const Event*> event_of;
+    for (const EventPtr& event : events)
+        if (event) event_of.try_emplace(event->id, event.get());
+    return event_of;
 }
 
 // The font of the themed buttons.
@@ -136,27 +155,27 @@ void ProgramList::build() {
     canvas_.bind("<Configure>", life_.guarded([this] { _fill_view_when_idle(); }));
 }
 
-void ProgramList::show_scheduler_changed() {
-    const tk::Widget notice = child(pane_, "changed");
-    if (interp_.call({"winfo", "exists", notice.path()}).to_bool()) return;
-    make(notice, "ttk::label", {{"-text", "The scheduler file has changed; restart to list new events here."}})
-        .pack({{"-fill", "x"}, {"-pady", pad(0, 4)}, {"-before", child(pane_, "header").path()}});
-}
-
 // The wheel scrolls the program list wherever the pointer is while the list
-// is on show: <MouseWheel> where the system reports a delta, buttons 4 and 5
-// (one notch up, one down) on X11.
+// is on show, unless another part of the tab takes the turn (the preview,
+// with the pointer over it): <MouseWheel> where the system reports a delta
+// (Windows, macOS), buttons 4 and 5 (one notch up, one down) on X11.
 void ProgramList::_bind_mousewheel() {
     // The command goes with the list's canvas; the bindings on "all" go with
     // it (unbind_mousewheel), so no wheel turn calls a deleted command.
     const std::string command = canvas_.command_with_args([alive = life_.alive, this](const std::vector<Obj>& args) {
-        if (!*alive || args.empty()) return Obj();
-        if (const auto delta = parse_whole_number(args[0].text())) _on_mousewheel(*delta);
+        if (!*alive || args.size() < 3) return Obj();
+        const auto delta = parse_whole_number(args[0].text());
+        if (!delta) return Obj();
+        if (hooks_.wheel_elsewhere && !life_.destroyed) {
+            const std::string under = interp_.call({"winfo", "containing", args[1], args[2]}).text();
+            if (hooks_.wheel_elsewhere(under, *delta)) return Obj();
+        }
+        _on_mousewheel(*delta);
         return Obj();
     });
-    interp_.call({"bind", "all", "<MouseWheel>", Obj::list({command, "%D"})});
-    interp_.call({"bind", "all", "<Button-4>", Obj::list({command, 120})});
-    interp_.call({"bind", "all", "<Button-5>", Obj::list({command, -120})});
+    interp_.call({"bind", "all", "<MouseWheel>", Obj::list({command, "%D", "%X", "%Y"})});
+    interp_.call({"bind", "all", "<Button-4>", Obj::list({command, 120, "%X", "%Y"})});
+    interp_.call({"bind", "all", "<Button-5>", Obj::list({command, -120, "%X", "%Y"})});
 }
 
 void ProgramList::unbind_mousewheel() {
@@ -174,19 +193,75 @@ void ProgramList::apply_theme(const Theme& theme) { canvas_.configure({{"-backgr
 void ProgramList::load(const EventList& events, const RunTimeList& runtimes, const PublicCalendarConfig& config) {
     suggested_ids_ = _detect_program_candidates(runtimes, config);
     const std::vector<EventCandidate> candidates = config.build_event_candidates(events);
-    // The first event of each id, as the candidates are made.
-    std::unordered_map<std::string, const Event*> event_of;
-    for (const EventPtr& event : events)
-        if (event) event_of.try_emplace(event->id, event.get());
+    const auto event_of = first_events(events);
     rows_.reserve(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        _build_row(candidates[i], static_cast<int>(i), event_of[candidates[i].event_id],
-                   config.get_entry(candidates[i].event_id) != nullptr);
+    for (const EventCandidate& candidate : candidates) {
+        const auto event = event_of.find(candidate.event_id);
+        rows_.push_back(_new_row(candidate, event == event_of.end() ? nullptr : event->second,
+                                 config.get_entry(candidate.event_id) != nullptr));
+    }
     _apply_filters();
 }
 
-void ProgramList::_build_row(const EventCandidate& candidate, int index, const Event* event, bool had_entry) {
-    const tk::Widget frame = child(canvas_, "row" + std::to_string(index));
+void ProgramList::reload(const EventList& events, const RunTimeList& runtimes, const PublicCalendarConfig& config) {
+    suggested_ids_ = _detect_program_candidates(runtimes, config);
+    std::unordered_map<std::string, std::unique_ptr<CandidateRow>> before;
+    for (auto& row : rows_) before.emplace(row->event_id, std::move(row));
+    const auto event_of = first_events(events);
+    std::vector<std::unique_ptr<CandidateRow>> rows;
+    for (const EventCandidate& candidate : config.build_event_candidates(events)) {
+        const auto found = event_of.find(candidate.event_id);
+        const Event* event = found == event_of.end() ? nullptr : found->second;
+        const auto kept = before.find(candidate.event_id);
+        if (kept == before.end()) {
+            rows.push_back(_new_row(candidate, event, config.get_entry(candidate.event_id) != nullptr));
+            continue;
+        }
+        std::unique_ptr<CandidateRow> row = std::move(kept->second);
+        before.erase(kept);
+        row->internal_name = candidate.internal_name;
+        row->group_name = candidate.group_name;
+        row->in_scheduler_file = true;
+        row->set_public_name(std::move(row->public_name));
+        take_event_details(*row, event);
+        rows.push_back(std::move(row));
+    }
+    for (auto& [id, row] : before) {
+        row->in_scheduler_file = false;
+        rows.push_back(std::move(row));
+    }
+    // In the order of the names, as the list was made.
+    std::vector<std::pair<std::string, std::unique_ptr<CandidateRow>>> keyed;
+    keyed.reserve(rows.size());
+    for (auto& row : rows) keyed.emplace_back(unicode_lower(row->internal_name), std::move(row));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first, a.second->event_id) < std::tie(b.first, b.second->event_id);
+    });
+    rows_.clear();
+    for (auto& [key, row] : keyed) rows_.push_back(std::move(row));
+    // Rows with widgets: their commands name their new places, their labels
+    // say what is new, and their widths follow the labels.
+    std::vector<CandidateRow*> built;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        CandidateRow& row = *rows_[i];
+        if (!row.built) continue;
+        const auto index = static_cast<std::int64_t>(i);
+        child(row.frame, "check").configure({{"-command", Obj::list({row_checked_command_, index})}});
+        row.button.configure({{"-text", tk::fit_text(interp_, button_font(interp_), row_label(row), kMaxRowLabelWidth)},
+                              {"-command", Obj::list({select_row_command_, index})}});
+        built.push_back(&row);
+    }
+    if (!built.empty()) {
+        interp_.call({"update", "idletasks"});
+        for (CandidateRow* row : built) row->width = interp_.call({"winfo", "reqwidth", row->frame.path()}).to_int();
+        row_width_ = -1;
+    }
+    _apply_filters();
+}
+
+std::unique_ptr<CandidateRow> ProgramList::_new_row(const EventCandidate& candidate, const Event* event,
+                                                    bool had_entry) {
+    const tk::Widget frame = child(canvas_, "row" + std::to_string(next_row_number_++));
     auto row = std::make_unique<CandidateRow>(CandidateRow{frame, candidate.event_id, candidate.internal_name,
                                                            candidate.group_name, tk::BooleanVar(interp_, candidate.selected),
                                                            "", candidate.description, candidate.color,
@@ -194,12 +269,8 @@ void ProgramList::_build_row(const EventCandidate& candidate, int index, const E
                                                            0, ""});
     row->set_public_name(candidate.public_name);
     row->ticked_before = had_entry;
-    if (event) {
-        row->event_enabled = event->enabled;
-        row->radioboss_color = trim(event->back_color).empty() ? "" : radioboss_color_to_hex(event->back_color, "");
-        row->radioboss_description = event->description;
-    }
-    rows_.push_back(std::move(row));
+    take_event_details(*row, event);
+    return row;
 }
 
 // The row's widgets and its canvas item, hidden until placed.  A themed
@@ -351,7 +422,7 @@ std::vector<CandidateRow*> ProgramList::_visible_rows() {
 
 void ProgramList::select_all() {
     for (CandidateRow* row : _visible_rows()) {
-        if (!row->event_enabled) continue;
+        if (!row->event_enabled || !row->in_scheduler_file) continue;
         row->selected_var.set(true);
         _note_tick(*row);
     }

@@ -61,6 +61,9 @@ struct CandidateRow {
     // True once the row has had its first tick (or had an entry in the
     // selection when the list was made).
     bool ticked_before = false;
+    // False once the scheduler file, read again, no longer holds the event:
+    // the row stays, marked, with what it holds (and Select Visible leaves it).
+    bool in_scheduler_file = true;
 
     // Sets the public name and the search text with it.
     void set_public_name(std::string name);
@@ -91,6 +94,10 @@ public:
         // A row is ticked for the first time (by its check box or Select
         // Visible), before the list and the preview follow.
         std::function<void(CandidateRow&)> first_ticked = {};
+        // A wheel turn of `delta` with the pointer over the window named (""
+        // for none of this program's): true when another part took it, and
+        // the list stays where it is.
+        std::function<bool(const std::string&, std::int64_t)> wheel_elsewhere = {};
     };
 
     // The list in `pane`, its search field, view and buttons in `toolbar`;
@@ -114,11 +121,15 @@ public:
     // Once only.
     void load(const EventList& events, const RunTimeList& runtimes, const PublicCalendarConfig& config);
 
+    // Follows the scheduler file read again: the suggestions from the new
+    // run times; a row for each new event (as the selection file has it);
+    // the rows of events still there keep what they hold, with RadioBOSS's
+    // name, group, colour, description and state anew; the rows of events
+    // gone stay, marked.  The rows stay in the order of their names.
+    void reload(const EventList& events, const RunTimeList& runtimes, const PublicCalendarConfig& config);
+
     // Colours the canvas behind the rows.
     void apply_theme(const Theme& theme);
-    // Says above the list that the scheduler file was read again since the
-    // rows were built.
-    void show_scheduler_changed();
 
     // Marks `row`'s event button as the one in the editor (and no other).
     void mark_current(const CandidateRow* row);
@@ -143,7 +154,8 @@ public:
     const tk::StringVar& view_var() const { return view_var_; }
 
 private:
-    void _build_row(const EventCandidate& candidate, int index, const Event* event, bool had_entry);
+    // A row of the candidate without widgets, under a name of its own.
+    std::unique_ptr<CandidateRow> _new_row(const EventCandidate& candidate, const Event* event, bool had_entry);
     void _note_tick(CandidateRow& row);
     void _build_row_widgets(CandidateRow& row, std::size_t index);
     void _open_list();
@@ -169,6 +181,8 @@ private:
     // One command for every row's event button and one for every check box.
     std::string select_row_command_;
     std::string row_checked_command_;
+    // The number in the name of the next row's widget.
+    std::size_t next_row_number_ = 0;
     const CandidateRow* current_ = nullptr;
     // Widgets for the rows scrolled into view, once the loop is idle.
     tk::Timer fill_view_;

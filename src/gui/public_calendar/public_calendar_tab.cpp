@@ -42,21 +42,24 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
       panes_(child(content_, "panes")),
       list_(life_, toolbar_, child(panes_, "programs"),
             {[this](CandidateRow& row) { select_row(row); }, [this] { preview_._refresh_preview(); },
-             [this](CandidateRow& row) { _first_ticked(row); }}),
+             [this](CandidateRow& row) { _first_ticked(row); },
+             [this](const std::string& under_pointer, std::int64_t delta) {
+                 return preview_.take_wheel(under_pointer, delta);
+             }}),
       editor_(life_, child(panes_, "right"), [this] { _editor_applied(); }),
       dialogs_(dialogs_for(parent, surroundings.dialogs, own_dialogs_)),
-      preview_(life_, child(panes_, "right"), list_, events, runtimes_, config_.filename, [this] { return station(); }),
+      preview_(life_, child(panes_, "right"), list_, events, runtimes_, config_.filename, [this] { return station(); },
+               [this] { return settings_.settings().page_language_or_default(); }),
       publish_(life_, toolbar_, list_, editor_, config_, settings_, dialogs_, std::move(surroundings.website)),
       station_(life_, toolbar_, settings_, dialogs_, host_time_zone_),
       uploads_(life_, toolbar_, settings_, dialogs_, std::move(surroundings.uploads),
                std::move(surroundings.show_status)) {
     config_.load(*warnings_);
-    preview_.set_language(settings_.settings().page_language_or_default());
     settings_heard_ = settings_.subscribe([this](const Settings& before, const Settings& after) {
         if (life_.destroyed) return;
-        preview_.set_language(after.page_language_or_default());
         if (before.station_name != after.station_name || before.station_tagline != after.station_tagline ||
-            before.time_zone != after.time_zone || before.page_language != after.page_language)
+            before.time_zone != after.time_zone || before.page_language != after.page_language ||
+            before.time_format != after.time_format)
             preview_._refresh_preview();
     });
 
@@ -140,7 +143,11 @@ void PublicCalendarTab::apply_theme(const Theme& theme) {
     editor_.apply_theme(theme);
 }
 
-void PublicCalendarTab::show_scheduler_changed() { list_.show_scheduler_changed(); }
+void PublicCalendarTab::scheduler_file_read(const EventList& events, RunTimeList runtimes) {
+    runtimes_ = std::move(runtimes);
+    list_.reload(events, runtimes_, config_);
+    preview_.set_schedule(events, runtimes_);
+}
 
 void PublicCalendarTab::select_row(CandidateRow& row) {
     editor_.select_row(row);

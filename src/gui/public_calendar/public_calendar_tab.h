@@ -57,9 +57,11 @@ public:
 
     // Colours the program list's canvas and the description box.
     void apply_theme(const Theme& theme);
-    // Says above the program list that the scheduler file was read again
-    // since the rows were built.
-    void show_scheduler_changed();
+    // Follows the scheduler file read again: its events and the run times of
+    // the tab's week.  New events get rows, rows of events gone stay, marked
+    // as such, and every row keeps what the operator has changed and not yet
+    // saved; the suggestions and the preview follow.
+    void scheduler_file_read(const EventList& events, RunTimeList runtimes);
     // Shows the row in the editor (a click on its event button).
     void select_row(CandidateRow& row);
     // Whether the rows or the editor hold changes that are not saved
@@ -109,7 +111,7 @@ private:
     std::ostream* warnings_;
     // The computer's time zone, the station's while the settings set none.
     const std::optional<std::string> host_time_zone_;
-    const RunTimeList runtimes_;
+    RunTimeList runtimes_;
     PublicCalendarConfig config_;
     tk::Widget content_;
     tk::Widget toolbar_;

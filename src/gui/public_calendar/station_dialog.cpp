@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "public/clock_format.h"
+#include "public/page_texts.h"
 #include "util/errors.h"
 #include "util/text.h"
 #include "util/time_zones.h"
@@ -55,6 +57,8 @@ StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, SettingsS
       name_var_(life.interp),
       tagline_var_(life.interp),
       zone_var_(life.interp),
+      heading_var_(life.interp),
+      clock_var_(life.interp),
       language_var_(life.interp),
       window_(life.interp, ""),
       language_combo_(life.interp, ""),
@@ -95,6 +99,9 @@ void StationDialog::open() {
         name_var_.set(settings.station_name_or_default());
         tagline_var_.set(settings.station_tagline_or_default());
         zone_var_.set(settings.time_zone.value_or(""));
+        heading_var_.set(settings.page_heading.value_or(""));
+        const std::vector<std::string> clocks = clock_choices();
+        clock_var_.set(clocks[settings.time_format_or_default() == TIME_FORMATS[1] ? 1 : 0]);
         language_var_.set(language_name(settings.page_language_or_default()));
         _build_window();
     }
@@ -140,6 +147,18 @@ void StationDialog::_build_window() {
                {{"-textvariable", language_var_.name()},
                 {"-values", tk::Obj::list(std::vector<tk::Obj>(std::begin(kLanguageNames), std::end(kLanguageNames)))},
                 {"-state", "readonly"}}));
+    field("heading", "Page heading:",
+          make(child(body, "heading"), "ttk::entry", {{"-textvariable", heading_var_.name()}, {"-width", 40}}));
+    grid(make(child(body, "heading_hint"), "ttk::label",
+              {{"-text", "Leave the heading empty for the page's own (" +
+                             page_texts(settings_.settings().page_language_or_default()).text("heading") + ")."}}),
+         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
+    const std::vector<std::string> clocks = clock_choices();
+    field("clock", "Time format:",
+          make(child(body, "clock"), "ttk::combobox",
+               {{"-textvariable", clock_var_.name()},
+                {"-state", "readonly"},
+                {"-values", tk::Obj::list(std::vector<tk::Obj>(clocks.begin(), clocks.end()))}}));
     make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 420}});
     grid(problem_label_, {{"-row", row++}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
 
@@ -155,6 +174,12 @@ std::string StationDialog::problem() const {
 }
 
 void StationDialog::_show_problem(const std::string& text) { problem_label_.configure({{"-text", text}}); }
+
+std::vector<std::string> StationDialog::clock_choices() const {
+    const std::string language = settings_.settings().page_language_or_default();
+    return {"24-hour clock (" + clock_format(language, TIME_FORMATS[0]).time_text(18, 5) + ")",
+            "12-hour clock (" + clock_format(language, TIME_FORMATS[1]).time_text(18, 5) + ")"};
+}
 
 std::vector<std::string> StationDialog::matching_zones(const std::string& typed) const {
     const std::string wanted = unicode_lower(typed);
@@ -178,6 +203,8 @@ bool StationDialog::save() {
     const std::string name = trim(name_var_.get());
     const std::string tagline = trim(tagline_var_.get());
     std::string zone = trim(zone_var_.get());
+    const std::string heading = trim(heading_var_.get());
+    const std::string time_format = clock_var_.get() == clock_choices()[1] ? TIME_FORMATS[1] : TIME_FORMATS[0];
     const std::string language = language_code(language_var_.get());
     if (name.empty()) {
         _show_problem("Enter the station's name.");
@@ -196,6 +223,8 @@ bool StationDialog::save() {
             set_unless_same(settings.station_name, settings.station_name_or_default(), name);
             set_unless_same(settings.station_tagline, settings.station_tagline_or_default(), tagline);
             set_unless_same(settings.time_zone, settings.time_zone.value_or(""), zone);
+            set_unless_same(settings.page_heading, settings.page_heading.value_or(""), heading);
+            set_unless_same(settings.time_format, settings.time_format_or_default(), time_format);
             set_unless_same(settings.page_language, settings.page_language_or_default(), language);
         });
     } catch (const SettingsSaveError& error) {

@@ -1,7 +1,8 @@
 // The station as the published page, its feeds and the preview name it: a
 // small window opened from the Public Calendar tab's toolbar ("Station…")
-// with the station's name, tagline, time zone and the language of the page's
-// fixed texts, saved to settings.json with the other settings.
+// with the station's name, tagline, time zone, the page's own heading, the
+// clock of its times and the language of its fixed texts, saved to
+// settings.json with the other settings.
 #pragma once
 
 #include <optional>
@@ -40,7 +41,8 @@ public:
     void open();
     // Checks the fields and saves them: a name is needed, and a time zone
     // is empty (the computer's) or one ICU knows (a name from the list in
-    // another case is taken as the listed name).  A field that still says
+    // another case is taken as the listed name); an empty heading is the
+    // page's own.  A field that still says
     // what the settings give leaves its key as it is.  True when saved (the
     // window closes); otherwise the problem is said in the window, or a
     // failed write in an error box, and nothing changes.
@@ -57,6 +59,12 @@ public:
     const tk::StringVar& name_var() const { return name_var_; }
     const tk::StringVar& tagline_var() const { return tagline_var_; }
     const tk::StringVar& zone_var() const { return zone_var_; }
+    const tk::StringVar& heading_var() const { return heading_var_; }
+    // The time format's choice as the list words it ("24-hour (18:05)").
+    const tk::StringVar& clock_var() const { return clock_var_; }
+    // The list's words for each of TIME_FORMATS, the time in the page's
+    // language.
+    std::vector<std::string> clock_choices() const;
     // The page's language as the list shows it ("English (en)"); the
     // language code of each is in PAGE_LANGUAGES, in the same order.
     const tk::StringVar& language_var() const { return language_var_; }
@@ -80,6 +88,8 @@ private:
     tk::StringVar name_var_;
     tk::StringVar tagline_var_;
     tk::StringVar zone_var_;
+    tk::StringVar heading_var_;
+    tk::StringVar clock_var_;
     tk::StringVar language_var_;
     tk::Widget window_;
     tk::Widget language_combo_;

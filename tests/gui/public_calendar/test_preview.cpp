@@ -6,6 +6,7 @@
 
 #include "gui/public_calendar/public_tab_fixture.h"
 #include "schedule/schedule_engine.h"
+#include "support/user_input.h"
 
 namespace tallomar::testing {
 namespace {
@@ -138,6 +139,92 @@ TEST_F(PreviewTest, ThePreviewShowsThePagesBlocks) {
         expected.push_back("card 22:00 \u2013 04:00|Night|-");
     }
     EXPECT_EQ(preview(), expected);
+}
+
+// The preview speaks the page's language and reads its clock, and follows
+// both as they are saved in the settings.
+TEST_F(PreviewTest, ThePreviewSpeaksThePagesLanguageAndReadsItsClock) {
+    dir_.write("public_calendar.json", selection_file(R"({"event_id": "night", "public_name": "Night"},
+        {"event_id": "noon", "public_name": "Noon"})"));
+    const EventPtr night = named_event("night", "Night internal");
+    const EventPtr noon = named_event("noon", "Noon internal");
+    RunTimeList runtimes;
+    add_hourly(runtimes, night, on(0, 22), 8);  // Monday 22:00 to Tuesday 06:00
+    add_runs(runtimes, noon, {on(2, 12, 5)});
+    settings_.page_language = "bg";
+    settings_.time_format = "12h";
+    host_zone_ = "Europe/Sofia";
+    open({night, noon}, std::move(runtimes));
+    const std::string station = ".tab.content.panes.right.preview.station";
+    EXPECT_EQ(preview(), (std::vector<std::string>{"heading Понеделник", "card 10:00 ч. сл.об. – 6:00 ч. пр.об.|Night|-",
+                                                   "heading Сряда", "card 12:05 ч. сл.об. – 1:05 ч. сл.об.|Noon|-"}));
+    EXPECT_EQ(cget(station, "-text"),
+              "Radio Zelmora \u2013 Your Station Around the Clock \u00b7 Всички часове са в часовата зона Europe/Sofia");
+    const struct {
+        std::optional<std::string> language, time_format;
+        std::vector<std::string> preview;
+        std::string zone_words;
+    } cases[] = {
+        {std::nullopt, "12h", {"heading Monday", "card 10:00 PM – 6:00 AM|Night|-", "heading Wednesday",
+                               "card 12:05 PM – 1:05 PM|Noon|-"}, "All times shown in"},
+        {"en", std::nullopt, {"heading Monday", "card 22:00 – 06:00|Night|-", "heading Wednesday",
+                              "card 12:05 – 13:05|Noon|-"}, "All times shown in"},
+        {"bg", "24h", {"heading Понеделник", "card 22:00 – 06:00|Night|-", "heading Сряда",
+                       "card 12:05 – 13:05|Noon|-"}, "Всички часове са в часовата зона"},
+    };
+    for (const auto& c : cases) {
+        store_->save([&](Settings& settings) {
+            settings.page_language = c.language;
+            settings.time_format = c.time_format;
+        });
+        EXPECT_EQ(preview(), c.preview);
+        EXPECT_NE(cget(station, "-text").find(c.zone_words + " Europe/Sofia"), std::string::npos) << cget(station, "-text");
+    }
+}
+
+// The wheel over the preview scrolls the preview, and not the program list;
+// elsewhere it scrolls the list.  <MouseWheel> as Windows and macOS report
+// it, buttons 4 and 5 as X11 does.
+TEST_F(PreviewTest, TheWheelOverThePreviewScrollsThePreview) {
+    std::string entries;
+    EventList events;
+    RunTimeList runtimes;
+    for (int i = 0; i < 40; ++i) {
+        const std::string id = "e" + std::to_string(10 + i);
+        events.push_back(named_event(id, "Event " + std::to_string(10 + i)));
+        // One start every other hour: a card each.
+        add_runs(runtimes, events.back(), {on(i % 7, 2 * (i / 7))});
+        entries += std::string(i ? ", " : "") + R"({"event_id": ")" + id + R"(", "public_name": "Show )" + id + R"("})";
+    }
+    dir_.write("public_calendar.json", selection_file(entries));
+    PublicCalendarTab& tab = open(events, std::move(runtimes));
+    choose_view("All Events");
+    interp_.update();
+    const std::string preview = tab.preview_canvas().path();
+    const std::string list = tab.canvas().path();
+    const auto top = [&](const std::string& canvas) { return interp_.call({canvas, "canvasy", 0}).to_double(); };
+    // The pointer 20 pixels into the widget, where the window system has it.
+    const auto turn = [&](const std::string& over, const std::string& sequence, std::vector<tk::Obj> options) {
+        options.insert(options.end(), {"-x", 20, "-y", 20});
+        EXPECT_TRUE(send_pointer_when_viewable(interp_, over, {sequence}, options));
+    };
+    ASSERT_EQ(top(preview), 0.0);
+    turn(preview, "<MouseWheel>", {"-delta", -120});
+    const double notch = top(preview);
+    EXPECT_GT(notch, 0.0);
+    EXPECT_EQ(top(list), 0.0);
+    // Over a card, a button 5 is a notch down, a button 4 one up.
+    turn(first_card() + ".name", "<ButtonPress>", {"-button", 5});
+    EXPECT_GT(top(preview), notch);
+    EXPECT_EQ(top(list), 0.0);
+    turn(first_card() + ".name", "<ButtonPress>", {"-button", 4});
+    turn(preview, "<MouseWheel>", {"-delta", 120});
+    EXPECT_EQ(top(preview), 0.0);
+    // Over the list, the list.
+    turn(list, "<MouseWheel>", {"-delta", -120});
+    EXPECT_GT(top(list), 0.0);
+    EXPECT_EQ(top(preview), 0.0);
+    EXPECT_EQ(errors_.str(), "");
 }
 
 TEST_F(PreviewTest, EmptyPreviewTextAndATickedEventWithoutRunTimes) {

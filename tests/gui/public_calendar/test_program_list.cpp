@@ -114,6 +114,63 @@ TEST_F(ProgramListTest, SelectAndClearVisibleAndUntickingInSelectedPrograms) {
     EXPECT_EQ(tab.current_row(), &row("Evening"));
 }
 
+// The scheduler file read again: a new event gets its row in the order of
+// the names (and its suggestion), the row of an event gone stays, marked and
+// left out by Select Visible, until the event comes back; every row keeps
+// its unsaved ticks and edits, and the rows' buttons and boxes reach the
+// rows in their new places.
+TEST_F(ProgramListTest, TheSchedulerFileReadAgainListsNewEventsMarksGoneOnesAndKeepsEdits) {
+    const EventPtr morning = named_event("m", "Morning");
+    const EventPtr talk = named_event("t", "Talk");
+    RunTimeList first;
+    for (int d = 0; d < 5; ++d) add_hourly(first, morning, on(d, 6), 3);
+    add_runs(first, talk, {on(2, 14, 30)});
+    PublicCalendarTab& tab = open({morning, talk}, std::move(first));
+    choose_view("All Events");
+    interp_.update();
+    ASSERT_EQ(visible(), (std::vector<std::string>{"Morning", "Talk"}));
+    tick("Talk");
+    click("Talk");
+    interp_.call({"set", tab.editor_name_var().name(), "Coffee Talk"});
+    tab.editor().apply_editor();
+    ASSERT_EQ(row("Talk").public_name, "Coffee Talk");
+
+    const EventPtr afternoon = named_event("a", "Afternoon");
+    RunTimeList second;
+    add_hourly(second, afternoon, on(1, 14, 5), 3);
+    add_runs(second, talk, {on(2, 14, 30)});
+    tab.scheduler_file_read({talk, afternoon}, std::move(second));
+    interp_.update();
+    EXPECT_EQ(visible(),
+              (std::vector<std::string>{"Afternoon", "Morning  (no longer in the scheduler file)", "Talk"}));
+    EXPECT_TRUE(row("Talk").selected_var.get());
+    EXPECT_EQ(row("Talk").public_name, "Coffee Talk");
+    EXPECT_TRUE(tab.has_unsaved_edits());
+    EXPECT_EQ(preview(), (std::vector<std::string>{"heading Wednesday", "card 14:30 – 15:30|Coffee Talk|-"}));
+    // The rows' buttons and boxes reach the rows in their new places.
+    click("Afternoon");
+    EXPECT_EQ(tab.current_row(), &row("Afternoon"));
+    EXPECT_EQ(tab.editor_name_var().get(), "Afternoon");
+    tick("Afternoon");
+    EXPECT_TRUE(row("Afternoon").selected_var.get());
+    EXPECT_EQ(preview(), (std::vector<std::string>{"heading Tuesday", "card 14:05 – 17:05|Afternoon|-",
+                                                   "heading Wednesday", "card 14:30 – 15:30|Coffee Talk|-"}));
+    press("select_visible");
+    EXPECT_FALSE(row("Morning").selected_var.get());
+    choose_view("Suggested Programs");
+    EXPECT_EQ(visible(), std::vector<std::string>{"Afternoon"});
+
+    // Back in the file: the mark goes.
+    RunTimeList third;
+    for (int d = 0; d < 5; ++d) add_hourly(third, morning, on(d, 6), 3);
+    tab.scheduler_file_read({morning, talk, afternoon}, std::move(third));
+    choose_view("All Events");
+    interp_.update();
+    EXPECT_EQ(visible(), (std::vector<std::string>{"Afternoon", "Morning", "Talk"}));
+    EXPECT_EQ(tab.rows().size(), 3u);
+    EXPECT_EQ(errors_.str(), "");
+}
+
 TEST_F(ProgramListTest, WheelScrollsTheListWhileItIsOnShow) {
     EventList events;
     for (int i = 0; i < 60; ++i) events.push_back(named_event(std::to_string(100 + i), "Event " + std::to_string(100 + i)));
@@ -123,7 +180,7 @@ TEST_F(ProgramListTest, WheelScrollsTheListWhileItIsOnShow) {
     const std::string canvas = tab.canvas().path();
     const auto top = [&] { return interp_.call({canvas, "canvasy", 0}).to_double(); };
     const auto wheel = [&](const std::string& path, int delta) {
-        EXPECT_TRUE(send_pointer_when_viewable(interp_, path, {"<MouseWheel>"}, {"-delta", delta}));
+        EXPECT_TRUE(send_pointer_when_viewable(interp_, path, {"<MouseWheel>"}, {"-delta", delta, "-x", 2, "-y", 2}));
     };
     ASSERT_EQ(top(), 0.0);
     // A unit is a tenth of the visible height: the toolkit moves the view by
@@ -134,7 +191,7 @@ TEST_F(ProgramListTest, WheelScrollsTheListWhileItIsOnShow) {
     const double unit = top();
     EXPECT_GT(unit, 0.0);
     EXPECT_EQ(unit, scrolled(0, 1));
-    wheel(tab.preview_canvas().path(), -240);  // anywhere in the window
+    wheel(toolbar("search"), -240);  // anywhere in the window
     double expected = scrolled(unit, 2);
     EXPECT_EQ(top(), expected);
     wheel(canvas, 119);  // less than a notch

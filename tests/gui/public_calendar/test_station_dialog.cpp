@@ -99,6 +99,64 @@ TEST_F(StationDialogTest, SavesWhatChangedKeepingTheOtherKeysAndThePreviewFollow
     }
 }
 
+// The page's own heading and the clock of its times: shown as the settings
+// give them (the list's example and the hint in the page's language), saved
+// only where changed, and the preview reads the clock at once.
+TEST_F(StationDialogTest, SavesThePagesHeadingAndClockAndThePreviewReadsTheClock) {
+    const struct {
+        const char* language;
+        std::vector<std::string> clocks;
+        std::string hint;
+        std::string twelve_hour_card;
+    } cases[] = {
+        {"en", {"24-hour clock (18:05)", "12-hour clock (6:05 PM)"},
+         "Leave the heading empty for the page's own (Weekly Music Program).", "card 6:00 AM – 9:00 AM|Morning|-"},
+        {"bg", {"24-hour clock (18:05)", "12-hour clock (6:05 ч. сл.об.)"},
+         "Leave the heading empty for the page's own (Седмична музикална програма).",
+         "card 6:00 ч. пр.об. – 9:00 ч. пр.об.|Morning|-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        dir_.write("public_calendar.json", selection_file(R"({"event_id": "m", "public_name": "Morning"})"));
+        dir_.write("settings.json", std::string(R"({"admin_sdl": "Admin.sdl", "page_language": ")") + c.language + "\"}");
+        settings_ = load_settings();
+        open_station();
+        ASSERT_EQ(preview().at(1), "card 06:00 – 09:00|Morning|-");
+        press("station");
+        StationDialog& dialog = tab_->station_dialog();
+        EXPECT_EQ(dialog.heading_var().get(), "");
+        EXPECT_EQ(dialog.clock_var().get(), c.clocks[0]);
+        EXPECT_EQ(texts({".station.body.clock", "cget", "-values"}), c.clocks);
+        EXPECT_EQ(cget(".station.body.clock", "-state"), "readonly");
+        EXPECT_EQ(cget(".station.body.heading_hint", "-text"), c.hint);
+        // Saved untouched, the new keys stay absent.
+        interp_.call({".station.body.buttons.save", "invoke"});
+        EXPECT_EQ(dir_.read("settings.json"), std::string(R"({"admin_sdl": "Admin.sdl", "page_language": ")") + c.language + "\"}");
+
+        press("station");
+        dialog.heading_var().set("  News & Talk  ");
+        dialog.clock_var().set(c.clocks[1]);
+        interp_.call({".station.body.buttons.save", "invoke"});
+        EXPECT_FALSE(dialog.is_open());
+        EXPECT_EQ(held().page_heading, "News & Talk");
+        EXPECT_EQ(held().time_format, "12h");
+        EXPECT_EQ(held(), load_settings());
+        EXPECT_EQ(preview().at(1), c.twelve_hour_card);
+
+        press("station");
+        EXPECT_EQ(dialog.heading_var().get(), "News & Talk");
+        EXPECT_EQ(dialog.clock_var().get(), c.clocks[1]);
+        dialog.heading_var().set("");
+        dialog.clock_var().set(c.clocks[0]);
+        interp_.call({".station.body.buttons.save", "invoke"});
+        EXPECT_EQ(load_settings().page_heading, "");
+        EXPECT_EQ(load_settings().time_format, "24h");
+        EXPECT_EQ(preview().at(1), "card 06:00 – 09:00|Morning|-");
+        EXPECT_TRUE(dialogs_.calls.empty());
+        close_tab();
+    }
+}
+
 // What the window refuses stays in it, said there or in an error box, and
 // nothing is written or changed.
 TEST_F(StationDialogTest, RefusesAMissingNameAnUnknownZoneAndAFailedWrite) {
