@@ -20,6 +20,17 @@ std::string host_key_type(const std::string& key) {
     return key.substr(4, length);
 }
 
+// Whether the SSH library can ask for host keys of `type` (it must not be
+// handed a name it does not know: libssh2 1.10 then overlaps a copy).
+bool supports_host_key_type(LIBSSH2_SESSION* session, const std::string& type) {
+    const char** algorithms = nullptr;
+    const int count = libssh2_session_supported_algs(session, LIBSSH2_METHOD_HOSTKEY, &algorithms);
+    if (count <= 0 || !algorithms) return false;
+    const bool found = std::any_of(algorithms, algorithms + count, [&](const char* name) { return type == name; });
+    libssh2_free(session, algorithms);
+    return found;
+}
+
 constexpr const char* kPosixRename = "posix-rename@openssh.com";
 // SFTP version 3's packets (draft-ietf-secsh-filexfer-02).
 constexpr unsigned char kInit = 1, kVersion = 2, kStatus = 101, kExtended = 200;
@@ -112,8 +123,9 @@ public:
             if (wrote < 0) outcome = failure("the server refused to write in the folder");
             else sent += static_cast<std::size_t>(wrote);
         }
-        if (broken_) return outcome;
-        if (libssh2_sftp_close(handle) != 0 && outcome == RemoteOutcome::done)
+        // Closed also on a broken connection, where the close fails at once:
+        // the handle is the SSH library's to free.
+        if (libssh2_sftp_close(handle) != 0 && outcome == RemoteOutcome::done && !broken_)
             outcome = failure("the server refused to write in the folder");
         return outcome;
     }
@@ -194,7 +206,8 @@ private:
         // The server is asked for the type of key the login accepted, which
         // need not be the SSH library's first choice.
         const std::string type_name = host_key_type(connection->link.host_key);
-        if (!type_name.empty()) libssh2_session_method_pref(session, LIBSSH2_METHOD_HOSTKEY, type_name.c_str());
+        if (!type_name.empty() && supports_host_key_type(session, type_name))
+            libssh2_session_method_pref(session, LIBSSH2_METHOD_HOSTKEY, type_name.c_str());
         if (libssh2_session_handshake(session, static_cast<libssh2_socket_t>(connection->link.socket)) != 0)
             throw link_error(session, "the SSH handshake failed");
         std::size_t size = 0;

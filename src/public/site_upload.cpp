@@ -234,7 +234,12 @@ private:
         host_key_.port = options_.target.port ? options_.target.port : 22;
         try {
             host_key_.keys = KnownHosts::read(options_.known_hosts);
-            if (const auto line = host_key_.keys.preferred_line(host_key_.host, host_key_.port))
+            // For an RSA key libcurl would ask the SSH library for the
+            // rsa-sha2 names too, which libssh2 1.10 does not know and strips
+            // with an overlapping copy; left to itself it asks for ssh-rsa,
+            // the only RSA form it has, in any case.
+            if (const auto line = host_key_.keys.preferred_line(host_key_.host, host_key_.port);
+                line && host_key_.keys.preferred_type(host_key_.host, host_key_.port) != "ssh-rsa")
                 key_type_choice_ = std::make_unique<KeyTypeChoiceFile>(*line);
         } catch (const FileError& error) {
             throw UploadError(options_.target.url + ": the known_hosts file cannot be read: " + error.what());
