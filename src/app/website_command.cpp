@@ -49,6 +49,7 @@ int website_main(const std::vector<std::string>& arguments) {
     // this upload has ended.
     try {
         const std::vector<FileContent>& files = written.publication.files;
+        upload.local_folder = written.publication.folder;
         // A signal from here on stops the upload at a safe point: the
         // temporary copies removed, every published name whole.
         const StopSignals stop;

@@ -88,7 +88,32 @@ ClockFormat twenty_four_hour() {
     return format;
 }
 
-ClockFormat twelve_hour(const char* language) {
+// The 12-hour clock of the page's languages as ICU 72's locale data writes
+// it, for a build whose ICU data leaves the locales' time patterns out (the
+// Windows build carries the time zones and a few converters only), so that
+// its pages read as the others do.
+}  // namespace
+
+ClockFormat built_in_twelve_hour_clock(const std::string& language) {
+    ClockFormat format;
+    format.twelve_hour = true;
+    if (language == "bg") {
+        format.time = {{true, "h"}, {false, ":"}, {true, "mm"}, {false, " \u0447. "}, {true, "a"}};
+        format.hour = {{true, "h"}, {false, " \u0447. "}, {true, "a"}};
+        format.am = "\u043f\u0440.\u043e\u0431.";
+        format.pm = "\u0441\u043b.\u043e\u0431.";
+    } else {
+        format.time = {{true, "h"}, {false, ":"}, {true, "mm"}, {false, " "}, {true, "a"}};
+        format.hour = {{true, "h"}, {false, " "}, {true, "a"}};
+        format.am = "AM";
+        format.pm = "PM";
+    }
+    return format;
+}
+
+namespace {
+
+ClockFormat icu_twelve_hour(const char* language) {
     const std::string problem = std::string("time_format: this build has no 12-hour clock for the language ") + language;
     const icu::Locale locale(language);
     UErrorCode status = U_ZERO_ERROR;
@@ -107,6 +132,14 @@ ClockFormat twelve_hour(const char* language) {
     format.am = utf8(halves[0]);
     format.pm = utf8(halves[1]);
     return format;
+}
+
+ClockFormat twelve_hour(const char* language) {
+    try {
+        return icu_twelve_hour(language);
+    } catch (const ConfigurationError&) {
+        return built_in_twelve_hour_clock(language);
+    }
 }
 
 std::string two_digits(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }

@@ -39,9 +39,12 @@ struct ClockFormat {
 };
 
 // The clock of `time_format` (one of TIME_FORMATS) in `language` (one of
-// PAGE_LANGUAGES; English for any other).  Throws ConfigurationError when
-// this build's ICU data has no 12-hour form for the language, or one with
-// fields the pages cannot write.
+// PAGE_LANGUAGES; English for any other): the 12-hour form from ICU's locale
+// data, or the built-in one where this build's data has none the pages can
+// write (the Windows build carries no locale patterns).
 const ClockFormat& clock_format(const std::string& language, const std::string& time_format);
+
+// The built-in 12-hour form of `language`: what ICU 72's data gives.
+ClockFormat built_in_twelve_hour_clock(const std::string& language);
 
 }  // namespace tallomar

@@ -1,5 +1,6 @@
 // The upload's target folder on the server, as the steps of an upload use
-// it: files by their plain names in that one folder, each request answered
+// it: files by their names in that folder or paths below it ("radiodns/spi/
+// 3.1/SI.xml", "/" between the parts), each request answered
 // done, refused or not at all.  One implementation per protocol family (SFTP
 // through libssh2, FTP and FTPS through libcurl); the order of the steps and
 // what is safe to remove is upload_switch's, the same for all.
@@ -41,6 +42,13 @@ public:
     virtual bool replaces_atomically() const = 0;
     virtual RemoteOutcome rename(const std::string& from, const std::string& to) = 0;
     virtual RemoteOutcome remove(const std::string& name) = 0;
+    // Creates the folder `name` (a path below the folder) when it is
+    // missing; done when it is there already.  Its parent is there.  A
+    // folder that has no subfolders to make keeps this.
+    virtual RemoteOutcome make_folder(const std::string& name) {
+        (void)name;
+        return RemoteOutcome::done;
+    }
     // Whether `name` is there; nothing when the server did not say.
     virtual std::optional<bool> exists(const std::string& name) = 0;
     // The next request goes over a new connection (after one that dropped,

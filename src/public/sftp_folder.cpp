@@ -153,6 +153,17 @@ public:
         return failure("the server refused to remove a file in the folder");
     }
 
+    RemoteOutcome make_folder(const std::string& name) override {
+        if (const auto failed = connection()) return *failed;
+        const std::string path = path_ + name;
+        if (libssh2_sftp_mkdir_ex(connection_->sftp, path.data(), static_cast<unsigned>(path.size()), 0755) == 0)
+            return RemoteOutcome::done;
+        const RemoteOutcome outcome = failure("the server refused to make a folder");
+        // Refused as there already (OpenSSH says only "failure").
+        if (outcome == RemoteOutcome::refused && is_folder(path)) return RemoteOutcome::done;
+        return outcome;
+    }
+
     std::optional<bool> exists(const std::string& name) override {
         if (connection()) return std::nullopt;
         const std::string path = path_ + name;
@@ -176,6 +187,13 @@ public:
     std::string last_error() const override { return error_; }
 
 private:
+    bool is_folder(const std::string& path) {
+        LIBSSH2_SFTP_ATTRIBUTES attributes{};
+        return libssh2_sftp_stat_ex(connection_->sftp, path.data(), static_cast<unsigned>(path.size()),
+                                    LIBSSH2_SFTP_STAT, &attributes) == 0 &&
+               (attributes.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS) && LIBSSH2_SFTP_S_ISDIR(attributes.permissions);
+    }
+
     // Connects when not connected; the outcome of a failure to (until
     // reconnect() asks for another try).
     std::optional<RemoteOutcome> connection() {

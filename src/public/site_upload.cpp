@@ -331,6 +331,9 @@ public:
         return outcome(session_->commands({"RNFR " + from, "RNTO " + to}));
     }
     RemoteOutcome remove(const std::string& name) override { return outcome(session_->commands({"DELE " + name})); }
+    // MKD, whose refusal (the folder is there) is let pass; a folder that
+    // could not be made shows when a file is sent there.
+    RemoteOutcome make_folder(const std::string& name) override { return outcome(session_->commands({"*MKD " + name})); }
     std::optional<bool> exists(const std::string& name) override {
         const CURLcode code = session_->commands({"MDTM " + name});
         if (code == CURLE_OK) return true;
@@ -399,6 +402,20 @@ void check_protocol(const UploadOptions& options) {
 
 }  // namespace
 
+std::string upload_site_name(const std::string& local_folder, const std::string& path) {
+    const std::filesystem::path file = to_path(path);
+    if (local_folder.empty()) return path_text(file.filename());
+    const std::filesystem::path relative =
+        file.lexically_normal().lexically_relative(to_path(local_folder).lexically_normal());
+    if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".") return path_text(file.filename());
+    std::string name;
+    for (const std::filesystem::path& part : relative) {
+        if (!name.empty()) name += '/';
+        name += path_text(part);
+    }
+    return name;
+}
+
 std::string upload_password_target(const std::string& url) { return "Tallomar upload " + url; }
 
 std::optional<std::string> find_upload_password(const std::string& url) {
@@ -442,7 +459,7 @@ void upload_files(const UploadOptions& options, const std::vector<FileContent>& 
     check_protocol(options);
     const SecretHold hold;
     std::vector<std::string> names;
-    for (const FileContent& file : files) names.push_back(path_text(to_path(file.path).filename()));
+    for (const FileContent& file : files) names.push_back(upload_site_name(options.local_folder, file.path));
     const auto folder = open_upload_folder(options);
     publish_to_folder(*folder, names, [&](std::size_t i) { return files[i].content; },
                       upload_run(options, progress));

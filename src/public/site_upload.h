@@ -48,6 +48,11 @@ struct UploadOptions {
     // UploadError "{url}: the upload was cancelled", after removing the
     // temporary copies that reached the server.  Outlives the call.
     const std::atomic<bool>* cancel = nullptr;
+    // The local folder the files are in (a publication's): each file goes to
+    // its path below it, in the same subfolders of the target folder, which
+    // are created when missing.  Empty: each file under the last part of its
+    // path.
+    std::string local_folder;
 
     // The password's bytes are cleared with the options (every copy clears its own).
     ~UploadOptions();
@@ -61,8 +66,8 @@ UploadOptions upload_options(const Settings& settings, std::optional<std::string
 using UploadProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Uploads `files`, their bytes as given (nothing is read from the local
-// disk), into the target folder, each under the last part of its path (the
-// name it has in the export folder), put in place in the order given once
+// disk), into the target folder, each under its site name (upload_site_name:
+// the path it has in the export folder), put in place in the order given once
 // all have arrived (the page last).  A connection that drops is tried once
 // more; a rename whose answer was lost is looked into on the server, never
 // followed by a removal.  On failure the temporary files that reached the
@@ -81,6 +86,11 @@ std::unique_ptr<RemoteFolder> open_upload_folder(const UploadOptions& options);
 // and removes it: the settings, the password and the folder's write
 // permission checked without changing the site.  Throws UploadError.
 void test_upload(const UploadOptions& options);
+
+// A file's name on the server: its path below `local_folder` with "/"
+// separators ("radiodns/spi/3.1/SI.xml"), or the last part of its path when
+// the folder is empty or does not hold it.
+std::string upload_site_name(const std::string& local_folder, const std::string& path);
 
 // The name the password of an upload address is stored under in the
 // system's password store: "Tallomar upload {url}".

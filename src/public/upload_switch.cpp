@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "util/errors.h"
 
@@ -12,6 +13,13 @@ constexpr const char* kTestFileName = "tallomar-upload-test.txt";
 
 bool is_cancelled(const UploadRun& run) { return run.cancel && run.cancel->load(); }
 
+// "." + the last part of `name` + `suffix`, in the subfolder `name` is in.
+std::string beside(const std::string& name, const std::string& suffix) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+    return name.substr(0, leaf) + "." + name.substr(leaf) + suffix;
+}
+
 [[noreturn]] void cancelled(const UploadRun& run) { throw UploadError(run.url + ": the upload was cancelled"); }
 
 [[noreturn]] void fail(const UploadRun& run, const RemoteFolder& folder, const std::string& doing) {
@@ -20,6 +28,21 @@ bool is_cancelled(const UploadRun& run) { return run.cancel && run.cancel->load(
 
 // Whether the answer to a request was lost.
 bool lost(RemoteOutcome outcome) { return outcome == RemoteOutcome::dropped || outcome == RemoteOutcome::stalled; }
+
+// The subfolders of `names` where they are missing, each once more on a new
+// connection when the answer was lost.
+void make_subfolders(RemoteFolder& folder, const std::vector<std::string>& names, const UploadRun& run) {
+    for (const std::string& subfolder : upload_subfolders(names)) {
+        if (is_cancelled(run)) cancelled(run);
+        RemoteOutcome outcome = folder.make_folder(subfolder);
+        if (lost(outcome)) {
+            folder.reconnect();
+            outcome = folder.make_folder(subfolder);
+        }
+        if (outcome == RemoteOutcome::cancelled || is_cancelled(run)) cancelled(run);
+        if (outcome != RemoteOutcome::done) fail(run, folder, "making the folder " + subfolder);
+    }
+}
 
 // A new connection after `outcome`, where the old one cannot go on.
 void reconnect_after(RemoteFolder& folder, RemoteOutcome outcome) {
@@ -149,15 +172,25 @@ std::string random_upload_tag() {
 }
 
 std::string temporary_upload_name(const std::string& name, const std::string& tag) {
-    return "." + name + "." + tag + ".tallomar-upload";
+    return beside(name, "." + tag + ".tallomar-upload");
 }
 
-std::string aside_upload_name(const std::string& name) { return "." + name + ".tallomar-old"; }
+std::string aside_upload_name(const std::string& name) { return beside(name, ".tallomar-old"); }
+
+std::vector<std::string> upload_subfolders(const std::vector<std::string>& names) {
+    std::vector<std::string> folders;
+    std::set<std::string> seen;
+    for (const std::string& name : names)
+        for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+            if (seen.insert(name.substr(0, slash)).second) folders.push_back(name.substr(0, slash));
+    return folders;
+}
 
 void publish_to_folder(RemoteFolder& folder, const std::vector<std::string>& names,
                        const std::function<std::string(std::size_t)>& bytes_of, const UploadRun& run) {
     std::vector<std::string> pending;
     try {
+        make_subfolders(folder, names, run);
         if (!folder.replaces_atomically())
             for (const std::string& name : names) finish_switch(folder, name);
         std::vector<std::string> temporaries;

@@ -38,14 +38,20 @@ struct UploadRun {
 // Sixteen random hexadecimal digits.
 std::string random_upload_tag();
 
-// ".{name}.{tag}.tallomar-upload"
+// ".{name}.{tag}.tallomar-upload", beside the file in its subfolder
+// ("radiodns/.SI.xml.{tag}.tallomar-upload").
 std::string temporary_upload_name(const std::string& name, const std::string& tag);
 
-// ".{name}.tallomar-old": the published file while a switch is under way on
-// a server whose rename does not replace.
+// ".{name}.tallomar-old" beside the file: the published file while a switch
+// is under way on a server whose rename does not replace.
 std::string aside_upload_name(const std::string& name);
 
-// Uploads `names` (their bytes from `bytes_of(i)`) into `folder`.  Throws
+// The subfolders that `names` (paths with "/") lie in, each after its
+// parent, each once: "a/b/c.xml" gives "a" and "a/b".
+std::vector<std::string> upload_subfolders(const std::vector<std::string>& names);
+
+// Uploads `names` (their bytes from `bytes_of(i)`) into `folder`, its
+// subfolders created first where missing.  Throws
 // UploadError after removing this run's temporary copies (a cancelled run
 // too), the published files each whole, old or new.
 void publish_to_folder(RemoteFolder& folder, const std::vector<std::string>& names,

@@ -11,6 +11,7 @@
 
 #include "public/calendar_feed.h"
 #include "public/programs_feed.h"
+#include "public/spi_documents.h"
 #include "schedule/scheduler_controller.h"
 #include "source/config.h"
 #include "source/database.h"
@@ -33,8 +34,27 @@ ProgramEntry entry_of(const PublicProgramBlock& block, const DateTime& start, co
 // A temporary file this old is no longer being written by anyone.
 constexpr std::chrono::minutes kStaleTemporaryAge{10};
 
-std::string file_in(const std::string& folder, const char* name) {
-    return path_text((to_path(folder) / name).make_preferred());
+std::string file_in(const std::string& folder, const std::string& name) {
+    return path_text((to_path(folder) / to_path(name)).make_preferred());
+}
+
+// Where the page points RadioDNS readers: the service file below site_url
+// when set, else relative to the page.
+std::string radioepg_href(const Settings& settings) {
+    if (!settings.site_url || settings.site_url->empty()) return SPI_SERVICE_FILE;
+    const std::string& site = *settings.site_url;
+    return site + (site.ends_with('/') ? "" : "/") + SPI_SERVICE_FILE;
+}
+
+// The RadioDNS files of the week's blocks, when the settings set RadioDNS.
+std::vector<FileContent> radiodns_files(const Settings& settings, const StationTexts& station,
+                                        const std::vector<PublicProgramBlock>& blocks, const DateTime& monday,
+                                        const std::string& folder, const DateTime& created) {
+    std::vector<FileContent> files;
+    if (!settings.sets_radiodns()) return files;
+    for (SpiDocument& document : spi_documents(spi_service(settings, station), blocks, monday, created))
+        files.push_back({file_in(folder, document.path), std::move(document.content)});
+    return files;
 }
 
 // The visible blocks that start before `week_end`.
@@ -136,8 +156,8 @@ PublicCalendarWebsiteGenerator::PublicCalendarWebsiteGenerator(std::string confi
 std::string PublicCalendarWebsiteGenerator::_document(const StationTexts& station,
                                                       const std::vector<ProgramEntry>& programs,
                                                       const std::string& week_label, const PageWeek& week,
-                                                      const PageTexts& texts) {
-    return build_page(station, programs, week_label, week, texts);
+                                                      const PageTexts& texts, const std::string& radioepg_href) {
+    return build_page(station, programs, week_label, week, texts, radioepg_href);
 }
 
 std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
@@ -175,6 +195,8 @@ WrittenPublication PublicCalendarWebsiteGenerator::publish(bool open_browser,
     const Publication& publication = written.publication;
     create_folder(publication.folder);
     written.lock = std::make_unique<FolderLock>(publication.folder, surroundings_.lock_patience, surroundings_.warnings);
+    // The RadioDNS files' folders below it.
+    for (const FileContent& file : publication.files) create_folder(path_text(to_path(file.path).parent_path()));
     // Copies that a run stopped while writing left behind.
     for (const FileContent& file : publication.files) remove_stale_temporaries(file.path, kStaleTemporaryAge);
     // The feeds first: a run that fails on the way keeps the earlier page.
@@ -211,10 +233,15 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     // The calendar keeps CR LF line ends on every platform, as its format asks.
     publication.files = {{calendar_file, calendar},
                          {programs_file, platform_line_ends(programs)},
-                         {now_file, platform_line_ends(build_now_page(station, entries, texts))},
-                         {publication.page_file, platform_line_ends(_document(station, entries, week_label,
-                                                                              {monday, texts.week_label(monday)},
-                                                                              texts))}};
+                         {now_file, platform_line_ends(build_now_page(station, entries, texts))}};
+    // The XML files keep their "\n" line ends everywhere.
+    for (FileContent& file : radiodns_files(sources.settings, station, blocks, monday, publication.folder,
+                                            surroundings_.utc_clock()))
+        publication.files.push_back(std::move(file));
+    const std::string href = sources.settings.sets_radiodns() ? radioepg_href(sources.settings) : "";
+    publication.files.push_back({publication.page_file,
+                                 platform_line_ends(_document(station, entries, week_label,
+                                                              {monday, texts.week_label(monday)}, texts, href))});
     return publication;
 }
 

@@ -87,7 +87,9 @@ std::vector<PublicProgramBlock> page_blocks(const RunTimeList& week, const RunTi
                                             const DateTime& monday, const PublicCalendarConfig& selection);
 
 // The files of one run, ready to be written together, the page last: the
-// feeds and now.html, then index.html, in the order they are uploaded too.
+// feeds and now.html, the RadioDNS files (radiodns/… below the folder, when
+// the settings set RadioDNS), then index.html, in the order they are
+// uploaded too.
 struct Publication {
     std::string folder;
     std::string page_file;
@@ -110,7 +112,9 @@ public:
 
     // Reads settings, scheduler file and selection, computes the week (the
     // current one unless `week` says next), and replaces index.html, its
-    // feeds schedule.ics and programs.json and now.html in the output folder:
+    // feeds schedule.ics and programs.json, now.html and, when the settings
+    // set RadioDNS, the programme information below radiodns/ (its folders
+    // created) in the output folder:
     // `output_directory` when given and not empty, else the export folder of
     // the settings (export_folder; the folder created with its parents).
     // A time_zone that differs from the computer's zone in that week is
@@ -135,7 +139,7 @@ public:
     // The complete page text, with "\n" line breaks.
     static std::string _document(const StationTexts& station, const std::vector<ProgramEntry>& programs,
                                  const std::string& week_label, const PageWeek& week,
-                                 const PageTexts& texts = page_texts("en"));
+                                 const PageTexts& texts = page_texts("en"), const std::string& radioepg_href = "");
 
     // The entries of the visible blocks, in block order; a block that crosses
     // midnight gives one entry up to "24:00" and one from "00:00", except at

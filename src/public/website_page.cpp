@@ -163,7 +163,11 @@ std::string clock_script(const StationTexts& station, const PageTexts& texts, st
 }  // namespace
 
 std::string build_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
-                       const std::string& week_label, const PageWeek& week, const PageTexts& texts) {
+                       const std::string& week_label, const PageWeek& week, const PageTexts& texts,
+                       const std::string& radioepg_href) {
+    // A line of its own, or none at all.
+    const std::string radioepg_link =
+        radioepg_href.empty() ? "" : "<link rel=\"radioepg\" href=\"" + html_escaped(radioepg_href) + "\">";
     const std::string name = html_escaped(station.name);
     const std::string tagline = html_escaped(station.tagline);
     const std::string label = html_escaped(week_label);
@@ -196,6 +200,7 @@ std::string build_page(const StationTexts& station, const std::vector<ProgramEnt
                                                                          {"time_zone_json", zone_json},
                                                                          {"week_json", week_json},
                                                                          {"texts_json", script_texts},
+                                                                         {"radioepg_link", radioepg_link},
                                                                          {"style", page::page_css},
                                                                          {"script", page::page_js},
                                                                          {"clock_script", clock},

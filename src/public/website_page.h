@@ -53,9 +53,11 @@ struct PageWeek {
 
 // The complete page text, with "\n" line breaks: the week's entries under the
 // heading `week_label` ("No programs selected" without entries), in the
-// language of `texts`.
+// language of `texts`.  With a `radioepg_href`, the head links the station's
+// RadioDNS service information there (<link rel="radioepg">).
 std::string build_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
-                       const std::string& week_label, const PageWeek& week, const PageTexts& texts);
+                       const std::string& week_label, const PageWeek& week, const PageTexts& texts,
+                       const std::string& radioepg_href = "");
 
 // The text of now.html, the small page of the program on air and the next
 // one for a frame on the station's own site, with "\n" line breaks.

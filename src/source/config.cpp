@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "source/file_encoding.h"
+#include "source/radiodns_forms.h"
 #include "source/upload_target.h"
 #include "util/errors.h"
 #include "util/file_io.h"
@@ -17,7 +18,9 @@ namespace {
 constexpr const char* kKnownKeys[] = {"admin_sdl",          "theme",           "export_directory", "admin_sdl_encoding",
                                       "station_name",       "station_tagline", "time_zone",        "page_language",
                                       "window_geometry",    "upload_url",      "upload_key_file",  "upload_known_hosts",
-                                      "upload_ca_file",     "time_format",     "page_heading"};
+                                      "upload_ca_file",     "radiodns_fqdn",   "radiodns_service_id",
+                                      "station_short_name", "station_medium_name", "stream_url",
+                                      "stream_mime",        "site_url",        "time_format",      "page_heading"};
 
 // A code page named in the settings must be one this build can read: a typing
 // error shows at once, not first when a file needs the code page.
@@ -47,6 +50,65 @@ void check_page_language(const std::string& name) {
     for (const char* known : PAGE_LANGUAGES)
         if (name == known) return;
     throw ConfigurationError("page_language: unknown language: " + one_line(name) + " (en or bg)");
+}
+
+[[noreturn]] void refuse(const char* key, const std::string& value, const std::string& problem) {
+    const std::string quoted = nlohmann::json(value).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    throw ConfigurationError(std::string(key) + ": " + quoted + " " + problem);
+}
+
+// A name the service's texts cut to `limit` characters would be cut
+// silently: refused instead, as it was given for that limit.
+void check_name_length(const char* key, const std::optional<std::string>& name, std::size_t limit) {
+    if (name && first_characters(*name, limit).size() != name->size())
+        refuse(key, *name, "is longer than " + std::to_string(limit) + " characters");
+}
+
+std::optional<std::vector<std::string>> bearer_list(const nlohmann::ordered_json& document) {
+    const auto it = document.find("radiodns_bearers");
+    if (it == document.end()) return std::nullopt;
+    const auto not_a_list = [] {
+        return ConfigurationError("radiodns_bearers: the value is not a list of bearer addresses (texts)");
+    };
+    if (!it->is_array()) throw not_a_list();
+    std::vector<std::string> bearers;
+    for (const auto& item : *it) {
+        if (!item.is_string()) throw not_a_list();
+        bearers.push_back(item.get<std::string>());
+        if (!is_bearer_uri(bearers.back()))
+            refuse("radiodns_bearers", bearers.back(),
+                   "is not a bearer address (dab:gcc.eid.sid.scids, fm:gcc.pi.frequency or http(s)://…)");
+    }
+    return bearers;
+}
+
+std::optional<int> bitrate_of(const nlohmann::ordered_json& document) {
+    const auto it = document.find("stream_bitrate");
+    if (it == document.end()) return std::nullopt;
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 1 || it->get<std::int64_t>() > 100000)
+        throw ConfigurationError("stream_bitrate: the value is not a whole number of kbit/s (1 to 100000)");
+    return static_cast<int>(it->get<std::int64_t>());
+}
+
+// The keys that say where the programme information lives: both or none,
+// each of its form; the stream's address and type of theirs.
+void check_radiodns(const Settings& settings) {
+    const bool fqdn = settings.radiodns_fqdn && !settings.radiodns_fqdn->empty();
+    const bool id = settings.radiodns_service_id && !settings.radiodns_service_id->empty();
+    if (fqdn && !id) throw ConfigurationError("radiodns_service_id: not set, and radiodns_fqdn needs it");
+    if (id && !fqdn) throw ConfigurationError("radiodns_fqdn: not set, and radiodns_service_id needs it");
+    if (fqdn && !is_host_name(*settings.radiodns_fqdn))
+        refuse("radiodns_fqdn", *settings.radiodns_fqdn, "is not a host name (such as radio.example.org)");
+    if (id && !is_service_identifier(*settings.radiodns_service_id))
+        refuse("radiodns_service_id", *settings.radiodns_service_id, "is not 1 to 16 characters a-z or 0-9");
+    check_name_length("station_short_name", settings.station_short_name, 8);
+    check_name_length("station_medium_name", settings.station_medium_name, 16);
+    if (settings.stream_url && !settings.stream_url->empty() && !is_web_address(*settings.stream_url))
+        refuse("stream_url", *settings.stream_url, "is not an http:// or https:// address");
+    if (settings.stream_mime && settings.stream_mime->find('/') == std::string::npos)
+        refuse("stream_mime", *settings.stream_mime, "is not a MIME type (such as audio/mpeg)");
+    if (settings.site_url && !settings.site_url->empty() && !is_web_address(*settings.site_url))
+        refuse("site_url", *settings.site_url, "is not an http:// or https:// address");
 }
 
 // The page's times read in these clocks only.
@@ -90,6 +152,17 @@ nlohmann::ordered_json Settings::to_json() const {
     else out.erase("upload_allow_plain_ftp");
     optional_key("window_geometry", window_geometry);
     optional_key("page_language", page_language);
+    optional_key("radiodns_fqdn", radiodns_fqdn);
+    optional_key("radiodns_service_id", radiodns_service_id);
+    if (radiodns_bearers) out["radiodns_bearers"] = *radiodns_bearers;
+    else out.erase("radiodns_bearers");
+    optional_key("station_short_name", station_short_name);
+    optional_key("station_medium_name", station_medium_name);
+    optional_key("stream_url", stream_url);
+    optional_key("stream_mime", stream_mime);
+    if (stream_bitrate) out["stream_bitrate"] = *stream_bitrate;
+    else out.erase("stream_bitrate");
+    optional_key("site_url", site_url);
     optional_key("time_format", time_format);
     optional_key("page_heading", page_heading);
     return out;
@@ -184,6 +257,16 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.window_geometry = optional_text(document, "window_geometry");
     settings.page_language = optional_text(document, "page_language");
     if (settings.page_language) check_page_language(*settings.page_language);
+    settings.radiodns_fqdn = optional_text(document, "radiodns_fqdn");
+    settings.radiodns_service_id = optional_text(document, "radiodns_service_id");
+    settings.radiodns_bearers = bearer_list(document);
+    settings.station_short_name = optional_text(document, "station_short_name");
+    settings.station_medium_name = optional_text(document, "station_medium_name");
+    settings.stream_url = optional_text(document, "stream_url");
+    settings.stream_mime = optional_text(document, "stream_mime");
+    settings.stream_bitrate = bitrate_of(document);
+    settings.site_url = optional_text(document, "site_url");
+    check_radiodns(settings);
     settings.time_format = optional_text(document, "time_format");
     if (settings.time_format) check_time_format(*settings.time_format);
     settings.page_heading = optional_text(document, "page_heading");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +62,26 @@ struct Settings {
     // The language of the page's fixed texts: one of PAGE_LANGUAGES; absent
     // for "en".  Never added by a load or a save.
     std::optional<std::string> page_language;
+    // The station's RadioDNS programme information (radiodns/ in the export
+    // folder): written when both the authoritative domain (a host name) and
+    // the service identifier (1-16 of a-z0-9) are set; one without the other
+    // is an error.  The service's shorter names (8 and 16 characters at most;
+    // station_name cut otherwise), the stream (an http(s) address, its MIME
+    // type and its bit rate in kbit/s, a JSON number) and the DAB / FM
+    // bearers (a JSON list of bearer addresses).  Never added by a load or a
+    // save.
+    std::optional<std::string> radiodns_fqdn;
+    std::optional<std::string> radiodns_service_id;
+    std::optional<std::vector<std::string>> radiodns_bearers;
+    std::optional<std::string> station_short_name;
+    std::optional<std::string> station_medium_name;
+    std::optional<std::string> stream_url;
+    std::optional<std::string> stream_mime;
+    std::optional<int> stream_bitrate;
+    // The address the export folder is published at ("https://radio.example.org/"),
+    // for the page's absolute links; absent or "" for relative ones.  Never
+    // added by a load or a save.
+    std::optional<std::string> site_url;
     // The clock of the page's times: one of TIME_FORMATS; absent for "24h".
     // Never added by a load or a save.
     std::optional<std::string> time_format;
@@ -75,8 +96,9 @@ struct Settings {
     // The settings of a JSON object whose known keys are strings (absent ones
     // take their defaults), whose admin_sdl_encoding, when not empty, names a
     // code page that can be read, whose time_zone, when not empty, is a
-    // zone ICU knows, whose page_language is one of PAGE_LANGUAGES and whose
-    // time_format is one of TIME_FORMATS; throws ConfigurationError otherwise.
+    // zone ICU knows, whose page_language is one of PAGE_LANGUAGES, whose
+    // time_format is one of TIME_FORMATS and whose RadioDNS keys have their
+    // forms (above); throws ConfigurationError naming the key otherwise.
     static Settings from_json(nlohmann::ordered_json document);
     // The object a save writes.
     nlohmann::ordered_json to_json() const;
@@ -94,6 +116,10 @@ struct Settings {
     // Whether upload_url names a place to upload to.
     bool sets_upload() const { return upload_url && !upload_url->empty(); }
     std::string page_language_or_default() const { return page_language.value_or(PAGE_LANGUAGES[0]); }
+    // Whether the RadioDNS files are written (both keys set, not empty).
+    bool sets_radiodns() const {
+        return radiodns_fqdn && !radiodns_fqdn->empty() && radiodns_service_id && !radiodns_service_id->empty();
+    }
     std::string time_format_or_default() const { return time_format.value_or(TIME_FORMATS[0]); }
     // Whether page_heading names a heading of its own, and that heading ("" for
     // none), cut as the station's texts are.

@@ -97,4 +97,12 @@ bool same_clock(const std::string& zone, const std::string& other, const DateTim
     return true;
 }
 
+int utc_offset_seconds(const std::string& zone_name, const DateTime& wall) {
+    return offset_at(*zone_of(zone_name), wall_millis(wall), true) / 1000;
+}
+
+int utc_offset_seconds_at_utc(const std::string& zone_name, const DateTime& utc) {
+    return offset_at(*zone_of(zone_name), wall_millis(utc), false) / 1000;
+}
+
 }  // namespace tallomar

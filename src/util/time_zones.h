@@ -36,4 +36,9 @@ std::vector<std::string> canonical_time_zones();
 // offset in it.
 bool same_clock(const std::string& zone, const std::string& other, const DateTime& from, const DateTime& to);
 
+// The known zone's offset from UTC in seconds (east positive) at the
+// wall-clock time `wall` of the zone; at the instant `utc` (a UTC time).
+int utc_offset_seconds(const std::string& zone_name, const DateTime& wall);
+int utc_offset_seconds_at_utc(const std::string& zone_name, const DateTime& utc);
+
 }  // namespace tallomar

@@ -635,9 +635,10 @@ TEST_F(WindowTest, AThemeThatCannotBeSavedIsUsedForThisRunOnly) {
     std::filesystem::remove(dir_.path() / "settings.json");
     interp().call({"wm", "geometry", ".", "1050x650+10+20"});
     interp().update();
+    const std::string shown = text({"wm", "geometry", "."});
     window_->close_window();
     EXPECT_EQ(load_settings().theme, "midnight_studio");
-    EXPECT_EQ(load_settings().window_geometry, "1050x650+10+20");
+    EXPECT_EQ(load_settings().window_geometry, shown);
 }
 
 // A stored theme that names none opens the default, which is saved back: when

@@ -53,5 +53,20 @@ TEST(ClockFormat, GivesTheScriptsThePatternAsPieces) {
               R"({"time":[["h"],":",["mm"]," ч. ",["a"]],"hour":[["h"]," ч. ",["a"]],"am":"пр.об.","pm":"сл.об."})");
 }
 
+// The built-in forms, which a build without the locales' patterns writes,
+// are ICU's own where the data has them.
+TEST(ClockFormat, TheBuiltInTwelveHourFormsAreIcusOwn) {
+    for (const std::string language : {"en", "bg"}) {
+        SCOPED_TRACE(language);
+        const ClockFormat built_in = built_in_twelve_hour_clock(language);
+        const ClockFormat& used = clock_format(language, "12h");
+        EXPECT_EQ(used.time, built_in.time);
+        EXPECT_EQ(used.hour, built_in.hour);
+        EXPECT_EQ(used.am, built_in.am);
+        EXPECT_EQ(used.pm, built_in.pm);
+        EXPECT_EQ(used.time_text(18, 5), built_in.time_text(18, 5));
+    }
+}
+
 }  // namespace
 }  // namespace tallomar

@@ -448,6 +448,57 @@ TEST(SiteUpload, TheCancelFlagEndsTheUploadWhereverItIs) {
     }
 }
 
+// The files below a folder, by their paths with "/", with their bytes.
+std::vector<std::pair<std::string, std::string>> tree_files(const fs::path& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.emplace_back(entry.path().lexically_relative(folder).generic_string(), read_bytes(entry.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(SiteUpload, CarriesTheFilesOfSubfoldersIntoFoldersItCreates) {
+    const char* kService = "radiodns/spi/3.1/SI.xml";
+    const char* kDay = "radiodns/spi/3.1/id/radio.example.org/zelmora/20261214_PI.xml";
+    for (Server server : {sftp_server(), ftp_server(true), ftp_server(false)}) {
+        SCOPED_TRACE(server.name);
+        // Twice: the folders made by the first upload are there for the second.
+        for (const char* week : {"2026-12-14", "2026-12-21"}) {
+            TempDir local;
+            std::vector<FileContent> files;
+            for (const char* name : {"programs.json", kService, kDay, "index.html"}) {
+                const std::string bytes = std::string(name) + " of " + week + "\n";
+                const fs::path path = local.path() / "export" / fs::path(name);
+                fs::create_directories(path.parent_path());
+                std::ofstream(path, std::ios::binary) << bytes;
+                files.push_back({path.string(), bytes});
+            }
+            UploadOptions options = server.options();
+            options.local_folder = (local.path() / "export").string();
+            upload_files(options, files);
+            EXPECT_EQ(tree_files(server.site()), tree_files(local.path() / "export")) << week;
+        }
+    }
+}
+
+TEST(SiteUpload, AFilesSiteNameIsItsPathBelowTheLocalFolder) {
+    struct Case {
+        const char* folder;
+        const char* path;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"", "/x/export/radiodns/SI.xml", "SI.xml"},
+        {"/x/export", "/x/export/index.html", "index.html"},
+        {"/x/export", "/x/export/radiodns/spi/3.1/SI.xml", "radiodns/spi/3.1/SI.xml"},
+        {"/x/export/", "/x/export/./radiodns/SI.xml", "radiodns/SI.xml"},
+        {"export", "export/radiodns/SI.xml", "radiodns/SI.xml"},
+        {"/x/export", "/y/index.html", "index.html"},  // not below it: the name alone
+    };
+    for (const Case& c : cases) EXPECT_EQ(upload_site_name(c.folder, c.path), c.name) << c.folder << " " << c.path;
+}
+
 }  // namespace
 }  // namespace tallomar::testing
 

@@ -119,5 +119,16 @@ TEST(UploadSwitch, TakenNamesAndBrokenOffSwitches) {
     EXPECT_EQ(folder.faults, std::vector<std::string>{});
 }
 
+// Files in subfolders (the RadioDNS tree): their temporary and aside copies
+// beside them, and each folder made once, after its parent.
+TEST(UploadSwitch, NamesInSubfoldersKeepTheirCopiesBesideThem) {
+    EXPECT_EQ(temporary_upload_name("index.html", "t"), ".index.html.t.tallomar-upload");
+    EXPECT_EQ(temporary_upload_name("radiodns/spi/3.1/SI.xml", "t"), "radiodns/spi/3.1/.SI.xml.t.tallomar-upload");
+    EXPECT_EQ(aside_upload_name("radiodns/SI.xml"), "radiodns/.SI.xml.tallomar-old");
+    EXPECT_EQ(upload_subfolders({"index.html", "radiodns/spi/SI.xml", "radiodns/spi/id/x/1.xml", "radiodns/a.xml"}),
+              (std::vector<std::string>{"radiodns", "radiodns/spi", "radiodns/spi/id", "radiodns/spi/id/x"}));
+    EXPECT_EQ(upload_subfolders({"index.html", "now.html"}), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace tallomar::testing

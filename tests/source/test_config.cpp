@@ -245,6 +245,82 @@ TEST_F(ConfigTest, TheUploadSettingsAreKeptWhenGivenAndNeverAdded) {
     EXPECT_EQ(keys(load_settings()), "admin_sdl;upload_url;theme;export_directory;");
 }
 
+TEST_F(ConfigTest, TheRadioDnsSettingsAreKeptWhenGivenAndNeverAdded) {
+    const std::string full = R"({"radiodns_fqdn": "radio.example.org", "radiodns_service_id": "zelmora",
+        "radiodns_bearers": ["dab:2E1.1234.5678.0", "fm:2e1.1234.09580"], "station_short_name": "Зелмора",
+        "station_medium_name": "Радио Зелмора", "stream_url": "https://stream.example.org/live",
+        "stream_mime": "audio/aac", "stream_bitrate": 96, "site_url": "https://radio.example.org/guide/"})";
+    dir.write("settings.json", full);
+    const Settings settings = load_settings();
+    EXPECT_TRUE(settings.sets_radiodns());
+    EXPECT_EQ(settings.radiodns_bearers, (std::vector<std::string>{"dab:2E1.1234.5678.0", "fm:2e1.1234.09580"}));
+    EXPECT_EQ(settings.station_short_name, "Зелмора");
+    EXPECT_EQ(settings.stream_bitrate, 96);
+    EXPECT_EQ(settings.site_url, "https://radio.example.org/guide/");
+    save_settings(settings);
+    EXPECT_EQ(keys(load_settings()),
+              "radiodns_fqdn;radiodns_service_id;radiodns_bearers;station_short_name;station_medium_name;stream_url;"
+              "stream_mime;stream_bitrate;site_url;theme;export_directory;");
+    EXPECT_EQ(load_settings(), settings);
+
+    dir.write("settings.json", R"({"admin_sdl": "a"})");
+    EXPECT_FALSE(load_settings().sets_radiodns());
+    save_settings(load_settings());
+    EXPECT_EQ(keys(load_settings()), "admin_sdl;theme;export_directory;");
+    // Both empty: nothing is written, as without them.
+    dir.write("settings.json", R"({"radiodns_fqdn": "", "radiodns_service_id": ""})");
+    EXPECT_FALSE(load_settings().sets_radiodns());
+}
+
+TEST_F(ConfigTest, RadioDnsSettingsOfTheWrongFormAreErrorsNamingTheKey) {
+    const struct {
+        const char* content;
+        const char* message;
+    } cases[] = {
+        {R"({"radiodns_fqdn": "radio.example.org"})",
+         "settings.json: radiodns_service_id: not set, and radiodns_fqdn needs it"},
+        {R"({"radiodns_service_id": "zelmora", "radiodns_fqdn": ""})",
+         "settings.json: radiodns_fqdn: not set, and radiodns_service_id needs it"},
+        {R"({"radiodns_fqdn": "https://radio.example.org/", "radiodns_service_id": "z"})",
+         "settings.json: radiodns_fqdn: \"https://radio.example.org/\" is not a host name (such as radio.example.org)"},
+        {R"({"radiodns_fqdn": "radio", "radiodns_service_id": "z"})",
+         "settings.json: radiodns_fqdn: \"radio\" is not a host name (such as radio.example.org)"},
+        {R"({"radiodns_fqdn": "radio.example.org", "radiodns_service_id": "Zelmora"})",
+         "settings.json: radiodns_service_id: \"Zelmora\" is not 1 to 16 characters a-z or 0-9"},
+        {R"({"radiodns_fqdn": "radio.example.org", "radiodns_service_id": "abcdefghijklmnopq"})",
+         "settings.json: radiodns_service_id: \"abcdefghijklmnopq\" is not 1 to 16 characters a-z or 0-9"},
+        {R"({"radiodns_fqdn": 1})", "settings.json: the value of \"radiodns_fqdn\" is not a string"},
+        {R"({"radiodns_bearers": "dab:2e1.1234.5678.0"})",
+         "settings.json: radiodns_bearers: the value is not a list of bearer addresses (texts)"},
+        {R"({"radiodns_bearers": ["dab:2e1.1234.5678"]})",
+         "settings.json: radiodns_bearers: \"dab:2e1.1234.5678\" is not a bearer address (dab:gcc.eid.sid.scids, "
+         "fm:gcc.pi.frequency or http(s)://…)"},
+        {R"({"station_short_name": "Радио Зел"})",
+         "settings.json: station_short_name: \"\\u0420\\u0430\\u0434\\u0438\\u043e \\u0417\\u0435\\u043b\" is "
+         "longer than 8 characters"},
+        {R"({"station_medium_name": "Radio Zelmora Plus"})",
+         "settings.json: station_medium_name: \"Radio Zelmora Plus\" is longer than 16 characters"},
+        {R"({"stream_url": "stream.example.org/live"})",
+         "settings.json: stream_url: \"stream.example.org/live\" is not an http:// or https:// address"},
+        {R"({"stream_mime": "mp3"})", "settings.json: stream_mime: \"mp3\" is not a MIME type (such as audio/mpeg)"},
+        {R"({"stream_bitrate": "128"})",
+         "settings.json: stream_bitrate: the value is not a whole number of kbit/s (1 to 100000)"},
+        {R"({"stream_bitrate": 0})",
+         "settings.json: stream_bitrate: the value is not a whole number of kbit/s (1 to 100000)"},
+        {R"({"site_url": "radio.example.org"})",
+         "settings.json: site_url: \"radio.example.org\" is not an http:// or https:// address"},
+    };
+    for (const auto& c : cases) {
+        dir.write("settings.json", c.content);
+        try {
+            load_settings();
+            ADD_FAILURE() << "no error for " << c.content;
+        } catch (const ConfigurationError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
 TEST_F(ConfigTest, TheStationsTextsAndTimeZoneAreKeptWhenGivenAndDefaultOtherwise) {
     const struct {
         std::string content;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -141,6 +142,66 @@ TEST_F(WebsiteExe, DemoGivesTheLinuxPageWithCrLfAndReplacesTheEarlierOneAtomical
         << "a temporary file was left";
 }
 
+
+// The files below a folder but the publications' lock file, by their paths
+// with "/", with their bytes.
+std::map<std::string, std::string> tree(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator(folder))
+        if (item.is_regular_file() && item.path().filename() != FOLDER_LOCK_FILE)
+            files[item.path().lexically_relative(folder).generic_string()] = read_bytes(item.path());
+    return files;
+}
+
+// An SPI document without its version and creationTime, which carry the moment of the run.
+std::string without_spi_stamps(const std::string& document) {
+    return std::regex_replace(document, std::regex(R"( version="[0-9]+" creationTime="[^"]+")"), "");
+}
+
+// The RadioDNS files: the same bytes as on Linux ("\n" line ends on both)
+// but for the moment of the run, in the same folders, and uploaded as a tree.
+TEST_F(WebsiteExe, RadioDnsFilesAreTheLinuxOnesAndTheUploadCarriesTheirFolders) {
+    SshServer ssh;
+    nlohmann::json settings = nlohmann::json::parse(with_utc_station(demo_file("settings.json")));
+    settings.update({{"station_name", "Радио Зелмора Плюс"},
+                     {"radiodns_fqdn", "radio.example.org"},
+                     {"radiodns_service_id", "zelmora"},
+                     {"stream_url", "https://stream.example.org/live.mp3"},
+                     {"radiodns_bearers", {"dab:2e1.1234.5678.0"}}});
+    nlohmann::json windows_settings = settings;
+    windows_settings.update({{"upload_url", ssh.url()},
+                             {"upload_key_file", windows_path(ssh.client_key())},
+                             {"upload_known_hosts", windows_path(ssh.known_hosts())}});
+    const std::vector<std::pair<std::string, std::string>> common = {
+        {"Admin.sdl", demo_file("Admin.sdl")}, {"public_calendar.json", demo_file("public_calendar.json")}};
+    auto linux_files = common;
+    auto windows_files = common;
+    linux_files.emplace_back("settings.json", settings.dump());
+    windows_files.emplace_back("settings.json", windows_settings.dump());
+    const Runs runs = run_both(linux_files, windows_files, {"--no-open"});
+    ASSERT_EQ(runs.linux.exit_status, 0) << runs.linux.err;
+    ASSERT_EQ(runs.windows.exit_status, 0) << runs.windows.err;
+    EXPECT_TRUE(runs.windows.out.ends_with("Uploaded: " + ssh.url() + " (12 files)\r\n")) << runs.windows.out;
+
+    const std::map<std::string, std::string> linux_tree = tree(dir.path() / "linux" / "export");
+    const std::map<std::string, std::string> windows_tree = tree(dir.path() / "windows" / "export");
+    std::vector<std::string> linux_names, windows_names;
+    for (const auto& [name, bytes] : linux_tree) linux_names.push_back(name);
+    for (const auto& [name, bytes] : windows_tree) windows_names.push_back(name);
+    EXPECT_EQ(windows_names, linux_names);
+    EXPECT_EQ(std::count_if(linux_names.begin(), linux_names.end(),
+                            [](const std::string& name) { return name.starts_with("radiodns/spi/3.1/"); }),
+              8);
+    for (const auto& [name, bytes] : linux_tree) {
+        if (!name.starts_with("radiodns/")) continue;
+        ASSERT_TRUE(windows_tree.count(name)) << name;
+        EXPECT_TRUE(without_spi_stamps(windows_tree.at(name)) == without_spi_stamps(bytes)) << name << " differs";
+    }
+    EXPECT_NE(windows_tree.at("index.html").find("<link rel=\"radioepg\" href=\"radiodns/spi/3.1/SI.xml\">\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(windows_tree.at("index.html") == crlf(linux_tree.at("index.html")));
+    EXPECT_TRUE(tree(ssh.site()) == windows_tree) << "the server's files differ from the export folder's";
+}
 
 // Evening: Monday 20:00-22:00 hourly; Night: Monday 22:00 into Tuesday 05:00,
 // its first start in the same second as Evening's last.

@@ -6,6 +6,7 @@
 
 #include "public/clock_format.h"
 #include "public/page_texts.h"
+#include "source/radiodns_forms.h"
 #include "util/errors.h"
 #include "util/text.h"
 #include "util/time_zones.h"
@@ -57,6 +58,8 @@ StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, SettingsS
       name_var_(life.interp),
       tagline_var_(life.interp),
       zone_var_(life.interp),
+      fqdn_var_(life.interp),
+      service_id_var_(life.interp),
       heading_var_(life.interp),
       clock_var_(life.interp),
       language_var_(life.interp),
@@ -99,6 +102,8 @@ void StationDialog::open() {
         name_var_.set(settings.station_name_or_default());
         tagline_var_.set(settings.station_tagline_or_default());
         zone_var_.set(settings.time_zone.value_or(""));
+        fqdn_var_.set(settings.radiodns_fqdn.value_or(""));
+        service_id_var_.set(settings.radiodns_service_id.value_or(""));
         heading_var_.set(settings.page_heading.value_or(""));
         const std::vector<std::string> clocks = clock_choices();
         clock_var_.set(clocks[settings.time_format_or_default() == TIME_FORMATS[1] ? 1 : 0]);
@@ -159,6 +164,15 @@ void StationDialog::_build_window() {
                {{"-textvariable", clock_var_.name()},
                 {"-state", "readonly"},
                 {"-values", tk::Obj::list(std::vector<tk::Obj>(clocks.begin(), clocks.end()))}}));
+    field("fqdn", "RadioDNS domain:",
+          make(child(body, "fqdn"), "ttk::entry", {{"-textvariable", fqdn_var_.name()}, {"-width", 40}}));
+    field("service_id", "RadioDNS service id:",
+          make(child(body, "service_id"), "ttk::entry", {{"-textvariable", service_id_var_.name()}, {"-width", 40}}));
+    grid(make(child(body, "radiodns_hint"), "ttk::label",
+              {{"-text", "Both, for a programme guide that car radios and apps read (radiodns/ beside the page); "
+                         "neither, for none."},
+               {"-wraplength", 420}}),
+         {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
     make(problem_label_, "ttk::label", {{"-text", ""}, {"-foreground", kProblemColor}, {"-wraplength", 420}});
     grid(problem_label_, {{"-row", row++}, {"-column", 0}, {"-columnspan", 2}, {"-sticky", "w"}, {"-pady", 4}});
 
@@ -198,6 +212,17 @@ std::optional<std::string> StationDialog::_known_zone(const std::string& typed) 
     return std::nullopt;
 }
 
+std::optional<std::string> StationDialog::_radiodns_problem(const std::string& fqdn,
+                                                            const std::string& service_id) const {
+    if (fqdn.empty() != service_id.empty())
+        return "Enter both the RadioDNS domain and the service id, or neither.";
+    if (!fqdn.empty() && !is_host_name(fqdn))
+        return "The RadioDNS domain must be a host name such as radio.example.org.";
+    if (!service_id.empty() && !is_service_identifier(service_id))
+        return "The RadioDNS service id must be 1 to 16 characters a-z or 0-9.";
+    return std::nullopt;
+}
+
 bool StationDialog::save() {
     if (!is_open()) return false;
     const std::string name = trim(name_var_.get());
@@ -218,11 +243,19 @@ bool StationDialog::save() {
         }
         zone = *known;
     }
+    const std::string fqdn = trim(fqdn_var_.get());
+    const std::string service_id = trim(service_id_var_.get());
+    if (const auto problem = _radiodns_problem(fqdn, service_id)) {
+        _show_problem(*problem);
+        return false;
+    }
     try {
         settings_.save([&](Settings& settings) {
             set_unless_same(settings.station_name, settings.station_name_or_default(), name);
             set_unless_same(settings.station_tagline, settings.station_tagline_or_default(), tagline);
             set_unless_same(settings.time_zone, settings.time_zone.value_or(""), zone);
+            set_unless_same(settings.radiodns_fqdn, settings.radiodns_fqdn.value_or(""), fqdn);
+            set_unless_same(settings.radiodns_service_id, settings.radiodns_service_id.value_or(""), service_id);
             set_unless_same(settings.page_heading, settings.page_heading.value_or(""), heading);
             set_unless_same(settings.time_format, settings.time_format_or_default(), time_format);
             set_unless_same(settings.page_language, settings.page_language_or_default(), language);

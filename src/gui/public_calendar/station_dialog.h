@@ -1,8 +1,9 @@
 // The station as the published page, its feeds and the preview name it: a
 // small window opened from the Public Calendar tab's toolbar ("Station…")
 // with the station's name, tagline, time zone, the page's own heading, the
-// clock of its times and the language of its fixed texts, saved to
-// settings.json with the other settings.
+// clock of its times, the language of its fixed texts and the station's
+// RadioDNS domain and service identifier, saved to settings.json with the
+// other settings.
 #pragma once
 
 #include <optional>
@@ -39,10 +40,11 @@ public:
     void build();
     // Opens the window filled from the settings, or raises it when open.
     void open();
-    // Checks the fields and saves them: a name is needed, and a time zone
+    // Checks the fields and saves them: a name is needed, a time zone
     // is empty (the computer's) or one ICU knows (a name from the list in
     // another case is taken as the listed name); an empty heading is the
-    // page's own.  A field that still says
+    // page's own; the RadioDNS domain and service identifier are both empty
+    // or both given, each of its form.  A field that still says
     // what the settings give leaves its key as it is.  True when saved (the
     // window closes); otherwise the problem is said in the window, or a
     // failed write in an error box, and nothing changes.
@@ -59,6 +61,8 @@ public:
     const tk::StringVar& name_var() const { return name_var_; }
     const tk::StringVar& tagline_var() const { return tagline_var_; }
     const tk::StringVar& zone_var() const { return zone_var_; }
+    const tk::StringVar& fqdn_var() const { return fqdn_var_; }
+    const tk::StringVar& service_id_var() const { return service_id_var_; }
     const tk::StringVar& heading_var() const { return heading_var_; }
     // The time format's choice as the list words it ("24-hour (18:05)").
     const tk::StringVar& clock_var() const { return clock_var_; }
@@ -75,6 +79,8 @@ public:
 private:
     void _build_window();
     void _show_problem(const std::string& text);
+    // What is wrong with the RadioDNS fields, or nothing.
+    std::optional<std::string> _radiodns_problem(const std::string& fqdn, const std::string& service_id) const;
     // The zone's name as the list writes it, the typed name when it is a
     // known zone that is not listed (an alias), or nothing.
     std::optional<std::string> _known_zone(const std::string& typed) const;
@@ -88,6 +94,8 @@ private:
     tk::StringVar name_var_;
     tk::StringVar tagline_var_;
     tk::StringVar zone_var_;
+    tk::StringVar fqdn_var_;
+    tk::StringVar service_id_var_;
     tk::StringVar heading_var_;
     tk::StringVar clock_var_;
     tk::StringVar language_var_;

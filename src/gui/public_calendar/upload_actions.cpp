@@ -95,7 +95,9 @@ bool UploadActions::upload(WrittenPublication written) {
         const std::unique_ptr<FolderLock> lock = std::move(held->lock);
         const std::vector<FileContent>& files = held->publication.files;
         try {
-            services_.upload(_options(settings, cancelled), files, [&](std::size_t done, std::size_t total) {
+            UploadOptions options = _options(settings, cancelled);
+            options.local_folder = held->publication.folder;
+            services_.upload(options, files, [&](std::size_t done, std::size_t total) {
                 if (done < total) post([this, done, total] { _show_status(upload_progress_text(done, total)); });
             });
             post([this, url, count = files.size()] {

@@ -247,6 +247,50 @@ TEST_F(StationDialogTest, ThePageLanguageIsChosenFromItsListAndThePreviewFollows
     EXPECT_EQ(preview().front(), "heading Monday");
 }
 
+// The RadioDNS domain and service id: saved together, or refused in the window.
+TEST_F(StationDialogTest, SavesTheRadioDnsDomainAndServiceIdTogetherOrSaysWhatIsWrong) {
+    struct Case {
+        const char* what;
+        std::string fqdn, service_id;
+        std::string problem;  // "" when saved
+    };
+    const Case cases[] = {
+        {"both", " radio.example.org ", "zelmora", ""},
+        {"the domain alone", "radio.example.org", "", "Enter both the RadioDNS domain and the service id, or neither."},
+        {"the id alone", "", "zelmora", "Enter both the RadioDNS domain and the service id, or neither."},
+        {"an address for a domain", "https://radio.example.org/", "zelmora",
+         "The RadioDNS domain must be a host name such as radio.example.org."},
+        {"capitals in the id", "radio.example.org", "Zelmora",
+         "The RadioDNS service id must be 1 to 16 characters a-z or 0-9."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_.write("settings.json", kFile);
+        settings_ = load_settings();
+        open_station();
+        press("station");
+        StationDialog& dialog = tab_->station_dialog();
+        EXPECT_EQ(dialog.fqdn_var().get(), "");
+        dialog.fqdn_var().set(c.fqdn);
+        dialog.service_id_var().set(c.service_id);
+        interp_.call({".station.body.buttons.save", "invoke"});
+        EXPECT_EQ(dialog.is_open(), !c.problem.empty());
+        EXPECT_EQ(dialog.problem(), c.problem);
+        if (c.problem.empty()) {
+            EXPECT_EQ(held().radiodns_fqdn, "radio.example.org");
+            EXPECT_EQ(held().radiodns_service_id, "zelmora");
+            EXPECT_EQ(load_settings(), held());
+            // Opened again, it shows them.
+            press("station");
+            EXPECT_EQ(dialog.fqdn_var().get(), "radio.example.org");
+            EXPECT_EQ(dialog.service_id_var().get(), "zelmora");
+        } else {
+            EXPECT_EQ(dir_.read("settings.json"), kFile);
+        }
+        close_tab();
+    }
+}
+
 TEST_F(StationDialogTest, TypingNarrowsTheZoneList) {
     open_station();
     StationDialog& dialog = tab_->station_dialog();
