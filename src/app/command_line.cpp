@@ -127,11 +127,14 @@ CommandLine<WebsiteOptions> parse_website_command_line(const std::vector<std::st
     app.add_flag("--no-upload", no_upload, "do not upload, even when settings.json sets upload_url")
         ->disable_flag_override()
         ->excludes(upload_flag);
+    bool allow_empty = false;
+    app.add_flag("--allow-empty", allow_empty, "upload the guide even when it holds no program")
+        ->disable_flag_override();
     add_help_and_version(app,
                          "tallomar-website [--no-open] [--output DIR] [--week current|next] [--upload|--no-upload]\n"
-                         "                 [--help] [--version]",
+                         "                 [--allow-empty] [--help] [--version]",
                          "0 written (and uploaded), 1 failed (the reason on one line), 2 a bad option,\n"
-                         "4 written but the upload failed (the reason on one line).");
+                         "4 written but the upload failed or was refused (the reason on one line).");
     if (auto exit = parse(app, arguments)) return *exit;
     WebsiteOptions options;
     options.open_browser = !no_open;
@@ -139,6 +142,7 @@ CommandLine<WebsiteOptions> parse_website_command_line(const std::vector<std::st
     options.week = week == "next" ? PublishedWeek::next : PublishedWeek::current;
     if (upload) options.upload = true;
     if (no_upload) options.upload = false;
+    options.allow_empty = allow_empty;
     return options;
 }
 

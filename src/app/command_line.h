@@ -15,7 +15,7 @@ namespace tallomar {
 
 inline constexpr int USAGE_ERROR_STATUS = 2;
 
-// tallomar-website [--no-open] [--output DIR] [--week current|next] [--upload|--no-upload]
+// tallomar-website [--no-open] [--output DIR] [--week current|next] [--upload|--no-upload] [--allow-empty]
 struct WebsiteOptions {
     bool open_browser = true;
     // Upload the files after writing them: as settings.json's upload_url
@@ -23,6 +23,8 @@ struct WebsiteOptions {
     std::optional<bool> upload;
     std::optional<std::string> output_directory;
     PublishedWeek week = PublishedWeek::current;
+    // Upload a guide that holds no program too (else the upload is refused).
+    bool allow_empty = false;
     bool operator==(const WebsiteOptions&) const = default;
 };
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <memory>
 #include <iostream>
 
 #include "source/config.h"
 #include "gui/gui.h"
+#include "schedule/analyzer.h"
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
 #include "source/file_watch.h"
@@ -53,6 +56,42 @@ private:
     std::unique_ptr<tk::TkDialogs> tk_dialogs_;
     bool no_display_ = false;
 };
+
+// The folder settings.json is in, in the desktop's file manager.
+void _open_settings_folder(tk::Dialogs& dialogs, DesktopOpener& opener) {
+    try {
+        opener.open(path_text(std::filesystem::absolute(to_path(SETTINGS_FILE)).parent_path()));
+    } catch (const std::exception& failure) {
+        dialogs.show_error(START_TITLE, "The folder could not be opened.\n\n" + describe_error(failure));
+    }
+}
+
+// The settings of settings.json.  When the file cannot be read and a window
+// can be shown (not for a report), a box says why and offers the folder the
+// file is in: the file is read again at each answer, and the folder opened
+// when it still cannot be, until it reads or the user quits (the error then
+// ends the start, as without a display).
+std::unique_ptr<SettingsStore> _read_settings(StartDialogs& start_dialogs, const WindowOptions& options,
+                                              bool report_only) {
+    bool open_folder = false;
+    for (;;) {
+        try {
+            return std::make_unique<SettingsStore>();
+        } catch (const Error& error) {
+            tk::Dialogs* dialogs = report_only ? nullptr : start_dialogs.get();
+            if (!dialogs) throw;
+            if (open_folder) _open_settings_folder(*dialogs, *options.opener);
+            const std::optional<std::string> answer =
+                dialogs->ask(START_TITLE, UNREADABLE_SETTINGS + describe_error(error) + SETTINGS_READ_AGAIN,
+                             {OPEN_FOLDER, QUIT});
+            if (answer != OPEN_FOLDER) {
+                error_was_shown = true;
+                throw;
+            }
+            open_folder = true;
+        }
+    }
+}
 
 // Stores the chosen scheduler file in settings.json.
 void _store_scheduler_file(SettingsStore& settings, const std::string& chosen) {
@@ -136,8 +175,9 @@ int main(const std::vector<std::string>& arguments) {
 int start(const WindowOptions& options, const ProgramOptions& program) {
     std::cout << kRule << "\n Tallomar v" << VERSION << "\n" << kRule << std::endl;
     try {
-        SettingsStore settings;
         StartDialogs start_dialogs(options);
+        const std::unique_ptr<SettingsStore> read = _read_settings(start_dialogs, options, program.report_only);
+        SettingsStore& settings = *read;
         // A report runs unattended: it asks nothing and needs no display.
         if (!program.report_only) _ask_for_scheduler_file(settings, start_dialogs);
         WindowOptions window_options = options;
@@ -153,6 +193,8 @@ int start(const WindowOptions& options, const ProgramOptions& program) {
         if (program.report_only) {
             const bool conflicts = std::any_of(runtimes.begin(), runtimes.end(),
                                                [](const RunTimePtr& runtime) { return runtime->conflict; });
+            print_conflicts(runtimes, std::cout);
+            std::cout.flush();
             return conflicts ? CONFLICTS_STATUS : 0;
         }
 

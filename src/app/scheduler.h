@@ -23,9 +23,13 @@ inline constexpr const char* FIRST_START_MESSAGE =
 inline constexpr const char* UNREADABLE_SCHEDULER_FILE = "Admin.sdl could not be read: ";
 inline constexpr const char* CHOOSE_ANOTHER_FILE = "Choose Another File\u2026";
 inline constexpr const char* QUIT = "Quit";
+inline constexpr const char* UNREADABLE_SETTINGS = "settings.json could not be read: ";
+inline constexpr const char* OPEN_FOLDER = "Open Folder";
+inline constexpr const char* SETTINGS_READ_AGAIN = "\n\nCorrect the file in its folder: it is read again at each Open Folder.";
 
 // Whether the start ended on an error the user has seen already, in the box
-// that said the scheduler file could not be read and was answered with Quit:
+// that said the scheduler file (or settings.json) could not be read and was
+// answered with Quit:
 // a windowed program shows no second box for it.
 bool start_error_was_shown();
 
@@ -41,7 +45,8 @@ int main(const std::vector<std::string>& arguments);
 // start (no scheduler file configured) says what is needed and asks for the
 // file, and a configured file that cannot be read is said in a box that
 // offers another one, when a window can be shown; without one, the start
-// ends on the one-line error.
+// ends on the one-line error.  A settings.json that cannot be read is said in
+// a box too, which opens the folder it is in and reads it again, or quits.
 int start(const WindowOptions& options, const ProgramOptions& program = {});
 
 }  // namespace tallomar

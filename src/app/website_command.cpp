@@ -39,11 +39,16 @@ int website_main(const std::vector<std::string>& arguments) {
             upload.password = find_upload_password(upload.target.url);
         }
         written = PublicCalendarWebsiteGenerator().publish(options.open_browser, options.output_directory, options.week);
+        if (!names_station(settings)) std::cerr << STATION_NOT_SET_WARNING << std::endl;
         std::cout << "Generated: " << one_line(written.publication.page_file) << std::endl;
     } catch (const std::exception& error) {
         return report_failure(error);
     }
     if (!upload_after) return 0;
+    if (written.publication.program_count == 0 && !options.allow_empty) {
+        std::cerr << EMPTY_GUIDE_REFUSAL << std::endl;
+        return UPLOAD_FAILED_STATUS;
+    }
     // The bytes just written, with the folder still locked: no other run
     // writes there, or uploads from there into the same server folder, until
     // this upload has ended.

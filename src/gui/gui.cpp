@@ -79,9 +79,7 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       public_calendar_(public_tab_, controller.events, runtimes_, PUBLIC_CALENDAR_FILE, &settings,
                        PublicTabSurroundings{dialogs_, _website_surroundings(options, host_time_zone_), options.uploads,
                                              // The upload's progress and result at the status bar's right.
-                                             [this](const std::string& text) {
-                                                 reload_label_.configure({{"-text", text}});
-                                             }}),
+                                             [this](const std::string& text) { _show_note(text, true); }}),
       status_(create_statusbar(root_)),
       code_page_bar_(root_, status_, settings, *dialogs_),
       code_page_used_(options.scheduler_file_code_page),
@@ -102,7 +100,7 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
     // small window takes its missing space from the notebook, never from the
     // status bar.
     interp_.call({"pack", "configure", status_.path(), "-before", notebook_.path()});
-    interp_.call({"place", reload_label_.path(), "-relx", 1, "-rely", 0.5, "-anchor", "e", "-x", -4});
+    status_.bind("<Configure>", [this] { _place_note(); });
     code_page_bar_.show(settings.settings().scheduler_file(), code_page_used_);
     placement_.emplace(root_, settings.settings().window_geometry);
     settings_heard_ = settings_.subscribe(
@@ -231,13 +229,13 @@ bool MainWindow::_read_scheduler_file() {
     } catch (const std::exception& error) {
         // The week on show and the controller stay with the events read before.
         controller_.replace_events(std::move(previous));
-        reload_label_.configure({{"-text", "Admin.sdl could not be read: " + describe_error(error)}});
+        _show_note("Admin.sdl could not be read: " + describe_error(error));
         return false;
     }
     update_gui();
     code_page_bar_.show(settings().scheduler_file(), code_page_used_);
     public_calendar_.scheduler_file_read(controller_.events, _public_week_runtimes());
-    reload_label_.configure({{"-text", "Admin.sdl reloaded at " + clock_().hh_mm_ss()}});
+    _show_note("Admin.sdl reloaded at " + clock_().hh_mm_ss());
     return true;
 }
 
@@ -298,15 +296,39 @@ void MainWindow::_bind_keys() {
     };
     on_key({"<Control-f>", "<Control-F>"}, [this] { _focus_search(); });
     on_key({"<F5>"}, [this] { refresh_gui(); });
-    on_key({"<Alt-Left>"}, [this] { previous_week(); });
-    on_key({"<Alt-Right>"}, [this] { next_week(); });
-    on_key({"<Control-Left>"}, unless_typing(&MainWindow::previous_week));
-    on_key({"<Control-Right>"}, unless_typing(&MainWindow::next_week));
-    on_key({"<Control-Home>"}, unless_typing(&MainWindow::current_week));
+    const std::vector<std::pair<const char*, tk::Callback>> week_keys = {
+        {"<Alt-Left>", [this] { previous_week(); }},
+        {"<Alt-Right>", [this] { next_week(); }},
+        {"<Control-Left>", unless_typing(&MainWindow::previous_week)},
+        {"<Control-Right>", unless_typing(&MainWindow::next_week)},
+        {"<Control-Home>", unless_typing(&MainWindow::current_week)},
+    };
+    for (const auto& [sequence, step] : week_keys) on_key({sequence}, step);
+    _bind_week_keys_first(week_keys);
     on_key({"<Control-q>", "<Control-Q>"}, [this] { close_window(); });
     on_key({"<Control-s>", "<Control-S>"}, [this] {
         if (notebook_.call({"select"}).text() == public_tab_.path()) public_calendar_.publish_bar().save();
     });
+}
+
+// The notebook takes Left and Right (with any modifier) for its tabs, and
+// the list for its rows, before the window's own keys: on them the week keys
+// run first, from tags of their own ahead of the widget's class, and end the
+// key's handling there.
+void MainWindow::_bind_week_keys_first(const std::vector<std::pair<const char*, tk::Callback>>& keys) {
+    const char* step_tag = "WeekKeys";
+    const char* stop_tag = "WeekKeysDone";
+    for (const auto& [sequence, step] : keys) {
+        interp_.call({"bind", step_tag, sequence, root_.command([this, step = step] {
+                          if (interp_.main_window_exists()) step();
+                      })});
+        interp_.call({"bind", stop_tag, sequence, tk::Obj::list({"return", "-level", 0, "-code", "break"})});
+    }
+    for (const tk::Widget* widget : {&notebook_, &calendar_.canvas, &tree_.tree}) {
+        std::vector<tk::Obj> tags = interp_.call({"bindtags", widget->path()}).elements();
+        tags.insert(tags.begin() + 1, {tk::Obj(step_tag), tk::Obj(stop_tag)});
+        interp_.call({"bindtags", widget->path(), tk::Obj::list(tags)});
+    }
 }
 
 // The cursor in the search field, its text selected for typing over.
@@ -416,6 +438,36 @@ void MainWindow::update_gui() {
     refresh_tree();
     redraw_calendar();
     _refresh_status();
+    // An upload's result stays until the next thing done succeeds.
+    if (upload_note_ && !public_calendar_.upload_actions().busy()) _show_note("");
+}
+
+void MainWindow::_show_note(const std::string& text, bool about_upload) {
+    reload_label_.configure({{"-text", text}});
+    upload_note_ = about_upload && !text.empty();
+    _place_note();
+}
+
+// Beside the counts at the status bar's right when both fit, else on a row
+// of its own below them: the note never covers the week.
+void MainWindow::_place_note() {
+    if (!interp_.main_window_exists()) return;
+    const std::string note = reload_label_.cget("-text").text();
+    tk::Obj font = interp_.call({"ttk::style", "lookup", "Status.TLabel", "-font"});
+    if (font.text().empty()) font = tk::Obj("TkDefaultFont");
+    const std::int64_t counts = interp_.call({"font", "measure", font, status_.cget("-text")}).to_int();
+    const std::int64_t width = interp_.call({"winfo", "width", status_.path()}).to_int();
+    // Measured unwrapped: below, a note wider than the bar wraps to its width.
+    if (reload_label_.cget("-wraplength").text() != "0") reload_label_.configure({{"-wraplength", 0}});
+    const std::int64_t note_width = interp_.call({"winfo", "reqwidth", reload_label_.path()}).to_int();
+    const bool below = !note.empty() && counts + note_width + 32 > width;
+    if (below && note_width > width - 8 && width > 16) reload_label_.configure({{"-wraplength", width - 16}});
+    const std::int64_t under = below ? interp_.call({"winfo", "reqheight", reload_label_.path()}).to_int() : 0;
+    status_.configure({{"-padding", below ? tk::Obj::list({4, 4, 4, 4 + under}) : tk::Obj(4)}});
+    if (below)
+        interp_.call({"place", reload_label_.path(), "-relx", 1, "-rely", 1, "-anchor", "se", "-x", -4, "-y", -4});
+    else
+        interp_.call({"place", reload_label_.path(), "-relx", 1, "-rely", 0.5, "-anchor", "e", "-x", -4, "-y", 0});
 }
 
 void MainWindow::_refresh_status() {
@@ -426,6 +478,7 @@ void MainWindow::_refresh_status() {
             ? time_zone_warning(settings(), host_time_zone_, *engine.week_start, *engine.week_end)
             : std::nullopt;
     refresh_statusbar(status_, runtimes_, zone_warning.value_or(""));
+    _place_note();
 }
 
 // Reads the scheduler file again and computes the shown week from it; where
@@ -471,7 +524,7 @@ void MainWindow::change_theme() {
     try {
         settings_.save([&](Settings& settings) { settings.theme = theme_id; });
     } catch (const SettingsSaveError& error) {
-        reload_label_.configure({{"-text", "The theme is used for this run only: " + std::string(error.what())}});
+        _show_note("The theme is used for this run only: " + std::string(error.what()));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "source/config.h"
 #include "source/settings_store.h"
@@ -155,6 +157,7 @@ private:
     Clock clock_;
     Menus menus_;
     tk::Widget reload_label_;
+    bool upload_note_ = false;
     std::ostream* warnings_;
     std::ostream* error_stream_;
     FileWatch watch_;
@@ -183,6 +186,12 @@ private:
     void _bind_events_list();
     void _bind_calendar();
     void _bind_keys();
+    void _bind_week_keys_first(const std::vector<std::pair<const char*, tk::Callback>>& keys);
+    // The note at the status bar's end (a reload, a problem, an upload's
+    // progress or result); an upload's result goes with the next update of
+    // the week on show.
+    void _show_note(const std::string& text, bool about_upload = false);
+    void _place_note();
     void _focus_search();
     // The week's counts, and the station zone's warning, in the status bar.
     void _refresh_status();

@@ -210,6 +210,13 @@ void _show_hidden(const Calendar& calendar, const std::string& marker, std::int6
 
 Calendar create_calendar(const tk::Widget& parent, const Theme& theme,
                          std::function<void(const RunTime&)> open_details) {
+    tk::Widget legend = tk::Widget::create(parent, "ttk::frame", "legend", {{"-padding", Obj::list({6, 3})}});
+    legend.pack({{"-side", "bottom"}, {"-fill", "x"}});
+    tk::Widget::create(legend, "canvas", "badge", {{"-width", 16}, {"-height", 16}, {"-highlightthickness", 0}})
+        .pack({{"-side", "left"}, {"-padx", Obj::list({0, 4})}});
+    tk::Widget::create(legend, "ttk::label", "conflict", {{"-text", CONFLICT_LEGEND}}).pack({{"-side", "left"}});
+    tk::Widget::create(legend, "ttk::label", "more", {{"-text", MORE_LEGEND}})
+        .pack({{"-side", "left"}, {"-padx", Obj::list({24, 0})}});
     tk::Widget frame = tk::Widget::create(parent, "ttk::frame", "view");
     frame.pack({{"-fill", "both"}, {"-expand", 1}});
     const std::string canvas_path = frame.path() + ".canvas";
@@ -246,7 +253,8 @@ Calendar create_calendar(const tk::Widget& parent, const Theme& theme,
 
     auto entries = std::make_shared<CalendarEntries>();
     Calendar calendar{frame, canvas, vertical, horizontal, entries, header, hours, corner,
-                      tk::Widget(interp, frame.path() + ".tooltip"), tk::Widget(interp, frame.path() + ".more")};
+                      tk::Widget(interp, frame.path() + ".tooltip"), tk::Widget(interp, frame.path() + ".more"),
+                      legend};
     entries->details_command = canvas.command_with_args(
         [entries, open_details = std::move(open_details)](const std::vector<Obj>& args) {
             if (args.empty()) return Obj();
@@ -294,6 +302,8 @@ Calendar create_calendar(const tk::Widget& parent, const Theme& theme,
     return calendar;
 }
 
+void _draw_legend_badge(const Calendar& calendar, const Theme& theme);
+
 void draw_calendar(const Calendar& calendar, const RunTimeList& runtimes, const Theme& theme, const CalendarWeek& week) {
     const tk::Widget& canvas = calendar.canvas;
     calendar.entries->week = week;
@@ -306,6 +316,7 @@ void draw_calendar(const Calendar& calendar, const RunTimeList& runtimes, const 
     draw_day_lines(canvas, theme, CALENDAR_HEIGHT);
     draw_events(calendar, theme, runtimes);
     _draw_now_line(calendar, theme, week.now);
+    _draw_legend_badge(calendar, theme);
 
     // The edges that stay in view: the same headings and hour labels.
     calendar.header.call({"delete", "all"});
@@ -387,6 +398,22 @@ void draw_day_lines(const tk::Widget& canvas, const Theme& theme, int total_heig
     }
 }
 
+// The badge of a conflicting start: a small square in the theme's danger
+// colour with "!" on it, at the right end of the entry's bar.
+void _draw_conflict_badge(const tk::Widget& canvas, int x, int y, const Obj& danger, const std::string& tag) {
+    canvas.call({"create", "rectangle", x, y, x + 14, y + 14, "-fill", danger, "-outline", danger, "-tags",
+                 Obj::list({tag, "conflict_badge"})});
+    canvas.call({"create", "text", x + 7, y + 7, "-text", "!", "-font", ui_font(9, true), "-fill",
+                 get_contrast_text_color(danger.text()), "-tags", Obj::list({tag, "conflict_badge"})});
+}
+
+void _draw_legend_badge(const Calendar& calendar, const Theme& theme) {
+    const tk::Widget badge(calendar.canvas.interpreter(), calendar.legend.path() + ".badge");
+    badge.call({"delete", "all"});
+    badge.configure({{"-background", _colour(theme.background)}});
+    _draw_conflict_badge(badge, 1, 1, _colour(theme.danger), "badge");
+}
+
 void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList& runtimes) {
     CalendarEntries& entries = *calendar.entries;
     entries.by_tag.clear();
@@ -419,15 +446,23 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
                          rt.conflict ? danger : grid, "-width", rt.conflict ? 3 : 1, "-tags", Obj::list({tag})});
             // The text stays inside its bar: a longer one ends in "…" (the
             // tooltip has it whole).
+            // A conflict's badge takes the bar's right end.
             const std::string label = tk::fit_text(interp, entry_font, rt.start.hh_mm() + "  " + _entry_name(rt),
-                                                   kEntryTextWidth);
+                                                   rt.conflict ? kEntryTextWidth - 18 : kEntryTextWidth);
             canvas.call({"create", "text", x + 8, yy + 9, "-text", label, "-anchor", "w", "-font", entry_font, "-fill",
                          ink, "-tags", Obj::list({tag})});
+            if (rt.conflict) _draw_conflict_badge(canvas, x + 179, yy + 2, danger, "badge_" + tag);
             canvas.call({"bind", tag, "<Double-Button-1>", Obj::list({entries.details_command, tag})});
             canvas.call({"bind", tag, "<Enter>", Obj::list({entries.hover_command, tag, 1, "%X", "%Y"})});
             canvas.call({"bind", tag, "<Leave>", Obj::list({entries.hover_command, tag, 0})});
             entries.by_tag[tag] = entry;
         }
+        // The box's conflicting starts, counted in its title row.
+        const auto conflicting = static_cast<std::size_t>(std::count_if(
+            box.runtimes.begin(), box.runtimes.end(), [](const auto& entry) { return (*entry)->conflict; }));
+        if (conflicting > 0)
+            canvas.call({"create", "text", x + 64, y + 16, "-text", "\u26A0 " + std::to_string(conflicting), "-anchor",
+                         "w", "-font", marker_font, "-fill", danger, "-tags", Obj::list({"conflicts_" + place})});
         if (box.runtimes.size() > shown) {
             // The box is full: how many are not shown, in its title row; a
             // click lists them.
@@ -439,7 +474,7 @@ void draw_events(const Calendar& calendar, const Theme& theme, const RunTimeList
                 hidden.push_back(tag);
             }
             canvas.call({"create", "text", x + 194, y + 16, "-text", "(+" + std::to_string(box.runtimes.size() - shown) + ")",
-                         "-anchor", "e", "-font", marker_font, "-fill", "red", "-tags", Obj::list({marker})});
+                         "-anchor", "e", "-font", marker_font, "-fill", text, "-tags", Obj::list({marker})});
             canvas.call({"bind", marker, "<ButtonRelease-1>", Obj::list({entries.more_command, marker, "%X", "%Y"})});
             canvas.call({"bind", marker, "<Enter>", Obj::list({entries.hover_command, marker, 1})});
             canvas.call({"bind", marker, "<Leave>", Obj::list({entries.hover_command, marker, 0})});

@@ -69,7 +69,14 @@ struct Calendar {
     tk::Widget corner;
     tk::Widget tooltip;
     tk::Widget more;
+    // Below the drawing: what the conflict badge and "(+n)" mean, the
+    // badge drawn in the theme's colours.
+    tk::Widget legend;
 };
+
+inline constexpr const char* CONFLICT_LEGEND = "Conflict: starts at the same second as another event (\u26A0 n: "
+                                               "how many in the hour)";
+inline constexpr const char* MORE_LEGEND = "(+n): more starts in the hour; click to list them";
 
 // Fills the Calendar tab.  A double-click on an entry calls `open_details`
 // with its run time.

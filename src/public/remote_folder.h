@@ -57,6 +57,10 @@ public:
     // Why the last request that was not done failed, as the messages say
     // it ("the server refused to write in the folder: …").
     virtual std::string last_error() const = 0;
+    // Whether the step that met it belongs in the message before it: not
+    // for a failure any step would have met (no connection, a refused login
+    // or key, the host key, a missing folder).
+    virtual bool last_error_names_step() const { return true; }
 };
 
 }  // namespace tallomar

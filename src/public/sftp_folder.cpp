@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
+
+#include "public/upload_errors.h"
 
 namespace tallomar {
 namespace {
@@ -108,7 +111,15 @@ public:
             LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_EXCL, 0644, LIBSSH2_SFTP_OPENFILE);
         if (!handle) {
             const RemoteOutcome outcome = failure("the server refused to write in the folder");
+            const std::optional<std::string> no_folder =
+                outcome == RemoteOutcome::refused
+                    ? missing_folder_reason(options_.target, libssh2_sftp_last_error(connection_->sftp))
+                    : std::nullopt;
             if (outcome == RemoteOutcome::refused && exists(name) == true) return RemoteOutcome::taken;
+            if (no_folder) {
+                error_ = *no_folder;
+                names_step_ = false;
+            }
             return outcome;
         }
         std::size_t sent = 0;
@@ -185,6 +196,7 @@ public:
     }
 
     std::string last_error() const override { return error_; }
+    bool last_error_names_step() const override { return names_step_; }
 
 private:
     bool is_folder(const std::string& path) {
@@ -207,6 +219,8 @@ private:
         } catch (const SftpLinkError& error) {
             connection_.reset();
             error_ = error.what();
+            // The connection or the login: any step would have met it.
+            names_step_ = false;
             link_failure_ = error.outcome();
             return link_failure_;
         }
@@ -341,11 +355,13 @@ private:
         Reader fields(reply.substr(std::min<std::size_t>(1, reply.size())));
         if (reply.empty() || static_cast<unsigned char>(reply[0]) != kStatus || fields.u32() != id) {
             error_ = "the server's answer to a rename made no sense";
+            names_step_ = true;
             return RemoteOutcome::dropped;
         }
         const std::uint32_t status = fields.u32();
         if (status == 0) return RemoteOutcome::done;
         const std::string message = fields.text();
+        names_step_ = true;
         error_ = "the server refused to rename in the folder: " + (message.empty() ? "status " + std::to_string(status) : message);
         return RemoteOutcome::refused;
     }
@@ -355,6 +371,7 @@ private:
         char* message = nullptr;
         const int code = libssh2_session_last_error(connection_->session, &message, nullptr, 0);
         std::string detail = message && *message ? message : "no detail";
+        names_step_ = true;
         if (code == LIBSSH2_ERROR_SFTP_PROTOCOL)
             detail = sftp_status(libssh2_sftp_last_error(connection_->sftp));
         if (code == LIBSSH2_ERROR_SFTP_PROTOCOL) {
@@ -385,6 +402,7 @@ private:
     // takes a new one.
     bool broken_ = false;
     std::string error_;
+    bool names_step_ = true;
 };
 
 }  // namespace

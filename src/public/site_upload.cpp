@@ -11,6 +11,7 @@
 
 #include "public/known_hosts.h"
 #include "public/sftp_folder.h"
+#include "public/upload_errors.h"
 #include "public/upload_switch.h"
 #include "util/credential_store.h"
 #include "util/errors.h"
@@ -73,18 +74,6 @@ int check_host_key(void* data, int, const char* key, std::size_t length) {
     } catch (...) {
     }
     return CURLKHMATCH_MISMATCH;
-}
-
-// A server whose only listed key is RSA, and which would not sign with
-// SHA-1: the SSH library under libcurl (libssh2 1.10) knows no other RSA
-// signature.
-std::string rsa_host_key_hint(const HostKeyCheck& check) {
-    const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
-    const std::string library = version && version->libssh_version ? version->libssh_version : "the SSH library";
-    return "the server's RSA host key, which " + check.known_hosts + " lists, can be checked here (" + library +
-           ") only with the old ssh-rsa (SHA-1) signatures, which OpenSSH 8.8 and later servers no longer make; "
-           "list the server's Ed25519 or ECDSA host key in " + check.known_hosts +
-           " instead (ssh-keyscan -t ed25519 shows it), or have its administrator add one";
 }
 
 // A file's bytes, handed to libcurl as it asks for them.
@@ -202,29 +191,15 @@ public:
     // Whether the last request ended because nothing moved.
     bool stalled() const { return watch_.stalled; }
 
+    // Why the request failed, as the operator is told (upload_errors), and
+    // whether the step it failed at belongs in the message.
     std::string reason(CURLcode code) const {
-        if (!host_key_.refusal.empty()) return host_key_.refusal;
         if (watch_.stalled)
             return "the server stopped answering: nothing moved for " +
                    std::to_string(options_.stall_timeout.count()) + " seconds";
-        const std::string detail = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
-        if (options_.target.protocol == UploadTarget::Protocol::sftp &&
-            detail.find("Unable to exchange encryption keys") != std::string::npos &&
-            host_key_.keys.preferred_type(host_key_.host, host_key_.port) == "ssh-rsa")
-            return rsa_host_key_hint(host_key_) + ": " + detail;
-        switch (code) {
-            case CURLE_LOGIN_DENIED: return "the server refused the login (user name, password or key): " + detail;
-            case CURLE_PEER_FAILED_VERIFICATION: return "the server's certificate is not trusted: " + detail;
-            case CURLE_USE_SSL_FAILED: return "the server does not offer TLS: " + detail;
-            case CURLE_COULDNT_RESOLVE_HOST:
-            case CURLE_COULDNT_CONNECT: return "no connection to " + options_.target.server() + ": " + detail;
-            case CURLE_OPERATION_TIMEDOUT: return "the server stopped answering: " + detail;
-            case CURLE_REMOTE_ACCESS_DENIED:
-            case CURLE_UPLOAD_FAILED:
-            case CURLE_QUOTE_ERROR: return "the server refused to write in the folder: " + detail;
-            default: return detail;
-        }
+        return upload_failure_reason(failure(code));
     }
+    bool names_step(CURLcode code) const { return watch_.stalled || upload_failure_names_step(failure(code)); }
 
 private:
     // The known_hosts file, and the one key type the server is asked for.
@@ -296,6 +271,25 @@ private:
         }
     }
 
+    // What the failed request leaves to be told (upload_errors).
+    UploadFailure failure(CURLcode code) const {
+        UploadFailure failure;
+        failure.target = options_.target;
+        failure.code = code;
+        failure.detail = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
+        long os_error = 0;
+        if (curl_easy_getinfo(curl_.get(), CURLINFO_OS_ERRNO, &os_error) == CURLE_OK)
+            failure.os_error = static_cast<int>(os_error);
+        failure.host_key_refusal = host_key_.refusal;
+        failure.key_file = options_.key_file;
+        failure.known_hosts = host_key_.known_hosts;
+        if (options_.target.protocol == UploadTarget::Protocol::sftp)
+            failure.listed_host_key_type =
+                host_key_.keys.preferred_type(host_key_.host, host_key_.port).value_or("");
+        failure.password_given = options_.password.has_value();
+        return failure;
+    }
+
     const UploadOptions& options_;
     CurlHandle curl_;
     char error_[CURL_ERROR_SIZE] = {};
@@ -343,16 +337,21 @@ public:
     }
     void reconnect() override { session_ = std::make_unique<Session>(options_); }
     std::string last_error() const override { return error_; }
+    bool last_error_names_step() const override { return names_step_; }
 
 private:
     RemoteOutcome outcome(CURLcode code) {
-        if (code != CURLE_OK) error_ = session_->reason(code);
+        if (code != CURLE_OK) {
+            error_ = session_->reason(code);
+            names_step_ = session_->names_step(code);
+        }
         return outcome_of(code, *session_, options_);
     }
 
     const UploadOptions& options_;
     std::unique_ptr<Session> session_;
     std::string error_;
+    bool names_step_ = true;
 };
 
 // A link for libssh2 to the SFTP server: first a login through libcurl, so

@@ -22,8 +22,14 @@ std::string beside(const std::string& name, const std::string& suffix) {
 
 [[noreturn]] void cancelled(const UploadRun& run) { throw UploadError(run.url + ": the upload was cancelled"); }
 
+// "{url}: {doing}: {reason}", the step left out where it tells nothing
+// (a connection, a login, a missing folder fail the same at any step).
+UploadError failure_error(const UploadRun& run, const std::string& doing, const std::string& reason, bool names_step) {
+    return UploadError(run.url + ": " + (names_step ? doing + ": " : std::string()) + reason);
+}
+
 [[noreturn]] void fail(const UploadRun& run, const RemoteFolder& folder, const std::string& doing) {
-    throw UploadError(run.url + ": " + doing + ": " + folder.last_error());
+    throw failure_error(run, doing, folder.last_error(), folder.last_error_names_step());
 }
 
 // Whether the answer to a request was lost.
@@ -92,7 +98,7 @@ void send(RemoteFolder& folder, const std::string& name, const std::string& byte
 // the new one renamed in, the aside copy removed.  Any step that fails is
 // undone as far as the server lets it (the next run finishes the rest).
 void switch_over(RemoteFolder& folder, const std::string& temporary, const std::string& name, const UploadRun& run) {
-    const std::string doing = "putting " + name + " in place";
+    const std::string doing = "renaming " + name + " into place";
     const std::string aside = aside_upload_name(name);
     RemoteOutcome outcome = folder.rename(name, aside);
     if (lost(outcome)) {
@@ -101,9 +107,10 @@ void switch_over(RemoteFolder& folder, const std::string& temporary, const std::
     }
     if (outcome != RemoteOutcome::done) {
         const std::string reason = folder.last_error();
+        const bool names_step = folder.last_error_names_step();
         reconnect_after(folder, outcome);
         finish_switch(folder, name);
-        throw UploadError(run.url + ": " + doing + ": " + reason);
+        throw failure_error(run, doing, reason, names_step);
     }
     outcome = folder.rename(temporary, name);
     if (lost(outcome)) {
@@ -115,22 +122,24 @@ void switch_over(RemoteFolder& folder, const std::string& temporary, const std::
         return;
     }
     const std::string reason = folder.last_error();
+    const bool names_step = folder.last_error_names_step();
     finish_switch(folder, name);
-    throw UploadError(run.url + ": " + doing + ": " + reason);
+    throw failure_error(run, doing, reason, names_step);
 }
 
 // Puts the temporary copy in the place of `name`.
 void place(RemoteFolder& folder, const std::string& temporary, const std::string& name, const UploadRun& run) {
-    const std::string doing = "putting " + name + " in place";
+    const std::string doing = "renaming " + name + " into place";
     RemoteOutcome outcome = folder.rename(temporary, name);
     if (outcome == RemoteOutcome::done) return;
     if (lost(outcome)) {
         // The answer was lost: what the server did decides, never a removal.
         const std::string reason = folder.last_error();
+        const bool names_step = folder.last_error_names_step();
         folder.reconnect();
         const std::optional<bool> temporary_there = folder.exists(temporary);
         if (temporary_there == false && folder.exists(name) == true) return;
-        if (temporary_there != true) throw UploadError(run.url + ": " + doing + ": " + reason);
+        if (temporary_there != true) throw failure_error(run, doing, reason, names_step);
         outcome = folder.rename(temporary, name);
         if (outcome == RemoteOutcome::done) return;
         if (lost(outcome)) fail(run, folder, doing);

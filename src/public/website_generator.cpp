@@ -205,6 +205,8 @@ WrittenPublication PublicCalendarWebsiteGenerator::publish(bool open_browser,
     return written;
 }
 
+bool names_station(const Settings& settings) { return settings.station_name && !settings.station_name->empty(); }
+
 Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sources) const {
     // The page and both feeds show the same blocks.
     const DateTime monday = sources.week_start.date();
@@ -217,6 +219,7 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     const StationTexts station = station_texts(sources.settings, sources.host_time_zone);
 
     Publication publication;
+    publication.program_count = entries.size();
     publication.folder = export_folder(sources.settings, sources.output_directory);
     publication.page_file = file_in(publication.folder, WEBSITE_FILE);
     const std::string calendar_file = file_in(publication.folder, CALENDAR_FEED_FILE);

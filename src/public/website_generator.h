@@ -94,7 +94,23 @@ struct Publication {
     std::string folder;
     std::string page_file;
     std::vector<FileContent> files;
+    // The entries the guide lists: none, and an upload would replace the
+    // station's site with an empty guide.
+    std::size_t program_count = 0;
 };
+
+// Said instead of an upload of a guide without a program.
+inline constexpr const char* EMPTY_GUIDE_REFUSAL =
+    "Upload refused: the guide holds no programs; publish with --allow-empty to upload it anyway";
+
+// Whether the settings name the station (station_name set and not empty);
+// without it the page names the default station.
+bool names_station(const Settings& settings);
+
+// The command's one warning line when the settings do not name the station.
+inline constexpr const char* STATION_NOT_SET_WARNING =
+    "Warning: settings.json does not name the station: the page shows the defaults; set station_name, "
+    "station_tagline and time_zone there";
 
 // A publication as written into its folder, with the folder's lock still
 // held: until it goes, no other run writes (or uploads from) that folder, so

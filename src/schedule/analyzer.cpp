@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <ostream>
+
+#include "util/text.h"
 
 namespace tallomar {
 namespace {
@@ -56,7 +59,33 @@ bool mark_in_list_order(const RunTimeList& runtimes, const Members& members, std
     return true;
 }
 
+std::string event_label(const Event& event) {
+    const std::string group = event.group.empty() ? "no group" : "group: " + one_line(event.group);
+    return one_line(event.name) + " (" + group + ", id: " + one_line(event.id) + ")";
+}
+
 }  // namespace
+
+void print_conflicts(const RunTimeList& runtimes, std::ostream& out) {
+    std::vector<const RunTime*> marked;
+    for (const RunTimePtr& runtime : runtimes)
+        if (runtime->conflict) marked.push_back(runtime.get());
+    // A week's list comes in order of start; equal starts keep list order.
+    std::stable_sort(marked.begin(), marked.end(),
+                     [](const RunTime* a, const RunTime* b) { return a->start < b->start; });
+    if (marked.empty()) return;
+    std::size_t seconds = 0;
+    for (std::size_t i = 0; i < marked.size(); ++i)
+        if (i == 0 || marked[i]->start != marked[i - 1]->start) ++seconds;
+    out << "Conflicting seconds: " << seconds << "\n";
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        const bool first = i == 0 || marked[i]->start != marked[i - 1]->start;
+        if (first) out << (i == 0 ? "" : "\n") << marked[i]->start.iso_date() << " " << marked[i]->start.hh_mm_ss() << "  ";
+        else out << "; ";
+        out << event_label(*marked[i]->event);
+    }
+    out << "\n";
+}
 
 Analyzer::Analyzer(RunTimeList& runtimes) : Analyzer(runtimes, std::cout) {}
 

@@ -22,7 +22,8 @@ std::string described(const CommandLine<WebsiteOptions>& command_line) {
     return std::string("run") + (options.open_browser ? "" : " --no-open") +
            (options.output_directory ? " --output [" + *options.output_directory + "]" : "") +
            (options.week == PublishedWeek::next ? " --week next" : "") +
-           (options.upload ? (*options.upload ? " --upload" : " --no-upload") : "");
+           (options.upload ? (*options.upload ? " --upload" : " --no-upload") : "") +
+           (options.allow_empty ? " --allow-empty" : "");
 }
 
 std::string described(const CommandLine<ProgramOptions>& command_line) {
@@ -56,6 +57,8 @@ TEST(WebsiteCommandLine, OptionsAndTheirErrors) {
         {{"--upload"}, "run --upload"},
         {{"--no-upload", "--week", "next"}, "run --week next --no-upload"},
         {{"--upload", "--no-upload"}, error("--upload excludes --no-upload")},
+        {{"--allow-empty", "--upload"}, "run --upload --allow-empty"},
+        {{"--allow-empty=yes"}, error("allow-empty was given a disallowed flag override")},
         {{"--upload=false"}, error("upload was given a disallowed flag override")},
         {{"--bogus"}, error("unknown option --bogus")},
         {{"-h"}, error("unknown option -h")},
@@ -117,13 +120,14 @@ TEST(CommandLineHelp, NamesEveryOptionAndWinsOverTheRest) {
     } cases[] = {
         {std::get<CommandLineExit>(parse_website_command_line({"--help"})),
          {"Usage: tallomar-website [--no-open] [--output DIR] [--week current|next] [--upload|--no-upload]\n"
-          "                 [--help] [--version]\n",
+          "                 [--allow-empty] [--help] [--version]\n",
           "  --no-open ", "  --output DIR ", "  --week current|next ",
           "\n  --upload              upload the files to upload_url of settings.json after writing them\n",
-          "\n  --no-upload           do not upload, even when settings.json sets upload_url\n", "  --help ",
+          "\n  --no-upload           do not upload, even when settings.json sets upload_url\n",
+          "\n  --allow-empty         upload the guide even when it holds no program\n", "  --help ",
           "  --version ",
           "Exit status: 0 written (and uploaded), 1 failed (the reason on one line), 2 a bad option,\n"
-          "4 written but the upload failed (the reason on one line).\n"}},
+          "4 written but the upload failed or was refused (the reason on one line).\n"}},
         {std::get<CommandLineExit>(parse_program_command_line({"--help"})),
          {"Usage: tallomar [--report] [--help] [--version]\n", "  --report ", "  --help ", "  --version ",
           "Exit status: 0 success, 1 failed (the reason on one line), 2 a bad option,\n"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -18,6 +19,7 @@ namespace {
 
 using testing::ScopedWorkingDirectory;
 using testing::TempDir;
+namespace fs = std::filesystem;
 
 // Standard output and error, captured while the object lives.
 class CapturedStreams {
@@ -210,6 +212,77 @@ TEST_F(FirstStart, AnUnreadableFileIsSaidInABoxThatOffersAnother) {
     EXPECT_TRUE(dialogs_.calls.empty());
 }
 
+// A settings.json that cannot be read is said in a box that opens its folder
+// and reads it again at each answer; Quit (or closing the box) ends the start
+// on the one-line error, and a report asks nothing.
+TEST_F(FirstStart, AnUnreadableSettingsFileIsSaidInABoxThatOpensItsFolder) {
+    // The user corrects the file once its folder is open.
+    class CorrectingOpener : public DesktopOpener {
+    public:
+        explicit CorrectingOpener(TempDir& dir) : dir_(dir) {}
+        void open(const std::string& target) override {
+            targets.push_back(target);
+            dir_.write("settings.json", R"({"admin_sdl": "Admin.sdl"})");
+        }
+        std::vector<std::string> targets;
+
+    private:
+        TempDir& dir_;
+    };
+    dir_.write("Admin.sdl", kSdl);
+    const std::string broken = "{\"admin_sdl\": \"Admin.sdl\",";
+    const std::string box = std::string("settings.json could not be read: Configuration error: settings.json: "
+                                        "invalid JSON at line 1, column 27: ");
+    struct Case {
+        const char* name;
+        std::deque<std::optional<std::string>> answers;
+        int status;
+        std::size_t boxes;
+        std::size_t folders_opened;
+    };
+    const std::vector<Case> cases = {
+        {"quit", {QUIT}, 1, 1, 0},
+        {"box closed", {std::nullopt}, 1, 1, 0},
+        {"open folder, corrected, read again", {OPEN_FOLDER, OPEN_FOLDER}, 0, 2, 1},
+        {"open folder, then quit", {OPEN_FOLDER, QUIT}, 1, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir_.write("settings.json", broken);
+        dialogs_.calls.clear();
+        dialogs_.asked_buttons.clear();
+        dialogs_.answers = c.answers;
+        CorrectingOpener opener(dir_);
+        WindowOptions options;
+        options.dialogs = &dialogs_;
+        options.opener = &opener;
+        options.clock = [] { return DateTime::of(2025, 1, 8, 12, 0, 0); };
+        options.opened = [](MainWindow& window) { window.interpreter().call({"destroy", "."}); };
+        const CapturedStreams streams;
+        const int status = start(options);
+        ASSERT_EQ(dialogs_.calls.size(), c.boxes);
+        EXPECT_EQ(dialogs_.calls[0].kind, "ask");
+        EXPECT_EQ(dialogs_.calls[0].title, "Tallomar");
+        EXPECT_TRUE(dialogs_.calls[0].text.starts_with(box)) << dialogs_.calls[0].text;
+        EXPECT_TRUE(dialogs_.calls[0].text.ends_with(SETTINGS_READ_AGAIN));
+        for (const auto& buttons : dialogs_.asked_buttons)
+            EXPECT_EQ(buttons, (std::vector<std::string>{"Open Folder", "Quit"}));
+        EXPECT_EQ(opener.targets.size(), c.folders_opened);
+        if (!opener.targets.empty()) {
+            EXPECT_EQ(fs::path(opener.targets[0]), fs::canonical(dir_.path()));
+        }
+        EXPECT_EQ(status, c.status);
+        if (c.status != 0) {
+            EXPECT_TRUE(streams.err().starts_with("Configuration error: settings.json: invalid JSON"));
+        }
+    }
+    dir_.write("settings.json", broken);
+    dialogs_.calls.clear();
+    const CapturedStreams streams;
+    EXPECT_EQ(start_program({.report_only = true}), 1);
+    EXPECT_TRUE(dialogs_.calls.empty());
+}
+
 // A report (--report) asks for nothing and opens no window; its status tells
 // whether the week has conflicts.
 TEST_F(FirstStart, AReportAsksForNothingAndOpensNoWindow) {
@@ -230,7 +303,15 @@ TEST_F(FirstStart, AReportAsksForNothingAndOpensNoWindow) {
         dir_.write("settings.json", "{\"admin_sdl\": \"station/Admin.sdl\"}");
         const CapturedStreams streams;
         EXPECT_EQ(start_program({.report_only = true}), status);
-        EXPECT_TRUE(streams.out().ends_with("Schedule analysis completed.\n")) << streams.out();
+        // The conflicting seconds after the counts: weekdays at 06:00.
+        std::string listed;
+        if (status == CONFLICTS_STATUS) {
+            listed = "Conflicting seconds: 5\n";
+            for (int day = 6; day <= 10; ++day)
+                listed += "2025-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day) +
+                          " 06:00:00  Morning Show (no group, id: 1); Jingle (no group, id: 2)\n";
+        }
+        EXPECT_TRUE(streams.out().ends_with("Schedule analysis completed.\n" + listed)) << streams.out();
         EXPECT_EQ(streams.err(), "");
     }
     EXPECT_TRUE(dialogs_.calls.empty());

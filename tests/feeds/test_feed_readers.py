@@ -192,7 +192,7 @@ def station_folder(prefix):
     opener.chmod(0o755)
     (work / "Admin.sdl").write_text(SCHEDULE, encoding="utf-8")
     (work / "public_calendar.json").write_text(json.dumps(SELECTION, ensure_ascii=False), encoding="utf-8")
-    (work / "settings.json").write_text('{"admin_sdl": "Admin.sdl", "export_directory": "site"}')
+    (work / "settings.json").write_text('{"admin_sdl": "Admin.sdl", "export_directory": "site", "station_name": "Radio Zelmora"}')
     return temporary, work
 
 

@@ -1159,6 +1159,71 @@ protected:
 const std::string kMondaySix = sdl_event(1, "Morning Show", "0100000", "000000100000000000000000");
 const std::string kTuesdaySeven = sdl_event(2, "Late Show", "0010000", "000000010000000000000000");
 
+// The note at the status bar's end stands beside the counts when both fit
+// and below them when not: it never covers the week.
+TEST_F(ReloadTest, TheNoteNeverCoversTheWeek) {
+    open_unwatched(kMondaySix);
+    struct Box {
+        std::int64_t x, y, width, height;
+        bool meets(const Box& other) const {
+            return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
+                   other.y < y + height;
+        }
+    };
+    const std::int64_t narrowest =
+        std::max<std::int64_t>(640, interp().call({"wm", "minsize", "."}).elements()[0].to_int());
+    for (const std::int64_t width : {std::int64_t{1800}, narrowest}) {
+        SCOPED_TRACE(width);
+        interp().call({"wm", "geometry", ".", std::to_string(width) + "x700"});
+        // In the narrow window a long note: the reason the file could not be read.
+        if (width != 1800) dir_.write("Admin.sdl", std::string("\xFF\xFE\0\0[\0\0\0", 8));
+        window_->refresh_gui();
+        ASSERT_TRUE(wait_until(interp(), "the window's new width",
+                               [&] { return interp().call({"winfo", "width", "."}).to_int() == width; }));
+        interp().update();
+        Obj font = interp().call({"ttk::style", "lookup", "Status.TLabel", "-font"});
+        if (font.text().empty()) font = Obj("TkDefaultFont");
+        const std::int64_t line = interp().call({"font", "metrics", font, "-linespace"}).to_int();
+        const Box counts{4, 4, interp().call({"font", "measure", font, status()}).to_int(), line};
+        const auto number = [&](const char* what) {
+            return interp().call({"winfo", what, ".status.reload"}).to_int();
+        };
+        const Box placed{number("x"), number("y"), number("width"), number("height")};
+        EXPECT_NE(note(), "");
+        EXPECT_FALSE(placed.meets(counts)) << placed.x << "," << placed.y << " counts " << counts.width;
+        // Wholly inside the status bar, on a row of its own when the two do not fit side by side.
+        EXPECT_LE(placed.y + placed.height, interp().call({"winfo", "height", ".status"}).to_int());
+        EXPECT_GE(placed.x, 0);
+        const std::int64_t bar = interp().call({"winfo", "width", ".status"}).to_int();
+        EXPECT_EQ(placed.y >= line, counts.width + placed.width + 32 > bar);
+        if (width == 1800) {
+            EXPECT_LT(placed.y, line);
+        } else {
+            EXPECT_GE(placed.y, line);  // the narrow window's counts leave no room beside them
+        }
+    }
+}
+
+// An upload's result stays in the status bar until the next thing done
+// succeeds (here a step of the week).
+TEST_F(ReloadTest, AnUploadsNoteGoesWithTheNextSuccessfulAction) {
+    dir_.write("Admin.sdl", kMondaySix);
+    settings_.upload_url = "sftp://radio@www.example.org/program/";
+    WindowOptions with_uploads = options();
+    with_uploads.uploads.test = [](const UploadOptions&) {};
+    with_uploads.uploads.find_password = [](const std::string&) { return std::nullopt; };
+    open(Database(settings_.admin_sdl).load_events(), with_uploads);
+    window_->public_calendar().upload_actions().test_settings();
+    ASSERT_TRUE(note_says("Upload settings work: sftp://radio@www.example.org/program/"));
+    window_->next_week();
+    EXPECT_EQ(note(), "");
+    // Other notes stay.
+    window_->refresh_gui();
+    ASSERT_TRUE(note_says("Admin.sdl reloaded at 12:00:00"));
+    window_->next_week();
+    EXPECT_EQ(note(), "Admin.sdl reloaded at 12:00:00");
+}
+
 TEST_F(ReloadTest, AnAddedEventAppearsInListAndCalendar) {
     now_ = DateTime::of(2025, 1, 8, 9, 15, 30);
     FillSpy& fills = open_on(kMondaySix);
@@ -1605,6 +1670,35 @@ TEST_F(KeysTest, WeekStepsByKeys) {
         EXPECT_EQ(controller_->get_week_offset(), c.offset) << c.where << " " << c.keys;
     }
     EXPECT_EQ(status(), kThisWeek);
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// The week keys work on every tab, wherever the focus is (the notebook's
+// tabs, the calendar, the list, a button), and never switch the tab on show.
+TEST_F(KeysTest, WeekKeysWorkOnEveryTabAndNeverSwitchIt) {
+    open();
+    struct Place {
+        const char* tab;
+        std::string focus;
+    };
+    const std::vector<Place> places = {
+        {".notebook.events", ".notebook"},       {".notebook.events", kTree},
+        {".notebook.calendar", ".notebook"},     {".notebook.calendar", kCanvas},
+        {".notebook.public", ".notebook"},       {".notebook.public", public_widget("toolbar.generate")},
+    };
+    const std::vector<std::pair<const char*, int>> keys = {
+        {"<Control-Key-Right>", 1}, {"<Control-Key-Right>", 2}, {"<Alt-Key-Left>", 1}, {"<Alt-Key-Right>", 2},
+        {"<Control-Key-Left>", 1},  {"<Control-Key-Home>", 0},
+    };
+    for (const Place& place : places) {
+        interp().call({".notebook", "select", place.tab});
+        interp().update();
+        for (const auto& [key, offset] : keys) {
+            press(place.focus, key);
+            EXPECT_EQ(controller_->get_week_offset(), offset) << place.focus << " " << key;
+            EXPECT_EQ(text({".notebook", "select"}), place.tab) << place.focus << " " << key;
+        }
+    }
     EXPECT_EQ(errors_.str(), "");
 }
 

@@ -216,6 +216,60 @@ TEST_F(CalendarTest, BoxesHoldBarsInSchedulerColoursWithConflictsOutlined) {
     EXPECT_TRUE(find("event_-1_6_0").empty());
 }
 
+// A conflict is seen at a glance: a badge at the right end of each
+// conflicting bar, their count in the box's title row (hidden starts
+// included), both in the theme's danger colour and explained in the legend
+// below the drawing; "(+n)" is in the text colour, another thing.
+TEST_F(CalendarTest, ConflictsWearABadgeExplainedInTheLegend) {
+    std::vector<std::pair<EventPtr, DateTime>> starts = {{coloured("1", "Red News", "255", ""), monday(6)},
+                                                         {coloured("2", "Plain", "", ""), monday(6)},
+                                                         {coloured("3", "Green", "", ""), monday(6, 30)},
+                                                         {coloured("4", "Alone", "", ""), monday(8)}};
+    for (int i = 0; i < 10; ++i) starts.push_back({coloured("f" + std::to_string(i), "Full", "", ""), monday(10, i)});
+    starts.push_back({coloured("f9b", "Full twin", "", ""), monday(10, 9)});
+    std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    draw_calendar(calendar_, analysed(starts), theme_);
+    const std::string danger(theme_.danger);
+    const double x = 75, y = 35 + 220 * 6 + 5;
+    for (const char* tag : {"event_0_6_0", "event_0_6_1"}) {
+        const std::vector<std::string> badge = find(std::string("badge_") + tag);
+        ASSERT_EQ(badge.size(), 2u) << tag;
+        const Item square = item(badge[0]), mark = item(badge[1]);
+        EXPECT_EQ(square.type, "rectangle");
+        EXPECT_EQ(square.opt("-fill"), danger);
+        EXPECT_GE(square.coords[0], x + 4);
+        EXPECT_LE(square.coords[2], x + 196);
+        EXPECT_EQ(mark.opt("-text"), "!");
+        // The bar's text ends before the badge.
+        EXPECT_EQ(entry(tag).second.opt("-text").find("\u2026"), std::string::npos);
+    }
+    for (const char* tag : {"event_0_6_2", "event_0_8_0"}) EXPECT_TRUE(find(std::string("badge_") + tag).empty()) << tag;
+    const std::vector<std::string> count = find("conflicts_0_6");
+    ASSERT_EQ(count.size(), 1u);
+    EXPECT_EQ(item(count[0]).opt("-text"), "\u26A0 2");
+    EXPECT_EQ(item(count[0]).opt("-fill"), danger);
+    EXPECT_EQ(item(count[0]).coords, (std::vector<double>{x + 64, y + 16}));
+    EXPECT_TRUE(find("conflicts_0_8").empty());
+    // A full box counts its hidden conflicting starts too: the last two of ten.
+    ASSERT_EQ(find("conflicts_0_10").size(), 1u);
+    EXPECT_EQ(item(find("conflicts_0_10")[0]).opt("-text"), "\u26A0 2");
+    EXPECT_EQ(item(find("more_0_10")[0]).opt("-fill"), theme_.text);
+    EXPECT_NE(item(find("more_0_10")[0]).opt("-fill"), danger);
+
+    tk::Interpreter& interp = interp_;
+    const std::string legend = calendar_.legend.path();
+    EXPECT_EQ(interp.call({legend + ".conflict", "cget", "-text"}).text(), CONFLICT_LEGEND);
+    EXPECT_EQ(interp.call({legend + ".more", "cget", "-text"}).text(), MORE_LEGEND);
+    const tk::Widget badge(interp, legend + ".badge");
+    const std::vector<Obj> drawn = badge.call({"find", "all"}).elements();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(badge.call({"itemcget", drawn[0], "-fill"}).text(), danger);
+    // Another theme, another danger colour: the legend's badge follows.
+    const Theme& other = get_theme("coastal_light");
+    draw_calendar(calendar_, analysed(starts), other);
+    EXPECT_EQ(badge.call({"itemcget", badge.call({"find", "all"}).elements()[0], "-fill"}).text(), other.danger);
+}
+
 TEST_F(CalendarTest, FullBoxesShowEightEntriesAndCountTheRestInTheirTitleRow) {
     std::vector<std::pair<EventPtr, DateTime>> starts;
     const auto add = [&](int count, DateTime at) {
@@ -242,7 +296,7 @@ TEST_F(CalendarTest, FullBoxesShowEightEntriesAndCountTheRestInTheirTitleRow) {
         EXPECT_EQ(markers[0].coords, (std::vector<double>{x + 194, y + 16})) << box.marker;
         EXPECT_EQ(markers[0].opt("-anchor"), "e");
         EXPECT_EQ(markers[0].opt("-font"), "{Segoe UI} 8 bold");
-        EXPECT_EQ(markers[0].opt("-fill"), "red");
+        EXPECT_EQ(markers[0].opt("-fill"), theme_.text);
     }
     EXPECT_TRUE(texts("(+0)").empty());
 }

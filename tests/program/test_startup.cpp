@@ -120,6 +120,10 @@ TEST(Startup, OptionsReportHelpVersionAndUsageErrors) {
     const std::string quiet = "[event1]\nID=1\nTaskName=Morning\nEnabledEvent=1\nUseDaysOfWeek=1\nDays=0111110\n"
                               "TimeType=1\nHours=000000010000000000000000\n";
     const std::string hint = "Run \"tallomar --help\" for the options.\n";
+    std::string conflicting_seconds = "Conflicting seconds: 7\n";
+    for (int day = 6; day <= 12; ++day)
+        conflicting_seconds += "2025-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day) +
+                               " 06:00:00  News (no group, id: 1); Jingle (no group, id: 2)\n";
     struct Case {
         std::vector<std::string> arguments;
         std::string sdl;  // empty: no settings.json
@@ -129,7 +133,7 @@ TEST(Startup, OptionsReportHelpVersionAndUsageErrors) {
         std::string err;
     };
     const std::vector<Case> cases = {
-        {{"--report"}, clashing, false, 3, start_report(2, 14, 14), ""},
+        {{"--report"}, clashing, false, 3, start_report(2, 14, 14) + conflicting_seconds, ""},
         {{"--report"}, quiet, false, 0, start_report(1, 5, 0), ""},
         {{"--report", "--report"}, quiet, false, 0, start_report(1, 5, 0), ""},
         {{"--report"}, "", true, 1, kBanner, "Configuration error: No Admin.sdl path configured.\n"},

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -133,7 +134,15 @@ protected:
         fs::permissions(dir.path() / "bin" / "xdg-open", fs::perms::owner_all);
     }
 
-    void settings(const std::string& json) { dir.write("work/settings.json", json); }
+    // settings.json as given, naming the station (with the default's name)
+    // unless it does; station_settings() writes it exactly as given.
+    void settings(const std::string& json) {
+        if (json.starts_with("{\"") && json.size() < 1000 && json.find("\"station_name\"") == std::string::npos)
+            station_settings(R"({"station_name": "Radio Zelmora", )" + json.substr(1));
+        else
+            station_settings(json);
+    }
+    void station_settings(const std::string& json) { dir.write("work/settings.json", json); }
 
     ProcessResult run(const std::string& when = "2025-01-08 12:00:00") { return run_with({}, when); }
 
@@ -649,7 +658,7 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
          generated + "Uploaded: " + ftps.url() + " (4 files)\n", ""},
         {"not asked to", sftp_settings, {"--no-open", "--no-upload"}, "", 0, generated, ""},
         {"wrong password", ftps_settings, {"--no-open"}, "not-the-password", 4, generated,
-         "Upload error: " + ftps.url() + ": sending schedule.ics: the server refused the login"},
+         "Upload error: " + ftps.url() + ": the server refused the login of radio (user name or password)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -686,10 +695,60 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
     settings(sftp_settings);
     const ProcessResult stopped = run_with({"--no-open"});
     EXPECT_EQ(stopped.exit_status, 4);
-    EXPECT_TRUE(stopped.err.starts_with("Upload error: " + ssh.url() + ": sending schedule.ics: no connection to "
-                                        "sftp://127.0.0.1:" + std::to_string(ssh.port()) + ": "))
+    EXPECT_TRUE(stopped.err.starts_with("Upload error: " + ssh.url() + ": could not connect to 127.0.0.1:" +
+                                        std::to_string(ssh.port()) + " (the connection was refused"))
         << stopped.err;
     EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 4u);
+}
+
+// A first run, with no more than a scheduler file and an upload address:
+// the station's settings are named in one warning, and a guide without a
+// program is written at home but never replaces the server's site, unless
+// --allow-empty says so.
+TEST_F(WebsiteProgram, AFirstRunWarnsOfTheStationAndUploadsNoEmptyGuide) {
+    testing::SshServer ssh;
+    const std::string first_run = nlohmann::json{{"admin_sdl", "Admin.sdl"},
+                                                 {"upload_url", ssh.url()},
+                                                 {"upload_key_file", ssh.client_key()},
+                                                 {"upload_known_hosts", ssh.known_hosts()}}
+                                      .dump();
+    const std::string warning = std::string(STATION_NOT_SET_WARNING) + "\n";
+    const std::string refusal =
+        "Upload refused: the guide holds no programs; publish with --allow-empty to upload it anyway\n";
+    std::ofstream(ssh.site() / "index.html", std::ios::binary) << "the station's guide";
+    struct Case {
+        const char* name;
+        std::string settings;
+        bool selection;
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+        bool uploaded;
+    };
+    const std::vector<Case> cases = {
+        {"no station, no programs", first_run, false, {"--no-open"}, 4, warning + refusal, false},
+        {"asked to upload", first_run, false, {"--no-open", "--upload"}, 4, warning + refusal, false},
+        {"not asked to upload", first_run, false, {"--no-open", "--no-upload"}, 0, warning, false},
+        {"an empty guide allowed", first_run, false, {"--no-open", "--allow-empty"}, 0, warning, true},
+        {"a named station with programs", R"({"station_name": "Radio Plovdiv", )" + first_run.substr(1), true,
+         {"--no-open"}, 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir.path() / "work" / "public_calendar.json");
+        if (c.selection) dir.write("work/public_calendar.json", kSelection);
+        const fs::path exported = fs::path(home()) / "Documents" / "Tallomar" / "Export";
+        fs::remove_all(exported);
+        station_settings(c.settings);
+        const ProcessResult result = run_with(c.arguments);
+        EXPECT_EQ(result.exit_status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        // Written at home either way (in the export folder's default).
+        EXPECT_TRUE(fs::exists(exported / "index.html"));
+        const std::string served = testing::read_bytes(ssh.site() / "index.html");
+        EXPECT_EQ(served == "the station's guide", !c.uploaded) << served.substr(0, 80);
+        if (c.uploaded) std::ofstream(ssh.site() / "index.html", std::ios::binary) << "the station's guide";
+    }
 }
 
 // Without TALLOMAR_UPLOAD_PASSWORD the password comes from the system's

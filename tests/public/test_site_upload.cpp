@@ -178,15 +178,67 @@ TEST(SiteUpload, RefusalsSayWhyAndLeaveTheSiteAsItWas) {
         std::function<fs::path()> site;
         UploadOptions options;
         std::vector<std::string> said;  // parts of the message
+        std::vector<std::string> unsaid = {"sending", "(2/-31)"};  // no step where it tells nothing
     };
+    const auto stopped_ssh = std::make_shared<SshServer>();
+    stopped_ssh->stop();
+    const auto stopped_ftp = std::make_shared<FtpServer>(false, kPassword);
+    stopped_ftp->stop();
     const TempDir empty;
     const std::string no_hosts = empty.write("known_hosts", "");
+    const std::string passphrase_key = empty.file("passphrase_key");
+    ASSERT_EQ(run_process({"ssh-keygen", "-q", "-t", "ed25519", "-N", "a passphrase", "-f", passphrase_key}).exit_status,
+              0);
     std::vector<Case> cases;
     {
         UploadOptions options = sftp_options(*ssh);
         options.key_file = ssh->other_key();
         cases.push_back({"a key the server does not take", [ssh] { return ssh->site(); }, options,
-                         {"the server refused the login"}});
+                         {"the server refused the login of " + current_user() + " with the key " + ssh->other_key()}});
+    }
+    {
+        UploadOptions options = sftp_options(*ssh);
+        options.key_file = empty.file("no_such_key");
+        cases.push_back({"a key file that is not there", [ssh] { return ssh->site(); }, options,
+                         {"the key file " + empty.file("no_such_key") + " does not exist"},
+                         {"sending", "refused the login"}});
+    }
+    {
+        UploadOptions options = sftp_options(*ssh);
+        options.key_file = empty.path().string();  // a folder: no file to read
+        cases.push_back({"a key file that cannot be read", [ssh] { return ssh->site(); }, options,
+                         {"the key file " + empty.path().string() + " cannot be read"}, {"sending", "refused"}});
+    }
+    {
+        UploadOptions options = sftp_options(*ssh);
+        options.key_file = passphrase_key;
+        cases.push_back({"a key kept under a passphrase, none given", [ssh] { return ssh->site(); }, options,
+                         {"the key " + passphrase_key + " needs its passphrase", "TALLOMAR_UPLOAD_PASSWORD"}});
+    }
+    {
+        UploadOptions options = sftp_options(*ssh);
+        const std::string folder = ssh->site().parent_path().string() + "/no-such-folder/";
+        options.target = parse_upload_url("sftp://" + current_user() + "@127.0.0.1:" + std::to_string(ssh->port()) +
+                                          folder);
+        cases.push_back({"an SFTP folder that is not there", [ssh] { return ssh->site(); }, options,
+                         {"the server has no folder " + folder}});
+    }
+    {
+        UploadOptions options = ftp_options(*ftps, true);
+        options.target = parse_upload_url("ftps://radio@localhost:" + std::to_string(ftps->port()) + "/nowhere/");
+        cases.push_back({"an FTP folder that is not there", [ftps] { return ftps->site(); }, options,
+                         {"the server has no folder /nowhere/"}});
+    }
+    {
+        UploadOptions options = sftp_options(*stopped_ssh);
+        cases.push_back({"an SSH server that is not running", [stopped_ssh] { return stopped_ssh->site(); }, options,
+                         {"could not connect to 127.0.0.1:" + std::to_string(stopped_ssh->port()) +
+                          " (the connection was refused"}});
+    }
+    {
+        UploadOptions options = ftp_options(*stopped_ftp, false);
+        cases.push_back({"an FTP server that is not running", [stopped_ftp] { return stopped_ftp->site(); }, options,
+                         {"could not connect to localhost:" + std::to_string(stopped_ftp->port()) + " ("}});
     }
     {
         UploadOptions options = sftp_options(*ssh);
@@ -201,7 +253,7 @@ TEST(SiteUpload, RefusalsSayWhyAndLeaveTheSiteAsItWas) {
                          {"the server's host key has changed: it is now " + ssh->host_key_fingerprint()}});
     }
     cases.push_back({"a read-only SFTP folder", [read_only_ssh] { return read_only_ssh->site(); },
-                     sftp_options(*read_only_ssh), {"sending schedule.ics"}});
+                     sftp_options(*read_only_ssh), {"sending schedule.ics: the server refused to write"}, {}});
     {
         UploadOptions options = ftp_options(*ftps, true);
         options.ca_file = ftps->other_ca_file();
@@ -212,10 +264,16 @@ TEST(SiteUpload, RefusalsSayWhyAndLeaveTheSiteAsItWas) {
         UploadOptions options = ftp_options(*ftps, true);
         options.password = "wrong";
         cases.push_back({"a wrong password", [ftps] { return ftps->site(); }, options,
-                         {"the server refused the login"}});
+                         {"the server refused the login of radio (user name or password)"}});
+    }
+    {
+        UploadOptions options = ftp_options(*ftps, true);
+        options.password.reset();
+        cases.push_back({"no password", [ftps] { return ftps->site(); }, options,
+                         {"the server refused the login of radio", "TALLOMAR_UPLOAD_PASSWORD"}});
     }
     cases.push_back({"a read-only FTP user", [ftps] { return ftps->site(); }, ftp_options(*ftps, true, "reader"),
-                     {"sending schedule.ics: the server refused to write in the folder"}});
+                     {"sending schedule.ics: the server refused to write in the folder"}, {}});
     {
         UploadOptions options = ftp_options(*ftp, false);
         options.allow_plain_ftp = false;
@@ -234,6 +292,7 @@ TEST(SiteUpload, RefusalsSayWhyAndLeaveTheSiteAsItWas) {
             const std::string said = describe_error(error);
             EXPECT_TRUE(said.starts_with("Upload error: " + c.options.target.url + ": ")) << said;
             for (const std::string& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
+            for (const std::string& part : c.unsaid) EXPECT_EQ(said.find(part), std::string::npos) << said;
             EXPECT_EQ(said.find(kPassword), std::string::npos) << said;
         }
         EXPECT_EQ(folder_files(site), (std::vector<std::pair<std::string, std::string>>{{"index.html", "the old page"}}));
@@ -543,7 +602,7 @@ TEST(SiteUpload, MisbehavingServersNeverLoseAPublishedFile) {
     };
     const std::vector<Case> cases = {
         {"renames refused, removals allowed", Behaviour::refuses_renames, false,
-         "putting schedule.ics in place: the server refused to write in the folder"},
+         "renaming schedule.ics into place: the server refused to write in the folder"},
         {"a rename does not replace", Behaviour::keeps_existing, false, ""},
         {"a switch an earlier run broke off", Behaviour::keeps_existing, true, ""},
         {"the connection drops after each first rename", Behaviour::drops_after_rename, false, ""},

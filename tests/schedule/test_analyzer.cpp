@@ -78,6 +78,42 @@ TEST(Analyzer, CountsConflictingRunTimesNotGroups) {
     EXPECT_EQ(out.str(), report(4));
 }
 
+// The list of conflicting seconds: in time order whatever the list's order,
+// each second's events in list order with group and id, text on one line.
+TEST(Analyzer, ConflictsAreListedBySecondWithTheirEvents) {
+    const auto event = [](const char* id, const char* name, const char* group) {
+        Event made = testing::dated_event(id, "");
+        made.name = name;
+        made.group = group;
+        return testing::share(std::move(made));
+    };
+    const EventPtr news = event("12", "News", "Info");
+    const EventPtr jingle = event("40", "Jingle", "");
+    const EventPtr odd = event("7", "Line\nbreak", "Sh\tows");
+    const DateTime morning = DateTime::of(2025, 1, 6, 7, 0, 0);
+    const DateTime evening = DateTime::of(2025, 1, 6, 20, 0, 30);
+    const DateTime alone = DateTime::of(2025, 1, 6, 9, 0, 0);
+    RunTimeList list;
+    for (const auto& [what, start] : std::vector<std::pair<EventPtr, DateTime>>{
+             {odd, evening}, {news, morning}, {jingle, evening}, {news, alone}, {jingle, morning}, {news, evening}})
+        list.push_back(std::make_shared<RunTime>(what, start, start));
+    std::ostringstream report_text;
+    Analyzer(list, report_text).analyze();
+    std::ostringstream out;
+    print_conflicts(list, out);
+    EXPECT_EQ(out.str(),
+              "Conflicting seconds: 2\n"
+              "2025-01-06 07:00:00  News (group: Info, id: 12); Jingle (no group, id: 40)\n"
+              "2025-01-06 20:00:30  Line\\nbreak (group: Sh\\tows, id: 7); Jingle (no group, id: 40); "
+              "News (group: Info, id: 12)\n");
+    // No conflict, no list.
+    RunTimeList quiet = runtimes_at({morning, evening});
+    Analyzer(quiet, report_text).analyze();
+    std::ostringstream none;
+    print_conflicts(quiet, none);
+    EXPECT_EQ(none.str(), "");
+}
+
 TEST(Analyzer, ReanalysisResetsEarlierMarks) {
     const DateTime t = DateTime::of(2025, 1, 6, 7, 0, 0);
     RunTimeList list = runtimes_at({t, t});

@@ -344,7 +344,7 @@ TEST_F(WebsiteExe, UploadsOverSftpAndFtpsToTheLinuxServers) {
           {"upload_key_file", windows_path(ssh.client_key())},
           {"upload_known_hosts", windows_path(empty_hosts)}},
          ssh.site(), 4,
-         "Upload error: " + ssh.url() + ": sending schedule.ics: the server's host key " +
+         "Upload error: " + ssh.url() + ": the server's host key " +
              ssh.host_key_fingerprint() + " is not in "},
     };
     for (const Case& c : cases) {

@@ -12,6 +12,12 @@ using namespace public_tab;
 // The narrowest the program list and the editor with the preview become.
 constexpr std::int64_t kMinimumListWidth = 240;
 constexpr std::int64_t kMinimumEditorWidth = 420;
+// The Live Preview is never shorter than this while the tab is laid out below
+// the editor; a tab with less room puts it beside the editor.
+constexpr std::int64_t kMinimumPreviewHeight = 200;
+constexpr std::int64_t kMinimumPreviewWidth = 260;
+// A tab shorter than this leaves out the instruction above the panes.
+constexpr std::int64_t kShortTabHeight = 520;
 
 constexpr const char* kInstruction =
     "First, tick the box in the Publish column for each program you want to include. Edit its public details, "
@@ -70,6 +76,7 @@ PublicCalendarTab::PublicCalendarTab(const tk::Widget& parent, EventList events,
     station_.build();
     uploads_.build();
     publish_.set_uploads(&uploads_);
+    publish_.set_station(&station_);
     list_.watch_filters();
     const tk::Widget& instruction = make(child(content_, "instruction"), "ttk::label", {{"-text", kInstruction}});
     instruction.pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", pad(0, 6)}});
@@ -116,6 +123,71 @@ void PublicCalendarTab::_build_panes() {
     list_.build();
     editor_.build(dialogs_);
     preview_.build();
+    right.bind("<Configure>", life_.guarded([this] { _arrange_for_height(); }));
+    content_.bind("<Configure>", life_.guarded([this] { _arrange_for_height(); }));
+}
+
+// Beside the editor, the preview takes what the editor leaves of the right
+// pane's width, and no less than kMinimumPreviewWidth: the divider moves
+// left for it as far as the list allows.
+void PublicCalendarTab::_share_width_with_editor() {
+    tk::Interpreter& interp = life_.interp;
+    const tk::Widget right = child(panes_, "right");
+    const tk::Widget preview = child(right, "preview");
+    const std::int64_t editor = interp.call({"winfo", "reqwidth", child(right, "editor").path()}).to_int();
+    const std::int64_t total = interp.call({"winfo", "width", panes_.path()}).to_int();
+    const std::int64_t divider = panes_.call({"sashpos", 0}).to_int();
+    const std::int64_t wanted = total - editor - kMinimumPreviewWidth - 24;
+    if (wanted < divider) {
+        const std::int64_t moved = std::max(kMinimumListWidth, wanted);
+        if (moved != divider) panes_.call({"sashpos", 0, moved});
+    }
+    const std::int64_t width = interp.call({"winfo", "width", right.path()}).to_int();
+    const std::int64_t height = interp.call({"winfo", "height", right.path()}).to_int();
+    const std::int64_t shared = std::max(kMinimumPreviewWidth, width - editor - 16);
+    if (interp.call({preview.path(), "cget", "-width"}).to_int() != shared) preview.configure({{"-width", shared}});
+    if (interp.call({preview.path(), "cget", "-height"}).to_int() != height - 8)
+        preview.configure({{"-height", std::max<std::int64_t>(height - 8, 1)}});
+}
+
+void PublicCalendarTab::_arrange_for_height() {
+    tk::Interpreter& interp = life_.interp;
+    const std::int64_t tab_height = interp.call({"winfo", "height", content_.path()}).to_int();
+    const tk::Widget instruction = child(content_, "instruction");
+    if (tab_height > 1) {
+        const bool show = tab_height >= kShortTabHeight;
+        if (show != instruction_shown_) {
+            if (show) {
+                instruction.pack({{"-fill", "x"}, {"-padx", 8}, {"-pady", pad(0, 6)}, {"-before", panes_.path()}});
+            } else {
+                interp.call({"pack", "forget", instruction.path()});
+            }
+            instruction_shown_ = show;
+        }
+    }
+    const tk::Widget right = child(panes_, "right");
+    const std::int64_t height = interp.call({"winfo", "height", right.path()}).to_int();
+    if (height <= 1) return;
+    const std::int64_t editor = interp.call({"winfo", "reqheight", child(right, "editor").path()}).to_int();
+    // Below the editor the preview would have what the editor leaves; a
+    // margin keeps the choice from flipping at the boundary.
+    const std::int64_t below = height - editor - 8;
+    const bool beside = preview_beside_ ? below < kMinimumPreviewHeight + 24 : below < kMinimumPreviewHeight;
+    const std::string editor_path = child(right, "editor").path();
+    const std::string preview_path = child(right, "preview").path();
+    if (beside) _share_width_with_editor();
+    if (beside == preview_beside_) return;
+    preview_beside_ = beside;
+    interp.call({"pack", "propagate", preview_path, beside ? 0 : 1});
+    if (beside) {
+        // Packed first, the preview keeps its width; the editor takes the rest.
+        interp.call({"pack", "configure", preview_path, "-side", "right", "-pady", pad(0, 8), "-before", editor_path});
+        interp.call({"pack", "configure", editor_path, "-side", "left", "-fill", "both", "-expand", 1});
+    } else {
+        interp.call({"pack", "configure", editor_path, "-side", "top", "-fill", "x", "-expand", 0, "-before",
+                     preview_path});
+        interp.call({"pack", "configure", preview_path, "-side", "top", "-pady", 0});
+    }
 }
 
 void PublicCalendarTab::_load_candidates(const EventList& events) {

@@ -98,8 +98,15 @@ public:
     const tk::StringVar& editor_name_var() const { return editor_.name_var(); }
     const tk::StringVar& editor_color_var() const { return editor_.color_var(); }
 
+    // Whether the preview stands beside the editor (a short tab) rather than below it.
+    bool preview_beside_editor() const { return preview_beside_; }
+
 private:
     void _build_panes();
+    // A short tab: the preview beside the editor, so that it keeps its height,
+    // and the instruction left out; a tall one: all below each other.
+    void _arrange_for_height();
+    void _share_width_with_editor();
     void _load_candidates(const EventList& events);
     // After the editor is stored: the list and the preview follow.
     void _first_ticked(CandidateRow& row);
@@ -128,6 +135,8 @@ private:
     UploadActions uploads_;
     // The preview follows the station's texts and zone as they are saved.
     SettingsStore::Subscription settings_heard_;
+    bool preview_beside_ = false;
+    bool instruction_shown_ = true;
 };
 
 }  // namespace tallomar

@@ -123,7 +123,17 @@ void PublishBar::open_export_folder() {
     }
 }
 
+// Asked before a guide without a program replaces the station's site.
+bool PublishBar::_upload_empty_guide() {
+    return dialogs_.ask(GENERATE_TITLE, EMPTY_GUIDE_QUESTION, {DONT_UPLOAD, UPLOAD_ANYWAY}) == UPLOAD_ANYWAY;
+}
+
 void PublishBar::publish_website() {
+    // A first publication names the station: Station… first, then this again.
+    if (station_ && !names_station(settings_.settings())) {
+        station_->open([this] { publish_website(); });
+        return;
+    }
     editor_.apply_editor(false);
     if (!_save_configuration(false)) return;
     WrittenPublication written;
@@ -140,12 +150,15 @@ void PublishBar::publish_website() {
     const std::string path = written.publication.page_file;
     // The upload starts now, off the toolkit's thread, with the files as
     // written and the folder's lock; without one the lock goes here.
-    const bool uploading = uploads_ && uploads_->uploads() && uploads_->upload(std::move(written));
+    const bool wanted = uploads_ && uploads_->uploads();
+    const bool refused = wanted && written.publication.program_count == 0 && !_upload_empty_guide();
+    const bool uploading = wanted && !refused && uploads_->upload(std::move(written));
     written = {};
-    dialogs_.show_info("Generate Website", "The public calendar website was generated.\n\nFile:\n" + path +
-                                               "\n\nUse 'Open Export Folder' to open its location." +
-                                               (uploading ? "\n\nIt is uploaded next: the status bar follows the upload."
-                                                          : ""));
+    dialogs_.show_info(GENERATE_TITLE, "The public calendar website was generated.\n\nFile:\n" + path +
+                                           "\n\nUse 'Open Export Folder' to open its location." +
+                                           (uploading ? "\n\nIt is uploaded next: the status bar follows the upload."
+                                            : refused ? "\n\nIt was not uploaded: the guide holds no programs."
+                                                      : ""));
 }
 
 }  // namespace tallomar

@@ -12,6 +12,7 @@
 
 #include "gui/public_calendar/editor.h"
 #include "gui/public_calendar/program_list.h"
+#include "gui/public_calendar/station_dialog.h"
 #include "gui/public_calendar/tab_support.h"
 #include "gui/public_calendar/upload_actions.h"
 #include "gui/tk/dialogs.h"
@@ -22,6 +23,15 @@
 #include "source/settings_store.h"
 
 namespace tallomar {
+
+inline constexpr const char* GENERATE_TITLE = "Generate Website";
+// Asked before an upload of a guide without a program; the first answer
+// (the default) keeps the site as it is.
+inline constexpr const char* EMPTY_GUIDE_QUESTION =
+    "The guide holds no programs: uploading it would replace the station's site with an empty guide.\n\n"
+    "The files are written to the export folder either way.";
+inline constexpr const char* DONT_UPLOAD = "Don't Upload";
+inline constexpr const char* UPLOAD_ANYWAY = "Upload Anyway";
 
 class PublishBar {
 public:
@@ -35,6 +45,9 @@ public:
     // What uploads a publication after Generate Website (UploadActions::upload);
     // without it nothing is uploaded.
     void set_uploads(UploadActions* uploads) { uploads_ = uploads; }
+    // The Station… window, opened before a publication while the settings do
+    // not name the station; without it the page shows the defaults.
+    void set_station(StationDialog* station) { station_ = station; }
     PublishBar(const PublishBar&) = delete;
     PublishBar& operator=(const PublishBar&) = delete;
 
@@ -68,6 +81,7 @@ public:
     const std::optional<std::string>& unsaved_export_directory() const { return unsaved_export_directory_; }
 
 private:
+    bool _upload_empty_guide();
     // The rows with the editor's pending text in the current row.
     std::vector<SelectionRow> _rows_as_edited() const;
 
@@ -82,6 +96,7 @@ private:
     tk::Dialogs& dialogs_;
     GeneratorSurroundings website_;
     UploadActions* uploads_ = nullptr;
+    StationDialog* station_ = nullptr;
     tk::Widget toolbar_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "public/clock_format.h"
 #include "public/page_texts.h"
+#include "public/website_generator.h"
 #include "source/radiodns_forms.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -96,7 +97,8 @@ bool StationDialog::is_open() const {
     return life_.interp.call({"winfo", "exists", window_.path()}).to_bool();
 }
 
-void StationDialog::open() {
+void StationDialog::open(std::function<void()> after_save) {
+    after_save_ = std::move(after_save);
     if (!is_open()) {
         const Settings& settings = settings_.settings();
         name_var_.set(settings.station_name_or_default());
@@ -180,6 +182,7 @@ void StationDialog::_build_window() {
 }
 
 void StationDialog::close() {
+    after_save_ = nullptr;
     if (is_open()) window_.destroy();
 }
 
@@ -259,13 +262,17 @@ bool StationDialog::save() {
             set_unless_same(settings.page_heading, settings.page_heading.value_or(""), heading);
             set_unless_same(settings.time_format, settings.time_format_or_default(), time_format);
             set_unless_same(settings.page_language, settings.page_language_or_default(), language);
+            // Saved on the way to a publication: the station is named from now on.
+            if (after_save_ && !names_station(settings)) settings.station_name = name;
         });
     } catch (const SettingsSaveError& error) {
         dialogs_.show_error(STATION_WINDOW_TITLE,
                             "The station could not be saved in settings.json.\n\n" + describe_error(error));
         return false;
     }
+    const std::function<void()> then = std::move(after_save_);
     close();
+    if (then) then();
     return true;
 }
 

@@ -6,6 +6,7 @@
 // other settings.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +40,10 @@ public:
     // the toolbar's top-level window).
     void build();
     // Opens the window filled from the settings, or raises it when open.
-    void open();
+    // With `after_save`, it runs once the window has saved the station (the
+    // name then stored even when it is the default's), and never when the
+    // window closes without saving.
+    void open(std::function<void()> after_save = {});
     // Checks the fields and saves them: a name is needed, a time zone
     // is empty (the computer's) or one ICU knows (a name from the list in
     // another case is taken as the listed name); an empty heading is the
@@ -103,6 +107,7 @@ private:
     tk::Widget language_combo_;
     tk::Widget zone_combo_;
     tk::Widget problem_label_;
+    std::function<void()> after_save_;
 };
 
 }  // namespace tallomar

@@ -1,6 +1,8 @@
 #include "gui/public_calendar/tab_support.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -94,55 +96,101 @@ std::int64_t packed_width(tk::Interpreter& interp, const std::string& path) {
     return width;
 }
 
-// A frame among the group's widgets (a group of buttons of its own) stands
-// at the group's end while the whole group fits in `width`, and on a row of
-// its own at the group's bottom, at the right, when it does not.
-void wrap_group_tail(tk::Interpreter& interp, const tk::Widget& group, std::int64_t width) {
-    const std::vector<Obj> slaves = interp.call({"pack", "slaves", group.path()}).elements();
-    std::int64_t needed = 0;
-    std::string tail;
-    std::string first_button;
-    std::string last_button;
-    for (const Obj& slave : slaves) {
-        needed += packed_width(interp, slave.text());
-        if (interp.call({"winfo", "class", slave.text()}).text() == "TFrame") {
-            tail = slave.text();
-        } else {
-            if (first_button.empty()) first_button = slave.text();
-            last_button = slave.text();
-        }
+
+// The group's buttons in their order: those packed in the group, then
+// those of the rows below it, row by row.
+std::vector<std::string> group_buttons(tk::Interpreter& interp, const std::vector<std::string>& rows) {
+    std::vector<std::string> buttons;
+    for (const std::string& master : rows) {
+        if (!interp.call({"winfo", "exists", master}).to_bool()) continue;
+        for (const Obj& slave : interp.call({"pack", "slaves", master}).elements())
+            if (std::find(rows.begin(), rows.end(), slave.text()) == rows.end()) buttons.push_back(slave.text());
     }
-    if (tail.empty() || first_button.empty()) return;
-    const bool fits = needed <= width;
-    const std::string side = pack_option(interp, tail, "-side");
-    if (fits && side != "left")
-        interp.call({"pack", "configure", tail, "-side", "left", "-anchor", "center", "-pady", 0, "-after", last_button});
-    else if (!fits && side != "bottom")
-        interp.call({"pack", "configure", tail, "-side", "bottom", "-anchor", "e", "-pady", pad(4, 0), "-before",
-                     first_button});
+    return buttons;
+}
+
+// The buttons in rows no wider than `width`, each row as full as it can be.
+std::vector<std::vector<std::string>> flow_rows(tk::Interpreter& interp, const std::vector<std::string>& buttons,
+                                                std::int64_t width) {
+    std::vector<std::vector<std::string>> rows(1);
+    std::int64_t used = 0;
+    for (const std::string& button : buttons) {
+        const std::int64_t needed = packed_width(interp, button);
+        if (!rows.back().empty() && used + needed > width) {
+            rows.emplace_back();
+            used = 0;
+        }
+        rows.back().push_back(button);
+        used += needed;
+    }
+    return rows;
+}
+
+// The row `index` of the group: the group itself, then frames of the toolbar
+// packed below it, each at the right.
+std::string row_frame(tk::Interpreter& interp, const tk::Widget& toolbar, const std::string& group,
+                      std::size_t index) {
+    if (index == 0) return group;
+    const std::string frame = toolbar.path() + ".actions_row" + std::to_string(index + 1);
+    if (!interp.call({"winfo", "exists", frame}).to_bool()) interp.call({"ttk::frame", frame});
+    return frame;
+}
+
+void place_rows(tk::Interpreter& interp, const tk::Widget& toolbar, const std::string& group,
+                const std::vector<std::vector<std::string>>& rows, std::vector<std::string>& frames) {
+    std::vector<std::string> wanted;
+    for (std::size_t r = 0; r < rows.size(); ++r) wanted.push_back(row_frame(interp, toolbar, group, r));
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        interp.call(
+            {"pack", wanted[r], "-side", "bottom", "-anchor", "e", "-pady", pad(2, 0), "-before", wanted[r - 1]});
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (const std::string& button : rows[r])
+            interp.call({"pack", button, "-in", wanted[r], "-side", "left", "-padx", 2});
+        // Below its buttons in the stacking order, the row never covers
+        // them; the buttons keep theirs, and with it the order Tab visits them in.
+        if (r > 0 && !rows[r].empty()) interp.call({"lower", wanted[r], rows[r].front()});
+    }
+    for (const std::string& frame : frames)
+        if (std::find(wanted.begin(), wanted.end(), frame) == wanted.end() && frame != group)
+            interp.call({"pack", "forget", frame});
+    for (const std::string& frame : wanted)
+        if (std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
 }
 
 }  // namespace
 
 void wrap_toolbar(const tk::Widget& toolbar, const tk::Widget& group) {
     tk::Interpreter& interp = toolbar.interpreter();
-    toolbar.bind("<Configure>", [&interp, toolbar, group] {
+    // The group and the rows below it made so far, and the rows as laid out.
+    auto frames = std::make_shared<std::vector<std::string>>(std::vector<std::string>{group.path()});
+    auto laid_out = std::make_shared<std::vector<std::vector<std::string>>>();
+    toolbar.bind("<Configure>", [&interp, toolbar, group, frames, laid_out] {
         if (!interp.call({"winfo", "exists", group.path()}).to_bool()) return;
-        std::int64_t needed = 0;
+        const std::vector<std::string> buttons = group_buttons(interp, *frames);
+        std::int64_t others = 0;
+        std::int64_t all_buttons = 0;
         std::string first_other;
         for (const Obj& slave : interp.call({"pack", "slaves", toolbar.path()}).elements()) {
-            needed += packed_width(interp, slave.text());
-            if (slave.text() != group.path() && first_other.empty()) first_other = slave.text();
+            if (std::find(frames->begin(), frames->end(), slave.text()) != frames->end()) continue;
+            others += packed_width(interp, slave.text());
+            if (first_other.empty()) first_other = slave.text();
         }
+        for (const std::string& button : buttons) all_buttons += packed_width(interp, button);
         const std::int64_t width = interp.call({"winfo", "width", toolbar.path()}).to_int();
-        wrap_group_tail(interp, group, width);
-        const bool one_row = needed <= width;
+        const bool one_row = others + all_buttons <= width;
         const std::string side = pack_option(interp, group.path(), "-side");
         if (one_row && side != "right")
             interp.call({"pack", "configure", group.path(), "-side", "right", "-anchor", "center", "-pady", 0});
         else if (!one_row && side != "bottom" && !first_other.empty())
             interp.call({"pack", "configure", group.path(), "-side", "bottom", "-anchor", "e", "-pady", pad(4, 0),
                          "-before", first_other});
+        // Below the others, the buttons wrap to as many rows as they need.
+        const std::vector<std::vector<std::string>> rows =
+            one_row || width <= 1 ? std::vector<std::vector<std::string>>{buttons} : flow_rows(interp, buttons, width);
+        if (rows != *laid_out) {
+            place_rows(interp, toolbar, group.path(), rows, *frames);
+            *laid_out = rows;
+        }
     });
 }
 

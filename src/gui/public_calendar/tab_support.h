@@ -57,10 +57,9 @@ void finish_small_window(const TabLife& life, const tk::Widget& window, const tk
 
 // Keeps `group`, packed at the right of `toolbar`, on the toolbar's row
 // while the row has room for it beside the toolbar's other widgets, and on a
-// row of its own below them, at the right, when it has not.  A frame packed
-// in the group after its buttons (a group of buttons of its own) goes to a
-// row of its own below them, at the right, while the toolbar is too narrow
-// for the whole group.
+// row of its own below them, at the right, when it has not; where even that
+// row is too narrow, the group's buttons wrap onto more rows below it
+// (frames "actions_row2", … of the toolbar), in their order, each whole.
 void wrap_toolbar(const tk::Widget& toolbar, const tk::Widget& group);
 
 }  // namespace public_tab

@@ -33,11 +33,8 @@ UploadActions::UploadActions(TabLife& life, const tk::Widget& toolbar, SettingsS
       task_(life.interp) {}
 
 void UploadActions::build() {
-    // In the toolbar's group of saving and publishing, after Generate Website,
-    // as a group of their own that takes a row of its own where the toolbar
-    // is too narrow for all (wrap_toolbar).
-    const tk::Widget group = make(child(toolbar_, "uploads"), "ttk::frame");
-    group.pack({{"-in", child(toolbar_, "actions").path()}, {"-side", "left"}});
+    // In the toolbar's group of saving and publishing, after Generate Website.
+    const tk::Widget group = child(toolbar_, "actions");
     const auto button = [&](const char* name, const char* text, tk::Callback command) {
         make(child(toolbar_, name), "ttk::button", {{"-text", text}, {"-command", life_.command(toolbar_, std::move(command))}})
             .pack({{"-in", group.path()}, {"-side", "left"}, {"-padx", 2}});

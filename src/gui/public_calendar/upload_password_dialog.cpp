@@ -1,9 +1,11 @@
 #include "gui/public_calendar/upload_password_dialog.h"
 
+#include <cctype>
 #include <string_view>
 #include <utility>
 
 #include "public/site_upload.h"
+#include "public/upload_errors.h"
 #include "util/errors.h"
 #include "util/secret_memory.h"
 #include "util/text.h"
@@ -124,6 +126,14 @@ bool UploadPasswordDialog::store() {
     }
     try {
         store_(upload_password_target(url_), password);
+    } catch (const CredentialStoreError& error) {
+        // No password store on this computer (or none running): the
+        // environment can hold the password instead.
+        std::string hint = password_store_hint();
+        hint[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hint[0])));
+        dialogs_.show_error(UPLOAD_PASSWORD_TITLE,
+                            "The password could not be stored.\n\n" + describe_error(error) + "\n\n" + hint + ".");
+        return false;
     } catch (const std::exception& error) {
         dialogs_.show_error(UPLOAD_PASSWORD_TITLE,
                             "The password could not be stored.\n\n" + describe_error(error));

@@ -50,21 +50,23 @@ public:
 // Tk's dialogs, modal over the window `parent`.  The message boxes are a
 // window of their own made of themed widgets, so that they wear the colours
 // of the ttk style in use (Tk's message box is the system's own on Windows);
-// the choosers are Tk's standard ones.  A message longer than a screen is
-// shown cut, ending in "…".
+// the choosers are Tk's standard ones.  A message is never cut: it wraps,
+// a long one scrolls, and it can be selected and copied.
 class TkDialogs : public Dialogs {
 public:
     explicit TkDialogs(Interpreter& interp, std::string parent = ".") : interp_(&interp), parent_(std::move(parent)) {}
 
-    // The message box's window, while it is on show.
+    // The message box's window, and the question's, while on show; a second
+    // one at the same time gets a number after the name ("…2").
     static constexpr const char* MESSAGE_WINDOW = ".__tallomar_message";
+    static constexpr const char* QUESTION_WINDOW = ".__tallomar_question";
 
     void show_info(const std::string& title, const std::string& message) override;
     void show_error(const std::string& title, const std::string& message) override;
     void show_details(const std::string& title, const std::string& message,
                       const std::vector<Swatch>& swatches) override;
-    // Tk's tk_dialog, which names its buttons as asked (a message box has
-    // fixed ones: Yes, No, Cancel).
+    // The message box's window with the buttons asked for, left to right
+    // as given (the first the default, which Return presses).
     std::optional<std::string> ask(const std::string& title, const std::string& message,
                                    const std::vector<std::string>& buttons) override;
     std::optional<std::string> choose_color(const std::string& initial, const std::string& title) override;
@@ -76,6 +78,17 @@ private:
     void message_box(bool error, const std::string& title, const std::string& message,
                      const std::vector<Swatch>& swatches = {});
     void place_over_parent(const std::string& window);
+    // `name` below the parent, with a number after it while one of that name is on show.
+    std::string _free_window_name(const std::string& name) const;
+    // Shows the box and waits for it to close: the index of the button
+    // pressed, or nothing when it closed without one.
+    std::optional<std::size_t> _message_window(const std::string& window, const std::string& icon,
+                                               const std::string& title, const std::string& message,
+                                               const std::vector<Swatch>& swatches,
+                                               const std::vector<std::string>& buttons);
+    void _message_text(const std::string& text, const std::string& scroll, const std::string& message,
+                       const Obj& background, const Obj& foreground);
+    void _copy_text(const std::string& text);
 
     Interpreter* interp_;
     std::string parent_;

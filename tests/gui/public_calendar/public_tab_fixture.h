@@ -76,6 +76,8 @@ protected:
         settings_.admin_sdl = "Admin.sdl";
         settings_.theme = "radio_zelmora";
         settings_.export_directory = "export";
+        // A station that has named itself: a first publication opens Station… instead.
+        settings_.station_name = "Radio Zelmora";
     }
 
     PublicCalendarTab& open(EventList events, RunTimeList runtimes) {

@@ -23,30 +23,20 @@ using tk::Obj;
 
 class PublicTabTest : public PublicTabFixture {};
 
-// Where the toolbar is too narrow for the whole group of saving and
-// publishing, the upload's buttons take a row of their own below the others,
-// at the right, every button whole; they come back where there is room.
-TEST_F(PublicTabTest, TheUploadButtonsTakeARowOfTheirOwnWhereTheToolbarIsNarrow) {
+// On a narrow toolbar the buttons wrap onto more rows: Upload… and the
+// upload's other buttons stand whole inside the window.
+TEST_F(PublicTabTest, TheUploadButtonsStayWholeOnANarrowToolbar) {
     open_station();
-    const auto side = [this] { return info({"pack", "info", toolbar("uploads")})["-side"]; };
-    const auto settled = [this](const char* geometry) {
-        interp_.call({"wm", "geometry", ".", geometry});
-        return settle([this, geometry] {
-            return text({"winfo", "width", "."}) == std::string(geometry).substr(0, std::string(geometry).find('x'));
-        });
+    interp_.call({"wm", "geometry", ".", "800x700"});
+    const auto whole = [this](const char* button) {
+        const std::int64_t left = interp_.call({"winfo", "rootx", toolbar(button)}).to_int();
+        const std::int64_t width = interp_.call({"winfo", "width", toolbar(button)}).to_int();
+        const std::int64_t window = interp_.call({"winfo", "rootx", "."}).to_int();
+        return interp_.call({"winfo", "ismapped", toolbar(button)}).to_bool() && left >= window &&
+               left + width <= window + 800 && width >= interp_.call({"winfo", "reqwidth", toolbar(button)}).to_int();
     };
-    ASSERT_TRUE(settled("800x700"));
-    ASSERT_TRUE(settle([&] { return side() == "bottom"; }));
-    interp_.update();
-    for (const char* button : {"station", "generate", "upload_settings", "upload_password"}) {
-        const std::int64_t right = interp_.call({"winfo", "rootx", toolbar(button)}).to_int() +
-                                   interp_.call({"winfo", "width", toolbar(button)}).to_int();
-        EXPECT_LE(right, interp_.call({"winfo", "rootx", "."}).to_int() + 800) << button;
-        EXPECT_GE(interp_.call({"winfo", "width", toolbar(button)}).to_int(),
-                  interp_.call({"winfo", "reqwidth", toolbar(button)}).to_int()) << button;
-    }
-    ASSERT_TRUE(settled("1800x700"));
-    EXPECT_TRUE(settle([&] { return side() == "left"; }));
+    for (const char* button : {"generate", "upload_settings", "test_upload", "upload_password"})
+        EXPECT_TRUE(settle([&] { return text({"winfo", "width", "."}) == "800" && whole(button); })) << button;
 }
 
 TEST_F(PublicTabTest, Layout) {
@@ -92,12 +82,7 @@ TEST_F(PublicTabTest, Layout) {
     std::vector<std::string> packed_in_toolbar = texts({"pack", "slaves", ".tab.content.toolbar"});
     std::erase(packed_in_toolbar, toolbar("actions"));
     EXPECT_EQ(packed_in_toolbar, order);
-    // The upload's buttons stand in a group of their own at the end.
-    const std::vector<std::string> upload_order(publish_order.end() - 3, publish_order.end());
-    publish_order.resize(publish_order.size() - 3);
-    publish_order.push_back(toolbar("uploads"));
     EXPECT_EQ(texts({"pack", "slaves", toolbar("actions")}), publish_order);
-    EXPECT_EQ(texts({"pack", "slaves", toolbar("uploads")}), upload_order);
     EXPECT_EQ(text({"winfo", "manager", toolbar("actions")}), "pack");
     EXPECT_EQ(cget(toolbar("search"), "-width"), "26");
     EXPECT_EQ(cget(toolbar("view"), "-width"), "20");
@@ -136,6 +121,42 @@ TEST_F(PublicTabTest, Layout) {
     EXPECT_EQ(cget(".tab.content.panes.right.preview", "-text"), "Live Preview");
     EXPECT_EQ(cget(tab_->preview_canvas().path(), "-background"), "#111827");
     EXPECT_EQ(cget(tab_->preview_frame().path(), "-background"), "#111827");
+}
+
+// In the room a 1024x600 screen leaves the tab, every toolbar button shows
+// whole (they wrap to more rows), and the Live Preview keeps 200 pixels of
+// height beside the editor; a tall tab has it below the editor again.
+TEST_F(PublicTabTest, ASmallWindowShowsEveryButtonWholeAndAPreviewOfTwoHundredPixels) {
+    open_station();
+    const auto number = [&](const std::string& path, const char* what) {
+        return interp_.call({"winfo", what, path}).to_int();
+    };
+    const std::vector<const char*> buttons = {"select_visible", "clear_visible", "station",   "save",
+                                              "choose_folder",  "open_folder",   "generate",  "test_upload",
+                                              "upload_password"};
+    for (const char* geometry : {"1010x412", "800x412", "1200x700"}) {
+        SCOPED_TRACE(geometry);
+        interp_.call({"wm", "geometry", ".", geometry});
+        const std::string size = geometry;
+        const std::int64_t width = std::stoi(size.substr(0, size.find('x')));
+        ASSERT_TRUE(settle([&] { return number(".", "width") == width; }));
+        for (int i = 0; i < 3; ++i) interp_.update();  // the rows and panes as the new size lays them out
+        const std::string bar = ".tab.content.toolbar";
+        for (const char* name : buttons) {
+            const std::string button = toolbar(name);
+            EXPECT_TRUE(interp_.call({"winfo", "viewable", button}).to_bool()) << name;
+            EXPECT_GE(number(button, "width"), number(button, "reqwidth")) << name;
+            EXPECT_GE(number(button, "rootx"), number(bar, "rootx")) << name;
+            EXPECT_LE(number(button, "rootx") + number(button, "width"), number(bar, "rootx") + number(bar, "width"))
+                << name;
+        }
+        const std::string preview = ".tab.content.panes.right.preview";
+        EXPECT_TRUE(interp_.call({"winfo", "viewable", preview}).to_bool());
+        EXPECT_GE(number(preview, "height"), 200);
+        EXPECT_GE(number(preview, "width"), 200);
+        EXPECT_EQ(tab_->preview_beside_editor(), size.ends_with("x412"));
+        EXPECT_EQ(interp_.call({"winfo", "ismapped", ".tab.content.instruction"}).to_bool(), size == "1200x700");
+    }
 }
 
 TEST_F(PublicTabTest, RowsInCandidateOrderWithGroupsAndFirstSuggestedRowInTheEditor) {

@@ -224,7 +224,8 @@ TEST_F(PublishBarTest, ChooseExportFolderStoresTheChoice) {
     press("choose_folder");
     EXPECT_EQ(held().export_directory, "/srv/radio web");
     EXPECT_EQ(dir_.read("settings.json"), platform_line_ends("{\n    \"admin_sdl\": \"Admin.sdl\",\n    \"theme\": \"radio_zelmora\",\n"
-                                                             "    \"export_directory\": \"/srv/radio web\"\n}"));
+                                                             "    \"export_directory\": \"/srv/radio web\",\n"
+                                                             "    \"station_name\": \"Radio Zelmora\"\n}"));
     EXPECT_EQ(dialogs_.calls.back(),
               (tk::RecordingDialogs::Call{"info", "Export Folder",
                                           "The export folder was saved.\n\nFolder:\n" + native_path("/srv/radio web")}));
@@ -326,6 +327,53 @@ TEST_F(PublishBarTest, GenerateWebsiteSavesThenWritesAndOpensThePage) {
               (tk::RecordingDialogs::Call{"info", "Generate Website",
                                           "The public calendar website was generated.\n\nFile:\n" + native_path("export/index.html") +
                                               "\n\nUse 'Open Export Folder' to open its location."}));
+}
+
+// While the settings do not name the station, Generate Website opens
+// Station… first: closed without saving, nothing is published; saved (the
+// default's name kept), the station is named and the website follows.
+TEST_F(PublishBarTest, AFirstPublicationNamesTheStationFirst) {
+    dir_.write("Admin.sdl", kEveningSchedule);
+    settings_.station_name.reset();
+    save_settings(settings_);
+    EventList events = Database(settings_.admin_sdl).load_events();
+    SchedulerController controller(events, testing::fixed_clock(kNow), report_, warnings_);
+    PublicCalendarTab& tab = open(events, controller.refresh());
+    tick("Evening");
+    const fs::path page = dir_.path() / "export" / "index.html";
+    StationDialog& station = tab.station_dialog();
+    for (const char* how : {"cancel", "close box"}) {
+        press("generate");
+        ASSERT_TRUE(station.is_open()) << how;
+        EXPECT_TRUE(dialogs_.calls.empty()) << how;
+        if (std::string(how) == "cancel")
+            interp_.call({".station.body.buttons.cancel", "invoke"});
+        else
+            interp_.call({"uplevel", "#0", interp_.call({"wm", "protocol", ".station", "WM_DELETE_WINDOW"})});
+        EXPECT_FALSE(station.is_open()) << how;
+        EXPECT_FALSE(fs::exists(page)) << how;
+        EXPECT_FALSE(held().station_name) << how;
+    }
+    // The station's window opened from its own button publishes nothing either.
+    press("station");
+    interp_.call({".station.body.buttons.save", "invoke"});
+    EXPECT_FALSE(fs::exists(page));
+    EXPECT_FALSE(held().station_name);
+
+    press("generate");
+    ASSERT_TRUE(station.is_open());
+    interp_.call({".station.body.buttons.save", "invoke"});
+    EXPECT_FALSE(station.is_open());
+    EXPECT_EQ(held().station_name, std::optional<std::string>("Radio Zelmora"));
+    EXPECT_NE(load_settings().station_name, std::nullopt);
+    ASSERT_TRUE(fs::exists(page));
+    ASSERT_EQ(dialogs_.calls.size(), 1u);
+    EXPECT_EQ(dialogs_.calls.back().title, "Generate Website");
+    // Named from now on: the next publication goes straight on.
+    fs::remove(page);
+    press("generate");
+    EXPECT_FALSE(station.is_open());
+    EXPECT_TRUE(fs::exists(page));
 }
 
 TEST_F(PublishBarTest, GenerateWebsiteThatCannotWriteAFeedWritesNothingAndSaysWhy) {

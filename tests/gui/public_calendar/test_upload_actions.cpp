@@ -77,6 +77,8 @@ protected:
     // settings.json with the server's address, the tab open on kEveningSchedule with Evening ticked.
     void open_for(const Server& server) {
         dir_.write("Admin.sdl", kEveningSchedule);
+        // A selection of its own, which the tick below makes (a tick toggles).
+        fs::remove(dir_.path() / PUBLIC_CALENDAR_FILE);
         settings_.upload_url = server.url;
         server.settings(settings_);
         save_settings(settings_);
@@ -188,6 +190,38 @@ TEST_F(UploadActionsTest, TheWindowStaysResponsiveDuringTheUpload) {
     EXPECT_EQ(dialogs_.calls.size(), 1u);  // the generated box only
 }
 
+// A guide without a program replaces the server's site only when the
+// question is answered Upload Anyway; the files are written at home either way.
+TEST_F(UploadActionsTest, AnEmptyGuideIsUploadedOnlyWhenConfirmed) {
+    const Server server = sftp(std::make_shared<SshServer>());
+    struct Case {
+        std::optional<std::string> answer;
+        bool uploaded;
+    };
+    for (const Case& c : {Case{std::nullopt, false}, Case{DONT_UPLOAD, false}, Case{UPLOAD_ANYWAY, true}}) {
+        SCOPED_TRACE(c.answer.value_or("closed"));
+        statuses_.clear();
+        dialogs_.calls.clear();
+        dialogs_.asked_buttons.clear();
+        fs::remove_all(dir_.path() / "export");
+        open_for(server);
+        tick("Evening");  // unticked again: nothing to publish
+        dialogs_.answers = {c.answer};
+        press("generate");
+        ASSERT_EQ(dialogs_.calls.size(), 2u);
+        EXPECT_EQ(dialogs_.calls[0], (tk::RecordingDialogs::Call{"ask", "Generate Website", EMPTY_GUIDE_QUESTION}));
+        EXPECT_EQ(dialogs_.asked_buttons.back(), (std::vector<std::string>{DONT_UPLOAD, UPLOAD_ANYWAY}));
+        EXPECT_EQ(dialogs_.calls[1].kind, "info");
+        EXPECT_EQ(dialogs_.calls[1].text.find("It was not uploaded: the guide holds no programs.") != std::string::npos,
+                  !c.uploaded);
+        EXPECT_TRUE(fs::exists(dir_.path() / "export" / "index.html"));
+        ASSERT_TRUE(wait_for_the_end());
+        EXPECT_EQ(folder_files(server.site).empty(), !c.uploaded);
+        for (const auto& entry : fs::directory_iterator(server.site)) fs::remove(entry.path());
+        close_tab();
+    }
+}
+
 // Refused: an error box with the one-line reason, the files kept at home,
 // nothing left on the server, the buttons back.
 TEST_F(UploadActionsTest, AFailedUploadShowsWhyAndKeepsTheLocalFiles) {
@@ -198,10 +232,10 @@ TEST_F(UploadActionsTest, AFailedUploadShowsWhyAndKeepsTheLocalFiles) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {sftp(ssh, ssh->other_known_hosts()), ": sending schedule.ics: the server's host key has changed: it is now " +
+        {sftp(ssh, ssh->other_known_hosts()), ": the server's host key has changed: it is now " +
                                                   ssh->host_key_fingerprint() + ", which " + ssh->other_known_hosts() +
                                                   " does not hold"},
-        {ftps(ftp, "wrong password"), ": sending schedule.ics: the server refused the login"},
+        {ftps(ftp, "wrong password"), ": the server refused the login of radio (user name or password)"},
         {ftps(ftp, kPassword), ""},  // then the password is right again
     };
     for (const Case& c : cases) {
@@ -249,7 +283,7 @@ TEST_F(UploadActionsTest, TestUploadSettingsSaysWhetherTheyWork) {
         {ftps(ftp, kPassword), {"info", "Test Upload Settings", "Upload settings work: " + ftp->url()}},
         {sftp(ssh, unknown_host),
          {"error", "Test Upload Settings",
-          "Upload error: " + ssh->url() + ": writing a test file: the server's host key " +
+          "Upload error: " + ssh->url() + ": the server's host key " +
               ssh->host_key_fingerprint() + " is not in " + unknown_host +
               "; confirm it with the server's administrator and add it there"}},
     };
@@ -283,7 +317,7 @@ TEST_F(UploadActionsTest, TestUploadSettingsSaysWhetherTheyWork) {
     ASSERT_TRUE(wait_for_the_end());
     ASSERT_EQ(dialogs_.calls.size(), 1u);
     EXPECT_EQ(dialogs_.calls[0].kind, "error");
-    const std::string start = "Upload error: " + ftp->url() + ": writing a test file: the server refused the login";
+    const std::string start = "Upload error: " + ftp->url() + ": the server refused the login of radio";
     EXPECT_EQ(dialogs_.calls[0].text.substr(0, start.size()), start) << dialogs_.calls[0].text;
 }
 

@@ -129,7 +129,9 @@ TEST_F(UploadPasswordDialogTest, AStoreThatFailsIsShownAndTheWindowStays) {
     EXPECT_EQ(dialogs_.calls[0],
               (tk::RecordingDialogs::Call{"error", "Upload Password",
                                           "The password could not be stored.\n\n"
-                                          "Credential store error: the Secret Service is not running"}));
+                                          "Credential store error: the Secret Service is not running\n\n"
+                                          "Without a password store, the environment variable "
+                                          "TALLOMAR_UPLOAD_PASSWORD can hold the password instead."}));
     EXPECT_TRUE(tab_->upload_actions().password_dialog().is_open());
     EXPECT_TRUE(statuses_.empty());
     // Tried again once the store is back.

@@ -75,7 +75,7 @@ TEST(TkDialogs, MessageBoxesShowTitleAndTextLiterally) {
             interp,
             [&] {
                 title = interp.call({"wm", "title", ".__tallomar_message"}).text();
-                message = interp.call({".__tallomar_message.body.msg", "cget", "-text"}).text();
+                message = interp.call({".__tallomar_message.body.msg", "get", "1.0", "end-1c"}).text();
                 interp.call({".__tallomar_message.buttons.ok", "invoke"});
             },
             [&] {
@@ -90,27 +90,69 @@ TEST(TkDialogs, MessageBoxesShowTitleAndTextLiterally) {
     }
 }
 
-TEST(TkDialogs, AMessageLongerThanAScreenIsShownCut) {
+// However long, the text is shown whole: wrapped at the box's width, and
+// scrolling once it is longer than the box shows, the box within the screen;
+// a short one takes the lines it needs and no scroll bar.  The text cannot be
+// edited, but a part of it (a fingerprint) or all of it can be copied.
+TEST(TkDialogs, AMessageIsShownWholeWrappedScrollingAndCopyable) {
     Interpreter interp;
     TkDialogs dialogs(interp);
-    const std::vector<std::string> messages = {"Event: " + std::string(100000, 'N'), std::string(5000, '\n') + "end"};
-    for (const std::string& message : messages) {
-        std::string shown;
-        std::int64_t height = 0;
+    const std::string window = ".__tallomar_message";
+    struct Case {
+        std::string message;
+        bool scrolls;
+    };
+    const std::vector<Case> cases = {
+        {"Event: " + std::string(100000, 'N'), true},
+        {std::string(5000, '\n') + "end", true},
+        {"Upload error: sftp://radio@www.example.org/var/www/program/: the server's host key "
+         "SHA256:osUtaTrvXjmZ0dCdJRbbmKYwUUNC5cAbd+f7XVSkD0s is not in /home/radio/.ssh/known_hosts; confirm it with "
+         "the server's administrator and add it there",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 40));
+        std::string shown, edited, part, whole, by_key;
+        std::int64_t height = 0, screen = 0, lines = 0, shown_lines = 0;
+        bool scroll_bar = false;
         with_dialog(
             interp,
             [&] {
-                shown = interp.call({".__tallomar_message.body.msg", "cget", "-text"}).text();
-                height = interp.call({"winfo", "reqheight", ".__tallomar_message"}).to_int();
-                interp.call({".__tallomar_message.buttons.ok", "invoke"});
+                const std::string text = window + ".body.msg";
+                interp.call({"update"});
+                shown = interp.call({text, "get", "1.0", "end-1c"}).text();
+                height = interp.call({"winfo", "height", window}).to_int();
+                screen = interp.call({"winfo", "screenheight", window}).to_int();
+                lines = interp.call({text, "count", "-update", "-displaylines", "1.0", "end"}).to_int();
+                shown_lines = interp.call({text, "cget", "-height"}).to_int();
+                scroll_bar = interp.call({"winfo", "ismapped", window + ".body.scroll"}).to_bool();
+                interp.call({text, "insert", "1.0", "typed"});
+                edited = interp.call({text, "get", "1.0", "end-1c"}).text();
+                interp.call({window + ".buttons.copy", "invoke"});
+                whole = interp.call({"clipboard", "get"}).text();
+                interp.call({text, "tag", "add", "sel", "1.0 + 7 chars", "1.0 + 15 chars"});
+                interp.call({"focus", "-force", window + ".buttons.ok"});
+                interp.call({"event", "generate", window + ".buttons.ok", "<Control-c>"});
+                part = interp.call({"clipboard", "get"}).text();
+                interp.call({window + ".buttons.ok", "invoke"});
             },
             [&] {
-                dialogs.show_info("Event Details", message);
+                dialogs.show_error("Upload", c.message);
                 return 0;
             });
-        EXPECT_TRUE(shown.ends_with("\u2026")) << shown.size();
-        EXPECT_TRUE(message.starts_with(shown.substr(0, shown.size() - 3)));
-        EXPECT_LE(height, 4000);
+        // Compared whole, printed short: the texts run to 100,000 characters.
+        EXPECT_TRUE(shown == c.message) << shown.size();
+        EXPECT_TRUE(edited == c.message) << edited.substr(0, 20);
+        EXPECT_TRUE(whole == c.message) << whole.size();
+        EXPECT_EQ(part, c.message.substr(7, 8));
+        EXPECT_LE(height, screen);
+        EXPECT_EQ(scroll_bar, c.scrolls);
+        if (c.scrolls) {
+            EXPECT_LT(shown_lines, lines);
+        } else {
+            EXPECT_EQ(shown_lines, lines);
+            EXPECT_GT(lines, 1);  // wrapped, not one line as wide as the text
+        }
     }
 }
 
@@ -210,10 +252,11 @@ TEST(TkDialogs, QuestionNamesItsButtonsAndGivesThePressedOne) {
             [&] {
                 const std::string dialog = ".__tallomar_question";
                 title = interp.call({"wm", "title", dialog}).text();
-                message = interp.call({dialog + ".msg", "cget", "-text"}).text();
+                message = interp.call({dialog + ".body.msg", "get", "1.0", "end-1c"}).text();
                 for (std::size_t i = 0; i < buttons.size(); ++i)
-                    labels.push_back(interp.call({dialog + ".button" + std::to_string(i), "cget", "-text"}).text());
-                interp.call({dialog + ".button" + std::to_string(pressed), "invoke"});
+                    labels.push_back(
+                        interp.call({dialog + ".buttons.button" + std::to_string(i), "cget", "-text"}).text());
+                interp.call({dialog + ".buttons.button" + std::to_string(pressed), "invoke"});
             },
             [&] { return dialogs.ask("Public Calendar", "Save [changes] $now {?}", buttons); });
         EXPECT_EQ(answer, std::optional<std::string>(buttons[pressed]));
@@ -230,6 +273,34 @@ TEST(TkDialogs, QuestionNamesItsButtonsAndGivesThePressedOne) {
                   },
                   [&] { return dialogs.ask("Public Calendar", "Save?", buttons); }),
               std::nullopt);
+    // Escape: nothing; Return: the first, the default.
+    EXPECT_EQ(with_dialog(
+                  interp,
+                  [&] {
+                      interp.call({"focus", "-force", ".__tallomar_question.buttons.button0"});
+                      interp.call({"event", "generate", ".__tallomar_question.buttons.button0", "<Escape>"});
+                  },
+                  [&] { return dialogs.ask("Public Calendar", "Save?", buttons); }),
+              std::nullopt);
+    EXPECT_EQ(with_dialog(
+                  interp,
+                  [&] {
+                      interp.call({"focus", "-force", ".__tallomar_question.buttons.button0"});
+                      interp.call({"event", "generate", ".__tallomar_question.buttons.button0", "<Return>"});
+                  },
+                  [&] { return dialogs.ask("Public Calendar", "Save?", buttons); }),
+              std::optional<std::string>("Save"));
+    // A long question is shown whole too.
+    const std::string long_question = "settings.json could not be read: " + std::string(3000, 'x');
+    std::string shown;
+    with_dialog(
+        interp,
+        [&] {
+            shown = interp.call({".__tallomar_question.body.msg", "get", "1.0", "end-1c"}).text();
+            interp.call({".__tallomar_question.buttons.button1", "invoke"});
+        },
+        [&] { return dialogs.ask("Tallomar", long_question, {"Open Folder", "Quit"}); });
+    EXPECT_EQ(shown, long_question);
     // Destroyed without an answer (the window torn down): nothing.
     EXPECT_EQ(with_dialog(
                   interp, [&] { interp.call({"destroy", ".__tallomar_question"}); },
