@@ -570,7 +570,7 @@ TEST_F(WindowTest, ASavedChangeWritesTheSettingsInTheirLayout) {
               "        ],\n"
               "        \"e\": []\n"
               "    },\n"
-              "    \"export_directory\": \"D:\\\\Web \\u00c4\"\n"
+              "    \"export_directory\": \"D:\\\\Web \xC3\x84\"\n"
               "}"));
 }
 
