@@ -131,7 +131,7 @@ bool _offer_another_file(SettingsStore& settings, StartDialogs& start_dialogs, c
             return false;
         }
         const std::optional<std::string> chosen =
-            choose_scheduler_file(*dialogs, scheduler_file_folder(settings.settings().admin_sdl));
+            choose_scheduler_file(*dialogs, scheduler_file_folder(settings.settings().scheduler_file()));
         if (chosen) {
             _store_scheduler_file(settings, *chosen);
             return true;
@@ -148,8 +148,8 @@ EventList _load_events(SettingsStore& settings, WindowOptions& options, bool rep
                        StartDialogs& start_dialogs) {
     for (;;) {
         try {
-            options.scheduler_file_as_read = file_signature(settings.settings().admin_sdl);
-            return Database(settings.settings(), *options.warnings).load_events();
+            options.scheduler_file_as_read = file_signature(settings.settings().scheduler_file());
+            return Database(settings.settings(), *options.warnings, &options.scheduler_file_code_page).load_events();
         } catch (const NoEventsError& error) {
             if (report_only) throw;
             options.scheduler_file_problem = describe_error(error);
@@ -186,7 +186,7 @@ int start(const WindowOptions& options, const ProgramOptions& program) {
         std::cout << "Events loaded: " << events.size() << std::endl;
 
         SchedulerController controller(std::move(events), options.clock);
-        controller.engine.source_path = settings.settings().admin_sdl;
+        controller.engine.source_path = settings.settings().scheduler_file();
         RunTimeList runtimes = controller.refresh();
         std::cout << "RunTimes generated: " << runtimes.size() << "\n"
                   << "Schedule analysis completed." << std::endl;

@@ -81,6 +81,8 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
                                              // The upload's progress and result at the status bar's right.
                                              [this](const std::string& text) { _show_note(text, true); }}),
       status_(create_statusbar(root_)),
+      code_page_bar_(root_, status_, settings, *dialogs_),
+      code_page_used_(options.scheduler_file_code_page),
       clock_(options.clock),
       menus_(create_menu(root_, [this] { refresh_gui(); }, theme_var_, [this] { change_theme(); }, THEMES)),
       reload_label_(tk::Widget::create(status_, "ttk::label", "reload",
@@ -89,16 +91,17 @@ MainWindow::MainWindow(SchedulerController& controller, RunTimeList runtimes, Se
       warnings_(options.warnings),
       error_stream_(options.error_stream),
       watch_(options.scheduler_file_as_read
-                 ? FileWatch(settings.settings().admin_sdl, *options.scheduler_file_as_read)
-                 : FileWatch(settings.settings().admin_sdl)),
+                 ? FileWatch(settings.settings().scheduler_file(), *options.scheduler_file_as_read)
+                 : FileWatch(settings.settings().scheduler_file())),
       watch_interval_(options.watch_interval),
-      read_signature_(options.scheduler_file_as_read.value_or(file_signature(settings.settings().admin_sdl))) {
+      read_signature_(options.scheduler_file_as_read.value_or(file_signature(settings.settings().scheduler_file()))) {
     _set_commands();
     // The status bar comes before the notebook in the packing order, so a
     // small window takes its missing space from the notebook, never from the
     // status bar.
     interp_.call({"pack", "configure", status_.path(), "-before", notebook_.path()});
     status_.bind("<Configure>", [this] { _place_note(); });
+    code_page_bar_.show(settings.settings().scheduler_file(), code_page_used_);
     placement_.emplace(root_, settings.settings().window_geometry);
     settings_heard_ = settings_.subscribe(
         [this](const Settings& before, const Settings& after) { _settings_changed(before, after); });
@@ -186,7 +189,7 @@ void MainWindow::_remember_geometry() {
 
 void MainWindow::_settings_changed(const Settings& before, const Settings& after) {
     if (!interp_.main_window_exists()) return;
-    if (before.admin_sdl != after.admin_sdl) {
+    if (before.admin_sdl != after.admin_sdl || before.admin_sdl_encoding != after.admin_sdl_encoding) {
         _switch_scheduler_file();
         return;
     }
@@ -194,7 +197,7 @@ void MainWindow::_settings_changed(const Settings& before, const Settings& after
 }
 
 void MainWindow::_switch_scheduler_file() {
-    const std::string path = settings().admin_sdl;
+    const std::string path = settings().scheduler_file();
     watch_.reset(path);
     read_signature_ = file_signature(path);
     _read_scheduler_file();
@@ -212,7 +215,7 @@ void MainWindow::_look_at_scheduler_file() {
 }
 
 void MainWindow::reload_scheduler_file() {
-    const FileSignature signature = file_signature(settings().admin_sdl);
+    const FileSignature signature = file_signature(settings().scheduler_file());
     if (!_read_scheduler_file()) return;
     read_signature_ = signature;
 }
@@ -220,8 +223,8 @@ void MainWindow::reload_scheduler_file() {
 bool MainWindow::_read_scheduler_file() {
     EventList previous = controller_.events;
     try {
-        controller_.replace_events(Database(settings(), *warnings_).load_events());
-        controller_.engine.source_path = settings().admin_sdl;
+        controller_.replace_events(Database(settings(), *warnings_, &code_page_used_).load_events());
+        controller_.engine.source_path = settings().scheduler_file();
         runtimes_ = controller_.refresh();
     } catch (const std::exception& error) {
         // The week on show and the controller stay with the events read before.
@@ -230,6 +233,7 @@ bool MainWindow::_read_scheduler_file() {
         return false;
     }
     update_gui();
+    code_page_bar_.show(settings().scheduler_file(), code_page_used_);
     public_calendar_.scheduler_file_read(controller_.events, _public_week_runtimes());
     _show_note("Admin.sdl reloaded at " + clock_().hh_mm_ss());
     return true;
@@ -246,7 +250,7 @@ RunTimeList MainWindow::_public_week_runtimes() const {
 
 void MainWindow::choose_scheduler_file() {
     const std::optional<std::string> chosen =
-        tallomar::choose_scheduler_file(*dialogs_, scheduler_file_folder(settings().admin_sdl));
+        tallomar::choose_scheduler_file(*dialogs_, scheduler_file_folder(settings().scheduler_file()));
     if (!chosen) return;
     // Another file is switched to as the settings change (_settings_changed).
     const bool same = *chosen == settings().admin_sdl;
@@ -481,10 +485,10 @@ void MainWindow::_refresh_status() {
 // the file cannot be read, the week is computed again from the events read
 // before (and the status bar says why).
 void MainWindow::refresh_gui() {
-    const FileSignature signature = file_signature(settings().admin_sdl);
+    const FileSignature signature = file_signature(settings().scheduler_file());
     if (_read_scheduler_file()) {
         read_signature_ = signature;
-        watch_.reset(settings().admin_sdl);
+        watch_.reset(settings().scheduler_file());
         return;
     }
     runtimes_ = controller_.refresh();

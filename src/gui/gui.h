@@ -11,6 +11,7 @@
 
 #include "source/config.h"
 #include "source/settings_store.h"
+#include "gui/code_page_bar.h"
 #include "gui/gui_calendar.h"
 #include "gui/gui_filter.h"
 #include "gui/gui_menu.h"
@@ -56,6 +57,9 @@ struct WindowOptions {
     // Why the window's events are none (the scheduler file holds no events),
     // said in the status bar as the window opens.
     std::optional<std::string> scheduler_file_problem{};
+    // The code page the window's events were read in ("" for UTF-8 text),
+    // said above the status bar as the window opens.
+    std::string scheduler_file_code_page{};
     // The computer's time zone (the station's while the settings set none),
     // asked once as the window opens.
     HostTimeZone host_time_zone = detect_host_time_zone;
@@ -123,6 +127,7 @@ public:
     const Theme& current_theme() const { return *current_theme_; }
     const Settings& settings() const { return settings_.settings(); }
     PublicCalendarTab& public_calendar() { return public_calendar_; }
+    CodePageBar& code_page_bar() { return code_page_bar_; }
 
 private:
     tk::Interpreter interp_;
@@ -146,6 +151,9 @@ private:
     TreeView tree_;
     PublicCalendarTab public_calendar_;
     tk::Widget status_;
+    // Which code page a scheduler file that is not UTF-8 was read in.
+    CodePageBar code_page_bar_;
+    std::string code_page_used_;
     Clock clock_;
     Menus menus_;
     tk::Widget reload_label_;
@@ -168,7 +176,7 @@ private:
 
     void _set_commands();
     // What the window shows of a change of the settings: another scheduler
-    // file is watched and read, the station's zone warned of.
+    // file (or code page) is watched and read, the station's zone warned of.
     void _settings_changed(const Settings& before, const Settings& after);
     // Watches and reads the scheduler file the settings name.
     void _switch_scheduler_file();

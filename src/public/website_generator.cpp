@@ -269,7 +269,7 @@ WrittenPublication PublicCalendarWebsiteGenerator::publish(bool open_browser,
                                output_directory, {}};
     SchedulerController controller(Database(sources.settings, *surroundings_.warnings).load_events(),
                                    surroundings_.clock, *surroundings_.report, *surroundings_.warnings);
-    controller.engine.source_path = sources.settings.admin_sdl;
+    controller.engine.source_path = sources.settings.scheduler_file();
     controller.week_offset = week == PublishedWeek::next ? 1 : 0;
     sources.runtimes = controller.refresh();
     sources.week_start = controller.engine.week_start.value();
@@ -278,7 +278,7 @@ WrittenPublication PublicCalendarWebsiteGenerator::publish(bool open_browser,
         // Neither analysed nor reported: only where programs of Sunday night end.
         std::ostream discard(nullptr);
         ScheduleEngine following(surroundings_.clock, discard);
-        following.source_path = sources.settings.admin_sdl;
+        following.source_path = sources.settings.scheduler_file();
         sources.following_runtimes = following.generate_day(controller.events, sources.week_start.add_days(7));
     }
     sources.selection.load(*surroundings_.warnings);

@@ -297,9 +297,38 @@ std::string Settings::station_time_zone(const std::optional<std::string>& host) 
     return host && !host->empty() ? *host : FALLBACK_TIME_ZONE;
 }
 
+std::string Settings::scheduler_file() const { return expand_user(admin_sdl); }
+
 std::string settings_file_text(const nlohmann::ordered_json& document) {
-    // 4-space indent, every character outside printable ASCII as a \u escape.
-    return platform_line_ends(document.dump(4, ' ', true));
+    // 4-space indent; letters as UTF-8, control characters as \u escapes.
+    // The library escapes those below U+0020; DEL, the C1 controls and the
+    // line and paragraph separators (U+2028, U+2029) are escaped here.  Such
+    // bytes stand only inside strings, where the escape reads back the same.
+    const std::string text = document.dump(4, ' ', false);
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&out](unsigned code_point) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code_point >> shift) & 0xF];
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (byte == 0x7F) {
+            escape(0x7F);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            escape(next);
+            ++i;
+        } else if (byte == 0xE2 && next == 0x80 && i + 2 < text.size() &&
+                   (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+            escape(text[i + 2] == '\xA8' ? 0x2028 : 0x2029);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return platform_line_ends(out);
 }
 
 void save_settings(const Settings& settings, const std::string& path) {

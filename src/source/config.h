@@ -29,7 +29,8 @@ inline constexpr const char* TIME_FORMATS[] = {"24h", "12h"};
 // was: a save writes the file's keys in their order with the known ones set
 // from the fields, then the known keys the file did not have.
 struct Settings {
-    // The scheduler file's path; "" until chosen.
+    // The scheduler file's path as written ("~/Radio/Admin.sdl" is below the
+    // home folder; scheduler_file() gives the path to read); "" until chosen.
     std::string admin_sdl;
     std::string theme = DEFAULT_THEME_ID;
     // The folder the page is published into; "" for the default export folder.
@@ -130,6 +131,9 @@ struct Settings {
     // none), cut as the station's texts are.
     bool sets_page_heading() const { return page_heading && !page_heading->empty(); }
     std::string page_heading_or_none() const;
+    // The scheduler file to read: admin_sdl with a leading "~" (alone or
+    // before a separator) standing for the home folder.
+    std::string scheduler_file() const;
 };
 
 // Resolved against the working directory.
@@ -153,8 +157,10 @@ std::optional<std::string> station_text_warning(const Settings& settings, const 
 // cannot be read.
 Settings load_settings(const std::string& path = SETTINGS_FILE);
 
-// The text of a settings file holding `document`: 4-space indent, ASCII only,
-// no line break after the last brace, platform line ends.
+// The text of a settings file holding `document`: UTF-8, 4-space indent, the
+// keys in their order, letters as they are and control characters (C0, DEL,
+// C1, U+2028, U+2029) as \u escapes, no line break after the last brace,
+// platform line ends.  A file written with \u escapes for letters reads the same.
 std::string settings_file_text(const nlohmann::ordered_json& document);
 
 // Writes the whole object as settings_file_text lays it out; the file is

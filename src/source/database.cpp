@@ -95,9 +95,10 @@ std::int64_t to_int(std::string_view value, std::int64_t default_value) {
 Database::Database(std::string path, SchedulerFileReading reading)
     : path_(std::move(path)), reading_(std::move(reading)) {}
 
-Database::Database(const Settings& settings, std::ostream& warnings)
-    : Database(settings.admin_sdl,
-               SchedulerFileReading{.encoding = settings.admin_sdl_encoding, .warnings = &warnings}) {}
+Database::Database(const Settings& settings, std::ostream& warnings, std::string* code_page_used)
+    : Database(settings.scheduler_file(), SchedulerFileReading{.encoding = settings.admin_sdl_encoding,
+                                                               .warnings = &warnings,
+                                                               .code_page_used = code_page_used}) {}
 
 EventList Database::load_events() const {
     if (path_.empty()) throw ConfigurationError("No Admin.sdl path configured.");

@@ -26,8 +26,9 @@ public:
     explicit Database(std::string path, SchedulerFileReading reading = {});
     // Reads the file the settings name (admin_sdl) in the code page they name
     // (admin_sdl_encoding); the line about a file that is not UTF-8 goes to
-    // `warnings`.
-    Database(const Settings& settings, std::ostream& warnings);
+    // `warnings`, and `code_page_used`, when given, is set at each read as
+    // SchedulerFileReading says.
+    Database(const Settings& settings, std::ostream& warnings, std::string* code_page_used = nullptr);
 
     // One event per section, in file order; reads the file anew at every call.
     // Throws ConfigurationError "No Admin.sdl path configured." for an empty

@@ -216,6 +216,21 @@ std::string decode_code_page(const std::string& path, const std::string& bytes, 
 
 }  // namespace
 
+std::vector<std::string> offered_code_pages() {
+    static constexpr const char* kOffered[] = {
+        "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254", "windows-1255",
+        "windows-1256", "windows-1257", "windows-1258", "ISO-8859-1",   "ISO-8859-2",   "ISO-8859-5",
+        "ISO-8859-7",   "ISO-8859-9",   "ISO-8859-15",  "KOI8-R",       "KOI8-U",       "IBM866"};
+    std::vector<std::string> offered;
+    for (const char* name : kOffered)
+        if (code_page_state(name) == CodePageState::available) offered.emplace_back(name);
+    return offered;
+}
+
+std::string decode_code_page_text(const std::string& path, const std::string& bytes, const std::string& name) {
+    return decode_code_page(path, bytes, {name, "the code page chosen", true});
+}
+
 std::string code_page_name(unsigned number) {
     for (const char* prefix : {"windows-", "cp"}) {
         const std::string name = prefix + std::to_string(number);
@@ -242,6 +257,7 @@ std::string scheduler_file_text(const std::string& path, std::string bytes, cons
     const std::string_view utf32_big_mark("\0\0\xFE\xFF", 4);
     if (bytes.starts_with(utf32_little_mark) || bytes.starts_with(utf32_big_mark))
         throw SchedulerFileError(path + ": the file is UTF-32 text, which is not read" + kSaveAs);
+    if (reading.code_page_used) reading.code_page_used->clear();
     if (bytes.starts_with("\xFF\xFE")) return decode_utf16(bytes, ByteOrder::little);
     if (bytes.starts_with("\xFE\xFF")) return decode_utf16(bytes, ByteOrder::big);
     if (looks_like_utf32(bytes))
@@ -261,10 +277,13 @@ std::string scheduler_file_text(const std::string& path, std::string bytes, cons
     }
     const CodePageChoice code_page = choose_code_page(reading);
     std::string text = decode_code_page(path, bytes, code_page);
-    const char* other = code_page.chosen ? "" : " (admin_sdl_encoding in settings.json can name another)";
-    *reading.warnings << one_line("Warning: " + path + " is not UTF-8 text; it was read as " + code_page.name + ", " +
-                                  code_page.reason + other + ".")
-                      << "\n";
+    if (reading.code_page_used) *reading.code_page_used = code_page.name;
+    // A code page the operator chose is no surprise.
+    if (!code_page.chosen)
+        *reading.warnings << one_line("Warning: " + path + " is not UTF-8 text; it was read as " + code_page.name +
+                                      ", " + code_page.reason +
+                                      " (admin_sdl_encoding in settings.json can name another).")
+                          << "\n";
     return text;
 }
 

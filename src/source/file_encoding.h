@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "util/errors.h"
 
@@ -27,7 +28,7 @@ std::optional<std::string> system_code_page_name();
 
 // Whether a code page can be read here: its tables are in the converters'
 // data, the name is one the converters know but this build lacks the tables
-// of (the Windows programs carry only windows-1251 and windows-1252), or the
+// of (the Windows programs carry only those offered_code_pages lists), or the
 // name is no encoding's at all.
 enum class CodePageState { available, not_available, unknown };
 CodePageState code_page_state(const std::string& name);
@@ -38,9 +39,24 @@ struct SchedulerFileReading {
     std::optional<std::string> encoding{};
     // Taken when no encoding is chosen; DEFAULT_CODE_PAGE when there is none.
     std::optional<std::string> system_code_page = system_code_page_name();
-    // Where the line naming the code page used goes.
+    // Where the line naming the code page used goes, unless the setting
+    // chose it.
     std::ostream* warnings = standard_error();
+    // When given: set to the code page the text was decoded from, or to ""
+    // for UTF-8 and UTF-16 text.
+    std::string* code_page_used = nullptr;
 };
+
+// The code pages an operator may choose for a scheduler file that is not
+// UTF-8, in the order offered: windows-1250 to windows-1258, ISO-8859-1, -2,
+// -5, -7, -9 and -15, KOI8-R, KOI8-U and IBM866, those that this build can
+// read (code_page_state available).
+std::vector<std::string> offered_code_pages();
+
+// `bytes` decoded from the code page `name` as UTF-8 text (characters the
+// code page lacks become the converter's substitute).  Throws
+// SchedulerFileError naming `path` when the code page cannot be read here.
+std::string decode_code_page_text(const std::string& path, const std::string& bytes, const std::string& name);
 
 // The file's bytes as well-formed UTF-8 text:
 // - UTF-16 LE or BE text (starting with its byte-order mark) is decoded;
@@ -52,7 +68,7 @@ struct SchedulerFileReading {
 //   line on reading.warnings says how many and the line of the first;
 // - any other text is decoded in a code page (the chosen encoding, else the
 //   system's code page, else DEFAULT_CODE_PAGE), and one line on
-//   reading.warnings says which was used.
+//   reading.warnings says which was used unless the setting chose it.
 // Throws SchedulerFileError naming `path` for a file that is not text: UTF-32
 // (with or without its mark), UTF-16 without a mark (a NUL in every other
 // byte), or a start of which a quarter or more are NUL bytes; and for a code

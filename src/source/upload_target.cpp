@@ -59,7 +59,43 @@ std::string percent_decoded(std::string_view text) {
     return out;
 }
 
+// `text` with each byte but letters, digits, -._~ and those of `kept` as its
+// %XX escape.
+std::string percent_encoded(std::string_view text, std::string_view kept = "") {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                           std::string_view("-._~").find(c) != std::string_view::npos ||
+                           kept.find(c) != std::string_view::npos;
+        if (plain) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string compose_upload_url(const UploadAddress& address) {
+    const char* scheme = address.protocol == UploadTarget::Protocol::sftp   ? "sftp://"
+                         : address.protocol == UploadTarget::Protocol::ftps ? "ftps://"
+                                                                              : "ftp://";
+    const bool bare_ipv6 = address.host.find(':') != std::string::npos && !address.host.starts_with('[');
+    const std::string host = bare_ipv6 ? "[" + address.host + "]" : address.host;
+    const std::string port = address.port.empty() ? "" : ":" + address.port;
+    std::string folder = address.folder;
+    if (!folder.starts_with('/')) folder.insert(0, "/");
+    if (!folder.ends_with('/')) folder += '/';
+    return scheme + percent_encoded(address.user) + "@" + host + port + percent_encoded(folder, "/");
+}
+
+std::string UploadTarget::folder_path() const { return percent_decoded(folder); }
 
 std::string UploadTarget::file_url(const std::string& name) const {
     const std::string base = url.substr(0, url.find('/', url.find("://") + 3));

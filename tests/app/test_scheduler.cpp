@@ -48,6 +48,7 @@ protected:
         options.opened = [this](MainWindow& window) {
             status_ = window.interpreter().call({".status", "cget", "-text"}).text();
             note_ = window.interpreter().call({".status.reload", "cget", "-text"}).text();
+            code_page_line_ = window.code_page_bar().text();
             window.interpreter().call({"destroy", "."});
         };
         return start(options, program);
@@ -58,6 +59,7 @@ protected:
     tk::RecordingDialogs dialogs_;
     std::string status_;
     std::string note_;
+    std::string code_page_line_;
 };
 
 const std::string kSdl =
@@ -107,6 +109,17 @@ TEST_F(FirstStart, AConfiguredFileIsNotAskedFor) {
     EXPECT_EQ(start_program(), 0);
     EXPECT_TRUE(dialogs_.calls.empty());
     EXPECT_FALSE(status_.empty());
+}
+
+// A scheduler file in a code page: the window opens naming the one it was
+// read in, and one the settings name raises no warning.
+TEST_F(FirstStart, AFileInACodePageOpensTheWindowNamingItsCodePage) {
+    dir_.write("Admin.sdl", "[event1]\nID=1\nTaskName=\xD3\xF2\xF0\xEE\nEnabledEvent=1\n");
+    dir_.write("settings.json", R"({"admin_sdl": "Admin.sdl", "admin_sdl_encoding": "windows-1251"})");
+    const CapturedStreams streams;
+    EXPECT_EQ(start_program(), 0);
+    EXPECT_EQ(code_page_line_, "Admin.sdl is not UTF-8 text: it was read as windows-1251, the code page chosen for it.");
+    EXPECT_EQ(streams.err(), "");
 }
 
 // A scheduler file without events (RadioBOSS may be writing it) opens the

@@ -242,17 +242,19 @@ protected:
 TEST_F(WindowTest, WindowTitleSizeAndPackingOrder) {
     open();
     EXPECT_EQ(text({"wm", "title", "."}), "Tallomar 4.5.0");
-    // 1600x900 where the screen has room for it, else the screen (here
-    // without a window manager, so without task bar).
+    // 1600x900 where the screen has room for it with the window's frame,
+    // else the screen less the frame (here without a window manager, so
+    // without task bar; on Windows the system draws a frame of its own).
     const std::int64_t screen_width = interp().call({"winfo", "screenwidth", "."}).to_int();
     const std::int64_t screen_height = interp().call({"winfo", "screenheight", "."}).to_int();
-    if (screen_width >= 1600 && screen_height >= 900 + 40) {
+    if (screen_width >= 1600 + 40 && screen_height >= 900 + 80) {
         EXPECT_EQ(text({"wm", "geometry", "."}).substr(0, 9), "1600x900+");
     } else {
         const std::vector<std::int64_t> geometry = numbers(text({"wm", "geometry", "."}));
-        EXPECT_EQ(geometry.at(0), std::min<std::int64_t>(1600, screen_width));
+        EXPECT_LE(geometry.at(0), std::min<std::int64_t>(1600, screen_width));
+        EXPECT_GE(geometry.at(0), std::min<std::int64_t>(1600, screen_width) - 40);
         EXPECT_LE(geometry.at(1), std::min<std::int64_t>(900, screen_height));
-        EXPECT_GE(geometry.at(1), std::min<std::int64_t>(900, screen_height) - 40);
+        EXPECT_GE(geometry.at(1), std::min<std::int64_t>(900, screen_height) - 80);
     }
     EXPECT_EQ(text({"wm", "minsize", "."}), "1024 600");
     // The status bar is packed before the notebook: a small window takes
@@ -568,7 +570,7 @@ TEST_F(WindowTest, ASavedChangeWritesTheSettingsInTheirLayout) {
               "        ],\n"
               "        \"e\": []\n"
               "    },\n"
-              "    \"export_directory\": \"D:\\\\Web \\u00c4\"\n"
+              "    \"export_directory\": \"D:\\\\Web \xC3\x84\"\n"
               "}"));
 }
 

@@ -470,7 +470,7 @@ TEST_F(WebsiteProgram, ASchedulerFileWithoutEventsIsAnErrorAndKeepsTheEarlierPag
 
 // A scheduler file saved in Windows-1251, as RadioBOSS may on a Bulgarian
 // system: its Cyrillic ids match the selection, so the program is published;
-// one line says which code page was used.
+// the code page the settings name raises no warning.
 TEST_F(WebsiteProgram, ASchedulerFileInACodePageIsReadInTheOneTheSettingsName) {
     // ID=нощ, TaskName=Нощен джаз, on Monday 22:00 and 23:00.
     dir.write("work/Admin.sdl", "[event1]\r\nID=\xED\xEE\xF9\r\nTaskName=\xCD\xEE\xF9\xE5\xED \xE4\xE6\xE0\xE7\r\n"
@@ -481,8 +481,7 @@ TEST_F(WebsiteProgram, ASchedulerFileInACodePageIsReadInTheOneTheSettingsName) {
     settings(R"({"admin_sdl": "Admin.sdl", "export_directory": "site", "admin_sdl_encoding": "windows-1251"})");
     const ProcessResult result = run_with({"--no-open"});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.err, "Warning: Admin.sdl is not UTF-8 text; it was read as windows-1251, the code page "
-                          "admin_sdl_encoding names.\n");
+    EXPECT_EQ(result.err, "");
     const std::string page = dir.read("work/site/index.html");
     EXPECT_NE(page.find("{\"event_id\": \"нощ\", \"title\": \"Jazz at night\""), std::string::npos);
 

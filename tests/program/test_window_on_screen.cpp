@@ -78,6 +78,8 @@ const char* const kWidgets[] = {
     ".notebook.public.content.toolbar.choose_folder",
     ".notebook.public.content.toolbar.open_folder",
     ".notebook.public.content.toolbar.generate",
+    ".notebook.public.content.toolbar.station",
+    ".notebook.public.content.toolbar.upload_settings",
     ".notebook.public.content.toolbar.test_upload",
     ".notebook.public.content.toolbar.upload_password",
 };

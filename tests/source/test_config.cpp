@@ -45,6 +45,26 @@ TEST_F(ConfigTest, LoaderAppendsMissingKeysAndKeepsEverythingElse) {
     EXPECT_EQ(other.admin_sdl, "");
 }
 
+TEST_F(ConfigTest, ATildeAtTheStartOfTheSchedulerFileIsTheHomeFolder) {
+    const std::string home = expand_user("~");
+    const struct {
+        const char* written;
+        std::string read;
+    } cases[] = {
+        {"~/Radio/Admin.sdl", home + "/Radio/Admin.sdl"},
+        {"~", home},
+        {"~radio/Admin.sdl", "~radio/Admin.sdl"},  // another user's home is not looked up
+        {"Radio/~/Admin.sdl", "Radio/~/Admin.sdl"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        dir.write("settings.json", nlohmann::json{{"admin_sdl", c.written}}.dump());
+        const Settings settings = load_settings();
+        EXPECT_EQ(settings.scheduler_file(), c.read) << c.written;
+        EXPECT_EQ(settings.admin_sdl, c.written);  // and saved as written
+    }
+}
+
 TEST_F(ConfigTest, SavesTheExactLayout) {
     dir.write("settings.json", R"({"admin_sdl": "C:\\Radio\\Admin.sdl"})");
     save_settings(load_settings());
@@ -56,10 +76,14 @@ TEST_F(ConfigTest, SavesTheExactLayout) {
               "}"));
 }
 
-TEST_F(ConfigTest, EscapesEverythingOutsidePrintableAscii) {
+TEST_F(ConfigTest, WritesLettersAsUtf8AndControlCharactersAsEscapes) {
     using Json = nlohmann::ordered_json;
     Settings settings;
     settings.admin_sdl = "/home/\xC3\xA9mile/\xF0\x9F\x93\xBB \"q\"\t\x01\x7F";
+    settings.station_name = "\xD0\xA0\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBE \xD0\x9F\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB4\xD0\xB8\xD0\xB2";
+    // C1 controls and the line and paragraph separators stay escaped too;
+    // U+00A0 and U+2027, their neighbours, do not.
+    settings.station_tagline = "a\xC2\x80" "b\xC2\x9F" "c\xC2\xA0" "d\xE2\x80\xA8" "e\xE2\x80\xA9" "f\xE2\x80\xA7";
     settings.document["nested"] = {{"list", Json::array({1, Json::object(), Json::array()})}};
     save_settings(settings);
     EXPECT_EQ(dir.read("settings.json"),
@@ -71,11 +95,30 @@ TEST_F(ConfigTest, EscapesEverythingOutsidePrintableAscii) {
               "            []\n"
               "        ]\n"
               "    },\n"
-              "    \"admin_sdl\": \"/home/\\u00e9mile/\\ud83d\\udcfb \\\"q\\\"\\t\\u0001\\u007f\",\n"
+              "    \"admin_sdl\": \"/home/\xC3\xA9mile/\xF0\x9F\x93\xBB \\\"q\\\"\\t\\u0001\\u007f\",\n"
               "    \"theme\": \"radio_zelmora\",\n"
-              "    \"export_directory\": \"\"\n"
+              "    \"export_directory\": \"\",\n"
+              "    \"station_name\": \"\xD0\xA0\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBE \xD0\x9F\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB4\xD0\xB8\xD0\xB2\",\n"
+              "    \"station_tagline\": \"a\\u0080b\\u009fc\xC2\xA0" "d\\u2028e\\u2029f\xE2\x80\xA7\"\n"
               "}"));
-    EXPECT_EQ(load_settings().admin_sdl, settings.admin_sdl);
+    const Settings read = load_settings();
+    EXPECT_EQ(read.admin_sdl, settings.admin_sdl);
+    EXPECT_EQ(read.station_name, settings.station_name);
+    EXPECT_EQ(read.station_tagline, settings.station_tagline);
+}
+
+TEST_F(ConfigTest, AFileWithEscapedLettersReadsTheSameAndIsRewrittenAsUtf8InItsOrder) {
+    dir.write("settings.json", "{\n    \"station_name\": \"\\u0420\\u0430\\u0434\\u0438\\u043e \\ud83d\\udcfb\",\n"
+                               "    \"admin_sdl\": \"C:\\\\\\u0420\\\\Admin.sdl\",\n    \"theme\": \"dark\",\n"
+                               "    \"export_directory\": \"\"\n}");
+    const Settings settings = load_settings();
+    EXPECT_EQ(settings.station_name, "\xD0\xA0\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBE \xF0\x9F\x93\xBB");
+    EXPECT_EQ(settings.admin_sdl, "C:\\\xD0\xA0\\Admin.sdl");
+    save_settings(settings);
+    EXPECT_EQ(dir.read("settings.json"),
+              platform_line_ends("{\n    \"station_name\": \"\xD0\xA0\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBE \xF0\x9F\x93\xBB\",\n"
+                                 "    \"admin_sdl\": \"C:\\\\\xD0\xA0\\\\Admin.sdl\",\n    \"theme\": \"dark\",\n"
+                                 "    \"export_directory\": \"\"\n}"));
 }
 
 std::string nested_arrays(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }

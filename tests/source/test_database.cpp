@@ -8,6 +8,7 @@
 #include "support/platform_text.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
+#include "util/file_io.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -225,8 +226,7 @@ TEST(Database, ReadsTheFileOfTheSettingsInTheirCodePage) {
     const EventList events = Database(settings, warnings).load_events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]->name, "Нощен джаз");
-    EXPECT_EQ(warnings.str(), "Warning: " + settings.admin_sdl + " is not UTF-8 text; it was read as windows-1251, "
-                                                                 "the code page admin_sdl_encoding names.\n");
+    EXPECT_EQ(warnings.str(), "");  // the operator chose the code page
 }
 
 TEST(Database, ReadsTheFileAnewAtEveryCall) {
@@ -236,6 +236,18 @@ TEST(Database, ReadsTheFileAnewAtEveryCall) {
     EXPECT_EQ(database.load_events().size(), 1u);
     dir.write("Admin.sdl", "[event1]\n[event2]\n");
     EXPECT_EQ(database.load_events().size(), 2u);
+}
+
+TEST(Database, ReadsTheSchedulerFileBelowTheHomeFolderForALeadingTilde) {
+    Settings settings;
+    settings.admin_sdl = "~/tallomar-no-such-folder/Admin.sdl";
+    std::ostringstream warnings;
+    try {
+        Database(settings, warnings).load_events();
+        FAIL() << "no error";
+    } catch (const FileNotFoundError& error) {
+        EXPECT_EQ(std::string(error.what()), expand_user("~") + "/tallomar-no-such-folder/Admin.sdl");
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include <unicode/ucnv.h>
@@ -92,6 +93,8 @@ const std::string kWindows1251 =
     "[event1]\r\nID=\xF1\xF3\xF2\xF0\xE8\xED\r\nTaskName=\xD3\xF2\xF0\xE8\xED\xE5\xED \xE1\xEB\xEE\xEA\r\n"
     "GroupName=\xCD\xEE\xE2\xE8\xED\xE8\r\n";
 
+// A code page the setting names reads without a warning; the code page used
+// is told to whoever asks, also then.
 TEST(SchedulerFileText, DecodesOtherTextInACodePageAndSaysWhichOne) {
     const std::string cyrillic = "[event1]\r\nID=сутрин\r\nTaskName=Утринен блок\r\nGroupName=Новини\r\n";
     const std::string as_1252 = "[event1]\r\nID=ñóòðèí\r\nTaskName=Óòðèíåí áëîê\r\nGroupName=Íîâèíè\r\n";
@@ -103,10 +106,8 @@ TEST(SchedulerFileText, DecodesOtherTextInACodePageAndSaysWhichOne) {
         std::string text;
         std::string warning;
     } cases[] = {
-        {"the setting", "windows-1251", "windows-1252", cyrillic,
-         "read as windows-1251, the code page admin_sdl_encoding names.\n"},
-        {"the setting, another of its names", "CP1251", std::nullopt, cyrillic,
-         "read as CP1251, the code page admin_sdl_encoding names.\n"},
+        {"the setting", "windows-1251", "windows-1252", cyrillic, ""},
+        {"the setting, another of its names", "CP1251", std::nullopt, cyrillic, ""},
         {"the system's code page", std::nullopt, "windows-1251", cyrillic,
          "read as windows-1251, the system's code page" + other},
         {"an empty setting", "", "windows-1251", cyrillic, "read as windows-1251, the system's code page" + other},
@@ -115,9 +116,17 @@ TEST(SchedulerFileText, DecodesOtherTextInACodePageAndSaysWhichOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::ostringstream warnings;
-        const SchedulerFileReading reading{c.encoding, c.system_code_page, &warnings};
+        std::string used = "stale";
+        const SchedulerFileReading reading{c.encoding, c.system_code_page, &warnings, &used};
         EXPECT_EQ(scheduler_file_text("dir/Admin.sdl", kWindows1251, reading), c.text);
-        EXPECT_EQ(warnings.str(), "Warning: dir/Admin.sdl is not UTF-8 text; it was " + c.warning);
+        EXPECT_EQ(warnings.str(), c.warning.empty() ? "" : "Warning: dir/Admin.sdl is not UTF-8 text; it was " + c.warning);
+        EXPECT_EQ(used, c.encoding && !c.encoding->empty() ? *c.encoding : c.system_code_page.value_or("windows-1252"));
+        // UTF-8 and UTF-16 text was decoded from no code page.
+        for (const std::string text : {std::string("[event1]\nTaskName=\xC3\xA9\n"), std::string("\xFF\xFEx\0", 4)}) {
+            scheduler_file_text("dir/Admin.sdl", text, reading);
+            EXPECT_EQ(used, "");
+            used = "stale";
+        }
     }
 }
 
@@ -212,14 +221,15 @@ TEST(SchedulerFileText, TellsDamagedUtf8FromACodePage) {
         std::string text;
         std::string warning;
     } cases[] = {
+        // A code page the setting names reads without a warning.
         {"Bulgarian in windows-1251", encoded(kBulgarian, "windows-1251"), "windows-1251", kBulgarian,
-         not_utf8 + "windows-1251, the code page admin_sdl_encoding names.\n"},
+         ""},
         {"Russian in windows-1251", encoded(kRussian, "windows-1251"), "windows-1251", kRussian,
-         not_utf8 + "windows-1251, the code page admin_sdl_encoding names.\n"},
+         ""},
         {"Russian in KOI8-R", encoded(kRussian, "KOI8-R"), "KOI8-R", kRussian,
-         not_utf8 + "KOI8-R, the code page admin_sdl_encoding names.\n"},
+         ""},
         {"Bulgarian in KOI8-R", encoded(kBulgarian, "KOI8-R"), "KOI8-R", kBulgarian,
-         not_utf8 + "KOI8-R, the code page admin_sdl_encoding names.\n"},
+         ""},
         {"French in windows-1252", encoded(kFrench, "windows-1252"), std::nullopt, kFrench,
          not_utf8 + "windows-1252, the default code page (admin_sdl_encoding in settings.json can name another).\n"},
         {"German in windows-1252", encoded(kGerman, "windows-1252"), std::nullopt, kGerman,
@@ -277,6 +287,40 @@ TEST(SchedulerFileText, DecodesAFileOfManyPieces) {
     const std::string text = scheduler_file_text("a.sdl", bytes, {"windows-1251", std::nullopt, &warnings});
     EXPECT_EQ(text.size(), expected.size());
     EXPECT_TRUE(text == expected);
+}
+
+// The chooser's list, each one decoding, on both systems.
+TEST(CodePages, TheOfferedOnesDecodeTheirOwnLetters) {
+    const std::vector<std::string> offered = offered_code_pages();
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), "windows-1250");
+    const struct {
+        const char* code_page;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"windows-1250", "\xE8", "\xC4\x8D"},       // č
+        {"windows-1251", "\xED\xEE\xF9", "нощ"},
+        {"windows-1253", "\xE1", "\xCE\xB1"},       // α
+        {"windows-1256", "\xC7", "\xD8\xA7"},       // ا
+        {"ISO-8859-5", "\xDD\xDE\xE9", "нощ"},
+        {"ISO-8859-15", "\xA4", "\xE2\x82\xAC"},   // €
+        {"KOI8-R", "\xCE\xCF\xDD", "нощ"},
+        {"KOI8-U", "\xA4", "\xD1\x94"},             // є
+        {"IBM866", "\xAD\xAE\xE9", "нощ"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(std::find(offered.begin(), offered.end(), c.code_page), offered.end()) << c.code_page;
+        EXPECT_EQ(decode_code_page_text("a.sdl", c.bytes, c.code_page), c.text) << c.code_page;
+    }
+    EXPECT_EQ(offered.size(), 18u);  // the Windows build carries their tables too
+    try {
+        decode_code_page_text("a.sdl", "x", "windows-1215");
+        FAIL() << "no error";
+    } catch (const SchedulerFileError& error) {
+        EXPECT_EQ(std::string(error.what()), "a.sdl: the file is not UTF-8 text, and windows-1215, the code page chosen, "
+                                             "is no code page known here; save the file as UTF-8");
+    }
 }
 
 TEST(CodePages, NamesAndStates) {

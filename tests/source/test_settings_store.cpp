@@ -50,7 +50,7 @@ TEST_F(SettingsStoreTest, ASaveWritesOnlyTheChangedKeysIntoTheFileAsItIsNow) {
         {"the change wins over a hand edit of the same key",
          R"({"export_directory": "web"})", R"({"export_directory": "by hand", "theme": "coastal_light"})",
          [](Settings& s) { s.export_directory = "Ä site"; },
-         "{\n    \"export_directory\": \"\\u00c4 site\",\n    \"theme\": \"coastal_light\"\n}"},
+         "{\n    \"export_directory\": \"\xC3\x84 site\",\n    \"theme\": \"coastal_light\"\n}"},
         {"a byte-order mark and a value no start would take, kept as they are",
          R"({"admin_sdl": "a.sdl"})", "\xEF\xBB\xBF{\"admin_sdl\": \"a.sdl\", \"time_zone\": \"Mars/Base\"}",
          [](Settings& s) { s.theme = "coastal_light"; },

@@ -101,5 +101,38 @@ TEST(UploadTarget, RefusesAddressesWithAReason) {
     }
 }
 
+// The window's fields make an address that reads back as the same parts:
+// what an address cannot hold as it is goes as its escape.
+TEST(UploadTarget, ComposesTheAddressOfTheFieldsAndReadsItBack) {
+    using Protocol = UploadTarget::Protocol;
+    const struct {
+        UploadAddress address;
+        std::string url;
+        std::string folder;  // folder_path() of the address read back
+    } cases[] = {
+        {{Protocol::sftp, "radio", "www.example.org", "", "/var/www/program"}, "sftp://radio@www.example.org/var/www/program/",
+         "/var/www/program/"},
+        {{Protocol::ftps, "radio@example.org", "ftp.example.org", "2121", "public html/"},
+         "ftps://radio%40example.org@ftp.example.org:2121/public%20html/", "/public html/"},
+        {{Protocol::ftp, "a:b#c?d%e f", "host", "21", ""}, "ftp://a%3Ab%23c%3Fd%25e%20f@host:21/", "/"},
+        {{Protocol::sftp, "radio", "host", "", "~/www"}, "sftp://radio@host/~/www/", "/~/www/"},
+        {{Protocol::sftp, "\xD1\x80\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBE", "::1", "2222", "/\xD0\xBF/100%#?/"},
+         "sftp://%D1%80%D0%B0%D0%B4%D0%B8%D0%BE@[::1]:2222/%D0%BF/100%25%23%3F/", "/\xD0\xBF/100%#?/"},
+        {{Protocol::sftp, "radio", "[::1]", "", "/"}, "sftp://radio@[::1]/", "/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(compose_upload_url(c.address), c.url);
+        const UploadTarget target = parse_upload_url(c.url);
+        EXPECT_EQ(target.protocol, c.address.protocol) << c.url;
+        EXPECT_EQ(target.user, c.address.user) << c.url;
+        EXPECT_EQ(target.port ? std::to_string(target.port) : "", c.address.port) << c.url;
+        EXPECT_EQ(target.folder_path(), c.folder) << c.url;
+    }
+    // Left for the address's own checks: no user, no host.
+    for (const UploadAddress& incomplete : {UploadAddress{Protocol::sftp, "", "host", "", ""},
+                                            UploadAddress{Protocol::sftp, "radio", "", "", ""}})
+        EXPECT_THROW(parse_upload_url(compose_upload_url(incomplete)), ConfigurationError);
+}
+
 }  // namespace
 }  // namespace tallomar

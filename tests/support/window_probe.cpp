@@ -30,7 +30,7 @@ const std::string kPublicToolbar = ".notebook.public.content.toolbar";
 std::vector<std::string> public_buttons() {
     std::vector<std::string> buttons;
     for (const char* name : {"select_visible", "clear_visible", "save", "choose_folder", "open_folder", "generate",
-                             "test_upload", "upload_password"})
+                             "station", "upload_settings", "test_upload", "upload_password"})
         buttons.push_back(kPublicToolbar + "." + name);
     return buttons;
 }

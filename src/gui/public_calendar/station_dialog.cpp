@@ -1,6 +1,7 @@
 #include "gui/public_calendar/station_dialog.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "public/program_pictures.h"
@@ -21,6 +22,21 @@ using namespace public_tab;
 
 constexpr const char* kProblemColor = "#C62828";
 constexpr const char* kNoLogo = "No logo";
+// The page languages as the list shows them, in PAGE_LANGUAGES' order.
+constexpr const char* kLanguageNames[] = {"English (en)", "Bulgarian (bg)"};
+static_assert(std::size(kLanguageNames) == std::size(PAGE_LANGUAGES));
+
+std::string language_name(const std::string& code) {
+    for (std::size_t i = 0; i < std::size(PAGE_LANGUAGES); ++i)
+        if (code == PAGE_LANGUAGES[i]) return kLanguageNames[i];
+    return kLanguageNames[0];
+}
+
+std::string language_code(const std::string& name) {
+    for (std::size_t i = 0; i < std::size(PAGE_LANGUAGES); ++i)
+        if (name == kLanguageNames[i]) return PAGE_LANGUAGES[i];
+    return PAGE_LANGUAGES[0];
+}
 
 // The window's path: a child of the top-level window that holds `widget`.
 std::string window_path(const tk::Widget& widget) {
@@ -54,7 +70,9 @@ StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, SettingsS
       service_id_var_(life.interp),
       heading_var_(life.interp),
       clock_var_(life.interp),
+      language_var_(life.interp),
       window_(life.interp, ""),
+      language_combo_(life.interp, ""),
       zone_combo_(life.interp, ""),
       problem_label_(life.interp, "") {}
 
@@ -71,6 +89,7 @@ StationDialog::~StationDialog() {
 void StationDialog::build() {
     window_ = tk::Widget(life_.interp, window_path(toolbar_));
     zone_combo_ = child(child(window_, "body"), "zone");
+    language_combo_ = child(child(window_, "body"), "language");
     problem_label_ = child(child(window_, "body"), "problem");
     // First in the toolbar's group of saving and publishing (PublishBar),
     // also for Tab, which follows the stacking order.
@@ -101,6 +120,7 @@ void StationDialog::open(std::function<void()> after_save) {
         heading_var_.set(settings.page_heading.value_or(""));
         const std::vector<std::string> clocks = clock_choices();
         clock_var_.set(clocks[settings.time_format_or_default() == TIME_FORMATS[1] ? 1 : 0]);
+        language_var_.set(language_name(settings.page_language_or_default()));
         _build_window();
     }
     tk::Interpreter& interp = life_.interp;
@@ -154,6 +174,11 @@ void StationDialog::_build_window() {
          {{"-text", "Remove"}, {"-command", life_.command(window_, [this] { remove_logo(); })}})
         .pack({{"-side", "left"}, {"-padx", pad(8, 0)}});
     field("logo", "Logo:", logo);
+    field("language", "Page language:",
+          make(language_combo_, "ttk::combobox",
+               {{"-textvariable", language_var_.name()},
+                {"-values", tk::Obj::list(std::vector<tk::Obj>(std::begin(kLanguageNames), std::end(kLanguageNames)))},
+                {"-state", "readonly"}}));
     field("heading", "Page heading:",
           make(child(body, "heading"), "ttk::entry", {{"-textvariable", heading_var_.name()}, {"-width", 40}}));
     grid(make(child(body, "heading_hint"), "ttk::label",
@@ -254,6 +279,7 @@ bool StationDialog::save() {
     std::string zone = trim(zone_var_.get());
     const std::string heading = trim(heading_var_.get());
     const std::string time_format = clock_var_.get() == clock_choices()[1] ? TIME_FORMATS[1] : TIME_FORMATS[0];
+    const std::string language = language_code(language_var_.get());
     if (name.empty()) {
         _show_problem("Enter the station's name.");
         return false;
@@ -293,6 +319,7 @@ bool StationDialog::save() {
             set_unless_same(settings.radiodns_service_id, settings.radiodns_service_id.value_or(""), service_id);
             set_unless_same(settings.page_heading, settings.page_heading.value_or(""), heading);
             set_unless_same(settings.time_format, settings.time_format_or_default(), time_format);
+            set_unless_same(settings.page_language, settings.page_language_or_default(), language);
             // Saved on the way to a publication: the station is named from now on.
             if (after_save_ && !names_station(settings)) settings.station_name = name;
         });

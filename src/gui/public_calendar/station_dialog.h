@@ -1,9 +1,9 @@
 // The station as the published page, its feeds and the preview name it: a
 // small window opened from the Public Calendar tab's toolbar ("Station…")
 // with the station's name, tagline, time zone, the page's own heading, the
-// clock of its times, the guide's address, the live stream, the logo and
-// the station's RadioDNS domain and service identifier, saved to
-// settings.json with the other settings.
+// clock of its times, the language of its fixed texts, the guide's
+// address, the live stream, the logo and the station's RadioDNS domain and
+// service identifier, saved to settings.json with the other settings.
 #pragma once
 
 #include <functional>
@@ -82,6 +82,10 @@ public:
     // The list's words for each of TIME_FORMATS, the time in the page's
     // language.
     std::vector<std::string> clock_choices() const;
+    // The page's language as the list shows it ("English (en)"); the
+    // language code of each is in PAGE_LANGUAGES, in the same order.
+    const tk::StringVar& language_var() const { return language_var_; }
+    const tk::Widget& language_combo() const { return language_combo_; }
     // What the window says is wrong with the fields ("" when nothing).
     std::string problem() const;
 
@@ -112,7 +116,9 @@ private:
     tk::StringVar service_id_var_;
     tk::StringVar heading_var_;
     tk::StringVar clock_var_;
+    tk::StringVar language_var_;
     tk::Widget window_;
+    tk::Widget language_combo_;
     tk::Widget zone_combo_;
     tk::Widget problem_label_;
     std::function<void()> after_save_;

@@ -12,7 +12,6 @@ namespace {
 
 using namespace public_tab;
 
-constexpr const char* kAddressExample = "\"upload_url\": \"sftp://radio@www.example.org/var/www/program/\"";
 
 }  // namespace
 
@@ -29,6 +28,8 @@ UploadActions::UploadActions(TabLife& life, const tk::Widget& toolbar, SettingsS
       services_(std::move(services)),
       show_status_(std::move(show_status)),
       password_(life, toolbar, dialogs, services_.store_password, [this](const std::string& line) { _show_status(line); }),
+      settings_dialog_(life, toolbar, settings, dialogs, services_.store_password, [this] { test_settings(); },
+                       [this](const std::string& line) { _show_status(line); }),
       task_(life.interp) {}
 
 void UploadActions::build() {
@@ -38,6 +39,7 @@ void UploadActions::build() {
         make(child(toolbar_, name), "ttk::button", {{"-text", text}, {"-command", life_.command(toolbar_, std::move(command))}})
             .pack({{"-in", group.path()}, {"-side", "left"}, {"-padx", 2}});
     };
+    button("upload_settings", "Upload\u2026", [this] { open_settings_dialog(); });
     button("test_upload", TEST_UPLOAD_TITLE, [this] { test_settings(); });
     button("upload_password", "Upload Password\u2026", [this] { open_password_dialog(); });
 }
@@ -116,10 +118,9 @@ void UploadActions::test_settings() {
     const std::optional<Settings> settings = _read_upload_settings(TEST_UPLOAD_TITLE);
     if (!settings) return;
     if (!settings->sets_upload()) {
-        dialogs_.show_info(TEST_UPLOAD_TITLE, std::string("No upload address is set.\n\nTo upload the website after "
-                                                          "Generate Website, set \"upload_url\" in settings.json, "
-                                                          "for example:\n\n") +
-                                                  kAddressExample);
+        dialogs_.show_info(TEST_UPLOAD_TITLE, "No upload address is set.\n\nTo upload the website after Generate "
+                                              "Website, set the server and its folder with Upload\u2026 in this "
+                                              "toolbar.");
         return;
     }
     const std::string url = one_line(*settings->upload_url);
@@ -148,10 +149,8 @@ void UploadActions::open_password_dialog() {
     const std::optional<Settings> settings = _read_upload_settings(UPLOAD_PASSWORD_TITLE);
     if (!settings) return;
     if (!settings->sets_upload()) {
-        dialogs_.show_info(UPLOAD_PASSWORD_TITLE,
-                           std::string("Set \"upload_url\" in settings.json first: the password is stored for that "
-                                       "address. For example:\n\n") +
-                               kAddressExample);
+        dialogs_.show_info(UPLOAD_PASSWORD_TITLE, "Set the upload address with Upload\u2026 first: the password "
+                                                  "is stored for that address.");
         return;
     }
     password_.open(*settings->upload_url);

@@ -1,6 +1,7 @@
 // The Public Calendar tab's side of uploading the website to the station's
 // web server (settings.json's upload_url): the upload after Generate
-// Website, Test Upload Settings and Upload Password… in the toolbar.  The
+// Website, and Upload…, Test Upload Settings and Upload Password… in the
+// toolbar.  The
 // transfers run off the toolkit's thread (tk::BackgroundTask), the window
 // stays usable, and the status bar follows them ("Uploading 2 of 4…").
 // While one runs, Generate Website and Test Upload Settings are disabled;
@@ -14,6 +15,7 @@
 
 #include "gui/public_calendar/tab_support.h"
 #include "gui/public_calendar/upload_password_dialog.h"
+#include "gui/public_calendar/upload_settings_dialog.h"
 #include "gui/tk/background_task.h"
 #include "gui/tk/dialogs.h"
 #include "gui/tk/widget.h"
@@ -72,8 +74,10 @@ public:
     // error.  Without an upload address it says how to set one.
     void test_settings();
     // Upload Password…: the password window for the upload address, or a
-    // box saying to set upload_url first.
+    // box saying to set the address first.
     void open_password_dialog();
+    // Upload…: the window of the upload's settings.
+    void open_settings_dialog() { settings_dialog_.open(); }
 
     // True while an upload or a test runs.
     bool busy() const { return task_.running(); }
@@ -81,6 +85,7 @@ public:
     void stop() { task_.stop(); }
 
     UploadPasswordDialog& password_dialog() { return password_; }
+    UploadSettingsDialog& settings_dialog() { return settings_dialog_; }
 
 private:
     // The settings as settings.json holds them now (the store reads it
@@ -101,6 +106,7 @@ private:
     UploadServices services_;
     std::function<void(const std::string&)> show_status_;
     UploadPasswordDialog password_;
+    UploadSettingsDialog settings_dialog_;
     tk::BackgroundTask task_;
 };
 

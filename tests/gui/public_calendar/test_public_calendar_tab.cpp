@@ -23,6 +23,22 @@ using tk::Obj;
 
 class PublicTabTest : public PublicTabFixture {};
 
+// On a narrow toolbar the buttons wrap onto more rows: Upload… and the
+// upload's other buttons stand whole inside the window.
+TEST_F(PublicTabTest, TheUploadButtonsStayWholeOnANarrowToolbar) {
+    open_station();
+    interp_.call({"wm", "geometry", ".", "800x700"});
+    const auto whole = [this](const char* button) {
+        const std::int64_t left = interp_.call({"winfo", "rootx", toolbar(button)}).to_int();
+        const std::int64_t width = interp_.call({"winfo", "width", toolbar(button)}).to_int();
+        const std::int64_t window = interp_.call({"winfo", "rootx", "."}).to_int();
+        return interp_.call({"winfo", "ismapped", toolbar(button)}).to_bool() && left >= window &&
+               left + width <= window + 800 && width >= interp_.call({"winfo", "reqwidth", toolbar(button)}).to_int();
+    };
+    for (const char* button : {"generate", "upload_settings", "test_upload", "upload_password"})
+        EXPECT_TRUE(settle([&] { return text({"winfo", "width", "."}) == "800" && whole(button); })) << button;
+}
+
 TEST_F(PublicTabTest, Layout) {
     open_station();
     EXPECT_EQ(texts({"pack", "slaves", ".tab.content"}),
@@ -48,7 +64,8 @@ TEST_F(PublicTabTest, Layout) {
     const std::vector<Packed> publish_buttons = {
         {"station", "Station\u2026", "left", "2"}, {"save", "Save Settings", "left", "2"}, {"choose_folder", "Choose Export Folder", "left", "2"},
         {"open_folder", "Open Export Folder", "left", "2"}, {"generate", "Generate Website", "left", "2"},
-        {"test_upload", "Test Upload Settings", "left", "2"}, {"upload_password", "Upload Password\u2026", "left", "2"},
+        {"upload_settings", "Upload\u2026", "left", "2"}, {"test_upload", "Test Upload Settings", "left", "2"},
+        {"upload_password", "Upload Password\u2026", "left", "2"},
     };
     std::vector<std::string> order, publish_order;
     for (const auto& [widgets, in] : {std::pair{&toolbar_widgets, &order}, std::pair{&publish_buttons, &publish_order}}) {

@@ -209,6 +209,44 @@ TEST_F(StationDialogTest, RefusesAMissingNameAnUnknownZoneAndAFailedWrite) {
     }
 }
 
+// The page's language: a list of the languages there are, saved as its code;
+// the preview's station line and day headings follow at once.
+TEST_F(StationDialogTest, ThePageLanguageIsChosenFromItsListAndThePreviewFollows) {
+    dir_.write("settings.json", kFile);
+    settings_ = load_settings();
+    open_station();
+    tick("Evening");
+    ASSERT_FALSE(preview().empty());
+    EXPECT_EQ(preview().front(), "heading Monday");
+    press("station");
+    StationDialog& dialog = tab_->station_dialog();
+    EXPECT_EQ(dialog.language_var().get(), "English (en)");
+    EXPECT_EQ(texts({dialog.language_combo().path(), "cget", "-values"}),
+              (std::vector<std::string>{"English (en)", "Bulgarian (bg)"}));
+    EXPECT_EQ(cget(dialog.language_combo().path(), "-state"), "readonly");
+    EXPECT_EQ(cget(".station.body.language_label", "-text"), "Page language:");
+    dialog.language_var().set("Bulgarian (bg)");
+    ASSERT_TRUE(dialog.save());
+    const std::string kept = "{\n    \"theme\": \"coastal_light\",\n    \"admin_sdl\": \"Admin.sdl\",\n"
+                             "    \"extra\": [\n        1\n    ],\n    \"time_zone\": \"America/Chicago\"";
+    EXPECT_EQ(dir_.read("settings.json"), platform_line_ends(kept + ",\n    \"page_language\": \"bg\"\n}"));
+    EXPECT_EQ(held().page_language, "bg");
+    EXPECT_EQ(station_line(), "Radio Zelmora \u2013 Your Station Around the Clock \u00b7 "
+                              "\u0412\u0441\u0438\u0447\u043a\u0438 \u0447\u0430\u0441\u043e\u0432\u0435 "
+                              "\u0441\u0430 \u0432 \u0447\u0430\u0441\u043e\u0432\u0430\u0442\u0430 "
+                              "\u0437\u043e\u043d\u0430 America/Chicago");
+    EXPECT_EQ(preview().front(), "heading \u041f\u043e\u043d\u0435\u0434\u0435\u043b\u043d\u0438\u043a");
+    // Opened again it shows the language saved; English back is written as "en".
+    press("station");
+    EXPECT_EQ(dialog.language_var().get(), "Bulgarian (bg)");
+    dialog.language_var().set("English (en)");
+    ASSERT_TRUE(dialog.save());
+    EXPECT_EQ(dir_.read("settings.json"), platform_line_ends(kept + ",\n    \"page_language\": \"en\"\n}"));
+    EXPECT_EQ(station_line(), "Radio Zelmora \u2013 Your Station Around the Clock \u00b7 All times shown in "
+                              "America/Chicago");
+    EXPECT_EQ(preview().front(), "heading Monday");
+}
+
 // The RadioDNS domain and service id: saved together, or refused in the window.
 TEST_F(StationDialogTest, SavesTheRadioDnsDomainAndServiceIdTogetherOrSaysWhatIsWrong) {
     struct Case {

@@ -290,8 +290,8 @@ TEST_F(UploadActionsTest, TestUploadSettingsSaysWhetherTheyWork) {
     const std::vector<Case> cases = {
         {std::nullopt,
          {"info", "Test Upload Settings",
-          "No upload address is set.\n\nTo upload the website after Generate Website, set \"upload_url\" in "
-          "settings.json, for example:\n\n\"upload_url\": \"sftp://radio@www.example.org/var/www/program/\""}},
+          "No upload address is set.\n\nTo upload the website after Generate Website, set the server and its "
+          "folder with Upload\u2026 in this toolbar."}},
         {sftp(ssh), {"info", "Test Upload Settings", "Upload settings work: " + ssh->url()}},
         {ftps(ftp, kPassword), {"info", "Test Upload Settings", "Upload settings work: " + ftp->url()}},
         {sftp(ssh, unknown_host),

@@ -45,9 +45,8 @@ TEST_F(UploadPasswordDialogTest, WithoutAnUploadAddressItSaysToSetOneFirst) {
     ASSERT_EQ(dialogs_.calls.size(), 1u);
     EXPECT_EQ(dialogs_.calls[0],
               (tk::RecordingDialogs::Call{"info", "Upload Password",
-                                          "Set \"upload_url\" in settings.json first: the password is stored for "
-                                          "that address. For example:\n\n"
-                                          "\"upload_url\": \"sftp://radio@www.example.org/var/www/program/\""}));
+                                          "Set the upload address with Upload\u2026 first: the password is "
+                                          "stored for that address."}));
 }
 
 TEST_F(UploadPasswordDialogTest, OkStoresThePasswordUnderTheAddressAndNothingElseDoes) {
