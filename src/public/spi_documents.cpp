@@ -25,23 +25,6 @@ int bearer_cost(const std::string& id) {
     return kStreamCost;
 }
 
-// Letters, digits and -._~ as they are, every other byte %XX.
-std::string crid_part(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        }
-    }
-    return out;
-}
 
 std::string two_digits(int value) { return zero_padded(static_cast<std::uint64_t>(value), 2); }
 
@@ -242,7 +225,7 @@ std::string programme_crid(const std::string& fqdn, const std::string& event_id,
 }
 
 std::string program_group_crid(const std::string& fqdn, const std::string& event_id) {
-    return "crid://" + fqdn + "/" + crid_part(event_id);
+    return "crid://" + fqdn + "/" + percent_encoded(event_id);
 }
 
 namespace {

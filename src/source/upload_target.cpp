@@ -59,26 +59,6 @@ std::string percent_decoded(std::string_view text) {
     return out;
 }
 
-// `text` with each byte but letters, digits, -._~ and those of `kept` as its
-// %XX escape.
-std::string percent_encoded(std::string_view text, std::string_view kept = "") {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-                           std::string_view("-._~").find(c) != std::string_view::npos ||
-                           kept.find(c) != std::string_view::npos;
-        if (plain) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        }
-    }
-    return out;
-}
 
 }  // namespace
 

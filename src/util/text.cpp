@@ -44,6 +44,26 @@ std::size_t utf8_sequence_length(std::string_view s, char32_t* code_point) {
     return length;
 }
 
+std::string percent_encoded(std::string_view text, std::string_view kept) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                           std::string_view("-._~").find(c) != std::string_view::npos ||
+                           kept.find(c) != std::string_view::npos;
+        if (plain) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // Length of the leading run of ASCII bytes, looked at eight at a time.

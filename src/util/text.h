@@ -16,6 +16,10 @@ namespace tallomar {
 // when given; 0 when none begins there (or `s` is empty).
 std::size_t utf8_sequence_length(std::string_view s, char32_t* code_point = nullptr);
 
+// `text` with each byte but ASCII letters, digits, "-._~" and those of `kept`
+// as its %XX escape (upper-case hexadecimal), whatever the locale.
+std::string percent_encoded(std::string_view text, std::string_view kept = "");
+
 // Drops every byte that is not part of a well-formed UTF-8 sequence (no
 // overlong forms, no surrogates, nothing above U+10FFFF), one byte at a time,
 // so a well-formed character right after a bad byte is kept.
