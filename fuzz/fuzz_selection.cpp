@@ -1,6 +1,8 @@
 // The selection reader, block detection and the page builder on arbitrary
-// selection files, against the demo schedule's week.  The page must hold
-// exactly one closing script tag and no comment opener, the calendar feed
+// selection files, against the demo schedule's week.  The page (with the
+// programs' cards: hosts and links, pictures unread) must hold exactly two
+// closing script tags (its structured data and its script) and no comment
+// opener, the calendar feed
 // only lines of at most 75 octets, each well-formed UTF-8 and ended by CR LF,
 // and a saved selection must read back equal.
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "public/calendar_feed.h"
 #include "public/public_calendar_config.h"
 #include "public/public_calendar_engine.h"
+#include "public/program_cards.h"
 #include "public/website_generator.h"
 #include "schedule/scheduler_controller.h"
 #include "source/config.h"
@@ -61,15 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The fixed day's week: Monday 6 January 2025 up to the Monday after.
     const DateTime monday = DateTime::of(2025, 1, 6, 0, 0, 0);
     const std::string week_label = PublicCalendarWebsiteGenerator::_week_label(blocks, monday);
-    const std::string page = PublicCalendarWebsiteGenerator::_document(
-        station_texts(Settings{}, std::nullopt),
-        PublicCalendarWebsiteGenerator::_program_entries(blocks, DateTime::of(2025, 1, 13, 0, 0, 0)), week_label,
-        PageWeek{monday, page_texts("en").week_label(monday)});
-    fuzz::check(count_ignoring_case(page, "</script") == 1, "the page does not hold exactly one </script");
+    std::vector<std::string> ids;
+    for (const PublicProgramBlock& block : blocks) ids.push_back(block.event_id);
+    const PublishedCards cards = published_cards(selection, ids, Settings{}, {});
+    const std::vector<ProgramEntry> entries =
+        PublicCalendarWebsiteGenerator::_program_entries(blocks, DateTime::of(2025, 1, 13, 0, 0, 0));
+    const std::string page = build_page(station_texts(Settings{}, std::nullopt), entries, week_label,
+                                        PageWeek{monday, page_texts("en").week_label(monday)}, page_texts("en"), cards);
+    fuzz::check(count_ignoring_case(page, "</script") == 2, "the page does not hold exactly two </script");
     fuzz::check(page.find("<!--") == std::string::npos, "the page holds <!--");
+    const std::string now = build_now_page(station_texts(Settings{}, std::nullopt), entries, page_texts("en"), cards);
+    fuzz::check(count_ignoring_case(now, "</script") == 1, "now.html does not hold exactly one </script");
 
     const std::string calendar =
-        build_calendar_feed({"Radio Zelmora", "Europe/Sofia", "", fuzz::fixed_now()}, blocks);
+        build_calendar_feed({"Radio Zelmora", "Europe/Sofia", "", fuzz::fixed_now()}, blocks, &cards);
     fuzz::check(calendar.ends_with("\r\n"), "the calendar does not end in CR LF");
     for (std::size_t at = 0; at < calendar.size();) {
         const std::size_t end = calendar.find("\r\n", at);

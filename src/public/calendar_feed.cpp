@@ -55,7 +55,17 @@ std::string station_label(const std::string& station_name) {
     return out.empty() ? "station" : out;
 }
 
-std::string event_lines(const CalendarFeedHeader& header, const PublicProgramBlock& block, int occurrence) {
+// The block's description, the hosts first.
+std::string description_of(const PublicProgramBlock& block, const PublishedCard* card) {
+    if (!card || card->hosts.empty()) return block.description;
+    const std::string hosts = "Hosts: " + card->hosts;
+    return block.description.empty() ? hosts : hosts + "\n\n" + block.description;
+}
+
+std::string event_lines(const CalendarFeedHeader& header, const PublicProgramBlock& block, int occurrence,
+                        const PublishedCards* cards) {
+    const PublishedCard* card = cards ? cards->find(block.event_id) : nullptr;
+    const std::string description = description_of(block, card);
     // IANA zone names hold none of the characters that would need quotes here.
     const std::string zone = ";TZID=" + header.timezone_name + ":";
     std::string out = ical_content_line("BEGIN:VEVENT");
@@ -64,7 +74,12 @@ std::string event_lines(const CalendarFeedHeader& header, const PublicProgramBlo
     out += ical_content_line("DTSTART" + zone + ical_date_time(block.start));
     out += ical_content_line("DTEND" + zone + ical_date_time(block.end));
     out += ical_content_line("SUMMARY:" + ical_text(block.public_name));
-    if (!block.description.empty()) out += ical_content_line("DESCRIPTION:" + ical_text(block.description));
+    if (!description.empty()) out += ical_content_line("DESCRIPTION:" + ical_text(description));
+    // Addresses are URIs, not texts: is_web_address lets none through that
+    // would need escaping.
+    if (card && !card->url.empty()) out += ical_content_line("URL:" + card->url);
+    if (card && !card->image.empty() && !cards->station.site_url.empty())
+        out += ical_content_line("IMAGE;VALUE=URI;DISPLAY=BADGE:" + cards->address(card->image));
     // A program on the radio does not make the listener busy.
     out += ical_content_line("TRANSP:TRANSPARENT");
     out += ical_content_line("END:VEVENT");
@@ -120,26 +135,62 @@ std::string ical_event_uid(const std::string& event_id, const DateTime& start, c
     return uid_safe(event_id) + "-" + ical_date_time(start) + repeat + "@" + station_label(station_name) + ".tallomar";
 }
 
-std::string build_calendar_feed(const CalendarFeedHeader& header, const std::vector<PublicProgramBlock>& blocks) {
+namespace {
+
+std::string calendar_lines(const CalendarFeedHeader& header, const std::string& name,
+                           const std::vector<const PublicProgramBlock*>& blocks, const PublishedCards* cards) {
     std::string out = ical_content_line("BEGIN:VCALENDAR");
     out += ical_content_line("VERSION:2.0");
     out += ical_content_line(std::string("PRODID:") + CALENDAR_FEED_PRODUCT);
     out += ical_content_line("CALSCALE:GREGORIAN");
     out += ical_content_line("METHOD:PUBLISH");
     // The name and zone that calendar apps show for a subscription.
-    out += ical_content_line("X-WR-CALNAME:" + ical_text(header.station_name));
+    out += ical_content_line("X-WR-CALNAME:" + ical_text(name));
     out += ical_content_line("X-WR-TIMEZONE:" + ical_text(header.timezone_name));
     out += header.vtimezone;
     // Blocks of one event that start together (the same id in two sections,
     // a minute written twice) are numbered in their order, so that every UID
     // is unique and the same at the next publication.
     std::unordered_map<std::string, int> occurrences;
-    for (const PublicProgramBlock& block : blocks) {
-        const int occurrence = ++occurrences[block.event_id + '\x1f' + block.start.iso()];
-        out += event_lines(header, block, occurrence);
+    for (const PublicProgramBlock* block : blocks) {
+        const int occurrence = ++occurrences[block->event_id + '\x1f' + block->start.iso()];
+        out += event_lines(header, *block, occurrence, cards);
     }
     out += ical_content_line("END:VCALENDAR");
     return out;
+}
+
+}  // namespace
+
+std::string build_calendar_feed(const CalendarFeedHeader& header, const std::vector<PublicProgramBlock>& blocks,
+                                const PublishedCards* cards) {
+    std::vector<const PublicProgramBlock*> all;
+    all.reserve(blocks.size());
+    for (const PublicProgramBlock& block : blocks) all.push_back(&block);
+    return calendar_lines(header, header.station_name, all, cards);
+}
+
+std::vector<FileContent> build_program_feeds(const CalendarFeedHeader& header,
+                                             const std::vector<PublicProgramBlock>& blocks,
+                                             const PublishedCards& cards) {
+    // Each program's blocks, in order, the programs in the order of their first.
+    std::vector<std::vector<const PublicProgramBlock*>> groups;
+    std::unordered_map<std::string, std::size_t> group_of;
+    for (const PublicProgramBlock& block : blocks) {
+        if (!cards.find(block.event_id)) continue;
+        const auto [it, added] = group_of.try_emplace(block.event_id, groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].push_back(&block);
+    }
+    std::vector<FileContent> feeds;
+    feeds.reserve(groups.size());
+    for (const auto& group : groups) {
+        const PublicProgramBlock& first = *group.front();
+        feeds.push_back({cards.find(first.event_id)->feed,
+                         calendar_lines(header, header.station_name + " \xE2\x80\x93 " + first.public_name, group,
+                                        &cards)});
+    }
+    return feeds;
 }
 
 }  // namespace tallomar

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "public/program_cards.h"
 #include "public/public_calendar_engine.h"
 #include "util/date_time.h"
 
@@ -26,8 +27,20 @@ struct CalendarFeedHeader {
 };
 
 // The whole file: a VCALENDAR with the zone and one VEVENT per block, in the
-// order given.  Every line ends in CR LF and is folded at 75 octets.
-std::string build_calendar_feed(const CalendarFeedHeader& header, const std::vector<PublicProgramBlock>& blocks);
+// order given.  Every line ends in CR LF and is folded at 75 octets.  With
+// `cards`, an event of a program with hosts starts its DESCRIPTION with
+// "Hosts: {hosts}", one with a page has its URL, and one with a picture its
+// IMAGE (RFC 7986), only as an absolute address (with site_url).
+std::string build_calendar_feed(const CalendarFeedHeader& header, const std::vector<PublicProgramBlock>& blocks,
+                                const PublishedCards* cards = nullptr);
+
+// The calendar of each program of `cards` that has blocks: the blocks of its
+// event alone, with the same zone, UIDs and details as build_calendar_feed
+// gives them, named "{station} – {program}"; under the card's feed name
+// (programs/{slug}.ics), in the order of the programs' first blocks.
+std::vector<FileContent> build_program_feeds(const CalendarFeedHeader& header,
+                                             const std::vector<PublicProgramBlock>& blocks,
+                                             const PublishedCards& cards);
 
 // A TEXT value: "\" ";" "," escaped with a backslash, each line break (CR LF,
 // CR or LF) as "\n"; other control characters but the tab, which the format

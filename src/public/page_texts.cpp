@@ -71,6 +71,7 @@ PageTexts english() {
         {"up_next", "Up next"},
         {"off_air", "Off air"},
         {"now_title", "On air now"},
+        {"listen_live", "Listen live"},
     };
     texts.script = {
         {"times_shown", "All times shown in {zone}"},
@@ -80,6 +81,11 @@ PageTexts english() {
         {"station_time", "Show in station time ({zone})"},
         {"continued", "continued"},
         {"up_next_label", "UP NEXT"},
+        {"programme_page", "Programme page"},
+        {"listen_again", "Listen again"},
+        {"add_programme", "Add this programme to your calendar"},
+        {"details_times", "Airings this week"},
+        {"close", "Close"},
     };
     return texts;
 }
@@ -103,6 +109,7 @@ PageTexts bulgarian() {
         {"up_next", "Следва"},
         {"off_air", "Извън ефир"},
         {"now_title", "В ефир сега"},
+        {"listen_live", "Слушайте на живо"},
     };
     texts.script = {
         {"times_shown", "Всички часове са в часовата зона {zone}"},
@@ -112,6 +119,11 @@ PageTexts bulgarian() {
         {"station_time", "Покажи във времето на радиото ({zone})"},
         {"continued", "продължение"},
         {"up_next_label", "СЛЕДВА"},
+        {"programme_page", "Страница на предаването"},
+        {"listen_again", "Слушайте отново"},
+        {"add_programme", "Добавете предаването в календара си"},
+        {"details_times", "Излъчвания тази седмица"},
+        {"close", "Затвори"},
     };
     return texts;
 }

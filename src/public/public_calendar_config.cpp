@@ -54,7 +54,54 @@ bool truth_value(const Json& item, const char* key) {
 // The keys an entry item is read from; every other key is kept as it is.
 bool known_key(const std::string& key) {
     return key == "event_id" || key == "public_name" || key == "description" || key == "color" || key == "enabled" ||
-           key == "length";
+           key == "length" || key == "hosts" || key == "url" || key == "listen_again_url" || key == "image";
+}
+
+bool is_card_key(const std::string& key) {
+    return key == "hosts" || key == "url" || key == "listen_again_url" || key == "image";
+}
+
+// A "url" or "listen_again_url" that is a web address goes into the card;
+// any other value is kept with the unknown keys and named in `problems`.
+void read_address(const std::string& key, const Json& value, std::string& field, PublicCalendarEntry& entry,
+                  std::vector<std::string>& problems) {
+    if (value.is_string() && is_web_address(trim(value.get_ref<const std::string&>()))) {
+        field = trim(value.get_ref<const std::string&>());
+        return;
+    }
+    entry.other_keys.emplace_back(key, value.dump());
+    problems.push_back(key + " is not an http:// or https:// address and is not used");
+}
+
+// "image": {"source": text, "sha256": text}; anything else is kept with the
+// unknown keys and named in `problems`.
+void read_picture(const Json& value, PublicCalendarEntry& entry, std::vector<std::string>& problems) {
+    if (value.is_object()) {
+        const auto source = value.find("source");
+        const auto hash = value.find("sha256");
+        if (source != value.end() && source->is_string() && hash != value.end() && hash->is_string()) {
+            entry.card.image = {source->get<std::string>(), hash->get<std::string>()};
+            return;
+        }
+    }
+    entry.other_keys.emplace_back("image", value.dump());
+    problems.push_back("image is not an object with the texts \"source\" and \"sha256\" and is not used");
+}
+
+void read_card_key(const std::string& key, const Json& value, PublicCalendarEntry& entry,
+                   std::vector<std::string>& problems) {
+    if (key == "hosts") {
+        const std::string text = trim(value.is_string() ? value.get_ref<const std::string&>() : value.dump());
+        entry.card.hosts = limited_text(text, MAX_HOSTS_CHARACTERS);
+        if (entry.card.hosts.size() < text.size())
+            problems.push_back("hosts cut to " + std::to_string(MAX_HOSTS_CHARACTERS) + " characters");
+    } else if (key == "url") {
+        read_address(key, value, entry.card.url, entry, problems);
+    } else if (key == "listen_again_url") {
+        read_address(key, value, entry.card.listen_again_url, entry, problems);
+    } else {
+        read_picture(value, entry, problems);
+    }
 }
 
 // The item's "length" (a text or a whole number) and the keys not known
@@ -62,6 +109,10 @@ bool known_key(const std::string& key) {
 // with the other keys and is named in `problems`.
 void read_length_and_other_keys(const Json& item, PublicCalendarEntry& entry, std::vector<std::string>& problems) {
     for (const auto& [key, value] : item.items()) {
+        if (is_card_key(key)) {
+            read_card_key(key, value, entry, problems);
+            continue;
+        }
         if (known_key(key) && key != "length") continue;
         if (key != "length") {
             entry.other_keys.emplace_back(key, value.dump());
@@ -171,8 +222,15 @@ OrderedJson entry_object(const PublicCalendarEntry& entry) {
     // Written only when set, so files of programs without lengths stay as they were.
     if (entry.length.kind == ProgramLength::Kind::minutes) object["length"] = entry.length.minutes;
     else if (!entry.length.is_automatic()) object["length"] = program_length_text(entry.length);
+    // The card's keys too, each only when set.
+    const ProgramCard& card = entry.card;
+    if (!card.hosts.empty()) object["hosts"] = card.hosts;
+    if (!card.url.empty()) object["url"] = card.url;
+    if (!card.listen_again_url.empty()) object["listen_again_url"] = card.listen_again_url;
+    if (!card.image.empty()) object["image"] = OrderedJson{{"source", card.image.source}, {"sha256", card.image.sha256}};
     for (const auto& [key, value] : entry.other_keys) {
         if (key == "length" && !entry.length.is_automatic()) continue;
+        if (object.contains(key)) continue;
         object[key] = OrderedJson::parse(value);
     }
     return object;
@@ -262,6 +320,7 @@ std::vector<EventCandidate> PublicCalendarConfig::build_event_candidates(const E
             candidate.description = entry->description;
             candidate.color = entry->color;
             candidate.length = entry->length;
+            candidate.card = entry->card;
         }
         keyed.emplace_back(unicode_lower(event->name), std::move(candidate));
     }
@@ -325,11 +384,31 @@ std::string limited_text(std::string_view text, std::size_t limit) {
     return std::string(cut.size() < trimmed.size() ? trim_view(cut) : cut);
 }
 
+namespace {
+
+ProgramCard limited_card(ProgramCard card) {
+    card.hosts = limited_text(card.hosts, MAX_HOSTS_CHARACTERS);
+    if (!is_web_address(card.url)) card.url.clear();
+    if (!is_web_address(card.listen_again_url)) card.listen_again_url.clear();
+    return card;
+}
+
+// The card an entry made from `row` carries: the row's, else the saved one's.
+ProgramCard card_of(const SelectionRow& row, const PublicCalendarEntry* before) {
+    if (row.card) return limited_card(*row.card);
+    return before ? before->card : ProgramCard{};
+}
+
+}  // namespace
+
 PublicCalendarEntry ticked_entry(const SelectionRow& row) {
-    return {row.event_id,
-            limited_text(row.public_name.empty() ? row.internal_name : row.public_name, MAX_PUBLIC_NAME_CHARACTERS),
-            limited_text(row.description, MAX_DESCRIPTION_CHARACTERS),
-            row.color.empty() ? DEFAULT_PUBLIC_COLOR : row.color, true, row.length};
+    PublicCalendarEntry entry{
+        row.event_id,
+        limited_text(row.public_name.empty() ? row.internal_name : row.public_name, MAX_PUBLIC_NAME_CHARACTERS),
+        limited_text(row.description, MAX_DESCRIPTION_CHARACTERS),
+        row.color.empty() ? DEFAULT_PUBLIC_COLOR : row.color, true, row.length};
+    if (row.card) entry.card = limited_card(*row.card);
+    return entry;
 }
 
 PublicEntryMap merged_selection(const PublicEntryMap& saved, const std::vector<SelectionRow>& rows) {
@@ -340,6 +419,7 @@ PublicEntryMap merged_selection(const PublicEntryMap& saved, const std::vector<S
         const PublicCalendarEntry* before = saved.find(row.event_id);
         if (row.ticked) {
             PublicCalendarEntry entry = ticked_entry(row);
+            entry.card = card_of(row, before);
             if (before) entry.other_keys = before->other_keys;
             merged.set(entry);
             continue;
@@ -347,10 +427,11 @@ PublicEntryMap merged_selection(const PublicEntryMap& saved, const std::vector<S
         PublicCalendarEntry entry{row.event_id, limited_text(row.public_name, MAX_PUBLIC_NAME_CHARACTERS),
                                   limited_text(row.description, MAX_DESCRIPTION_CHARACTERS),
                                   row.color.empty() ? DEFAULT_PUBLIC_COLOR : row.color, false, row.length};
+        entry.card = card_of(row, before);
         if (before) entry.other_keys = before->other_keys;
         const bool as_without_entry = entry.public_name == limited_text(row.internal_name, MAX_PUBLIC_NAME_CHARACTERS) &&
                                       entry.description.empty() && entry.color == DEFAULT_PUBLIC_COLOR &&
-                                      entry.length.is_automatic();
+                                      entry.length.is_automatic() && entry.card.empty();
         if (before || !as_without_entry) merged.set(entry);
     }
     for (std::size_t i = 0; i < saved.size(); ++i) {

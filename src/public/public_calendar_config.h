@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "source/models.h"
+#include "source/picture_choice.h"
+#include "source/radiodns_forms.h"
 #include "util/errors.h"
 
 namespace tallomar {
@@ -24,6 +26,8 @@ inline constexpr const char* PUBLIC_CALENDAR_FILE = "public_calendar.json";
 // files, so an unbounded one would multiply by the number of blocks.
 inline constexpr std::size_t MAX_PUBLIC_NAME_CHARACTERS = 200;
 inline constexpr std::size_t MAX_DESCRIPTION_CHARACTERS = 2000;
+inline constexpr std::size_t MAX_HOSTS_CHARACTERS = 200;
+// The longest web address kept, in bytes.
 // The longest length an operator can give a program, in minutes: a block of
 // 1080 minutes (18 hours) or more is not shown.
 inline constexpr int MAX_PROGRAM_LENGTH_MINUTES = 1079;
@@ -52,6 +56,20 @@ std::optional<ProgramLength> parse_program_length(std::string_view text);
 // The text of a length as stored: "auto", "until_next" or the minutes.
 std::string program_length_text(const ProgramLength& length);
 
+// What a program's card shows besides its name and description: the hosts
+// ("hosts", a line of at most MAX_HOSTS_CHARACTERS), the show's page
+// ("url") and its past episodes ("listen_again_url"), both http(s)
+// addresses (is_web_address), and its picture ("image").  All optional:
+// an empty text or picture is not written.
+struct ProgramCard {
+    std::string hosts = "";
+    std::string url = "";
+    std::string listen_again_url = "";
+    PictureChoice image = {};
+    bool empty() const { return hosts.empty() && url.empty() && listen_again_url.empty() && image.empty(); }
+    bool operator==(const ProgramCard&) const = default;
+};
+
 struct PublicCalendarEntry {
     std::string event_id;
     std::string public_name;
@@ -59,6 +77,7 @@ struct PublicCalendarEntry {
     std::string color = DEFAULT_PUBLIC_COLOR;
     bool enabled = true;
     ProgramLength length = {};
+    ProgramCard card = {};
     // Keys of the entry's item that this program does not know, in their
     // order, each with the compact JSON text of its value: written back
     // as they came, so a file of a newer version loses nothing on save.
@@ -78,6 +97,7 @@ struct EventCandidate {
     std::string description;
     std::string color;
     ProgramLength length = {};
+    ProgramCard card = {};
     bool operator==(const EventCandidate&) const = default;
 };
 
@@ -114,8 +134,11 @@ public:
     explicit PublicCalendarConfig(std::string filename = PUBLIC_CALENDAR_FILE);
 
     // Empties the map and fills it from the file; without a file the map stays
-    // empty.  A public name or description longer than its limit is cut to
-    // it, with one line for the entry on `warnings`.  Throws
+    // empty.  A public name, description or hosts longer than its limit is
+    // cut to it, and a "url" or "listen_again_url" that is not a web address
+    // (is_web_address) or an "image" that is not an object of two strings is
+    // left out of the card (and kept as an unknown key), with one line for
+    // the entry on `warnings`.  Throws
     // SelectionFileError naming the file and the problem (not UTF-8, not
     // JSON, not an object, "programs" not an array, an item not an object),
     // FileError when the file cannot be read.  After a failure the map is
@@ -162,6 +185,9 @@ struct SelectionRow {
     std::string description;
     std::string color;
     ProgramLength length = {};
+    // The card as edited; nothing when the tab did not edit it, and the
+    // saved entry's card is kept.
+    std::optional<ProgramCard> card = std::nullopt;
 };
 
 // The enabled entry a ticked row stands for: the internal name for an empty
@@ -182,7 +208,8 @@ PublicCalendarEntry ticked_entry(const SelectionRow& row);
 // - every entry of `saved` whose event has no row stays as it is, kept in
 //   its place among those (PublicEntryMap::keep): an event missing from the
 //   scheduler file read at start (a file half-written, emptied, or an event
-//   left out for a season) loses nothing.
+//   left out for a season) loses nothing;
+// - a row without a card keeps the card of `saved`'s entry.
 // Rows come first, in row order, then the entries without row in map order.
 PublicEntryMap merged_selection(const PublicEntryMap& saved, const std::vector<SelectionRow>& rows);
 

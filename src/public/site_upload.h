@@ -67,8 +67,10 @@ using UploadProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Uploads `files`, their bytes as given (nothing is read from the local
 // disk), into the target folder, each under its site name (upload_site_name:
-// the path it has in the export folder), put in place in the order given once
-// all have arrived (the page last).  A connection that drops is tried once
+// the path it has in the export folder, so that programs/x.ics and
+// images/x.png go into folders of the same names, made when missing), put in
+// place in the order given once all have arrived (the page last).  A
+// connection that drops is tried once
 // more; a rename whose answer was lost is looked into on the server, never
 // followed by a removal.  On failure the temporary files that reached the
 // server are removed (when it still takes a connection), every published

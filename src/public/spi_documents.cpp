@@ -94,6 +94,13 @@ std::string service_information(const SpiService& service, const DateTime& creat
     pugi::xml_node entry = information.append_child("services").append_child("service");
     names(entry, std::string_view(service.short_name), service.medium_name, service.long_name);
     short_description(entry, service.description);
+    for (const SpiLogo& logo : service.logos) {
+        pugi::xml_node multimedia = entry.append_child("mediaDescription").append_child("multimedia");
+        multimedia.append_attribute("url") = logo.url.c_str();
+        multimedia.append_attribute("mimeValue") = logo.mime.c_str();
+        multimedia.append_attribute("width") = logo.width;
+        multimedia.append_attribute("height") = logo.height;
+    }
     for (const SpiBearer& bearer : service.bearers) {
         pugi::xml_node node = entry.append_child("bearer");
         node.append_attribute("id") = bearer.id.c_str();
@@ -126,6 +133,9 @@ void programme(pugi::xml_node schedule, const SpiService& service, const DayProg
     pugi::xml_node group = node.append_child("memberOf");
     group.append_attribute("id") = program_group_crid(service.fqdn, block.event_id).c_str();
     group.append_attribute("shortId") = program_group_short_id(block.event_id);
+    const auto link = service.program_links.find(block.event_id);
+    if (link != service.program_links.end() && !link->second.empty())
+        node.append_child("link").append_attribute("uri") = link->second.c_str();
 }
 
 std::string programme_information(const SpiService& service, const DateTime& day,

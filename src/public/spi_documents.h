@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "public/public_calendar_engine.h"
@@ -42,6 +44,19 @@ struct SpiBearer {
     bool operator==(const SpiBearer&) const = default;
 };
 
+// A logo of the service: its address, MIME type and size in pixels.
+struct SpiLogo {
+    std::string url;
+    std::string mime;
+    int width = 0;
+    int height = 0;
+    bool operator==(const SpiLogo&) const = default;
+};
+
+// The logo sizes readers over IP expect, width x height; the first two as PNG.
+inline constexpr std::pair<int, int> SPI_LOGO_SIZES[] = {{32, 32}, {112, 32}, {128, 128}, {320, 240}, {600, 600}};
+inline constexpr std::size_t SPI_PNG_LOGOS = 2;
+
 // The service as the files describe it; names and description as given,
 // cut to the format's limits where they are written.
 struct SpiService {
@@ -56,6 +71,12 @@ struct SpiService {
     std::string language;
     // The IANA zone the blocks' wall-clock times are in.
     std::string time_zone;
+    // The programs' own pages (http(s) addresses) by event id: each airing's
+    // <link>, after its memberOf.  A program without one has none.
+    std::map<std::string, std::string> program_links = {};
+    // The station's logo in SPI_LOGO_SIZES, each a mediaDescription after
+    // the tagline's.
+    std::vector<SpiLogo> logos = {};
 };
 
 // The service of settings that set RadioDNS (sets_radiodns()): the names

@@ -9,7 +9,10 @@
 #include <system_error>
 #include <unordered_map>
 
+#include <set>
+
 #include "public/calendar_feed.h"
+#include "public/program_pictures.h"
 #include "public/programs_feed.h"
 #include "public/spi_documents.h"
 #include "schedule/scheduler_controller.h"
@@ -38,21 +41,53 @@ std::string file_in(const std::string& folder, const std::string& name) {
     return path_text((to_path(folder) / to_path(name)).make_preferred());
 }
 
-// Where the page points RadioDNS readers: the service file below site_url
-// when set, else relative to the page.
-std::string radioepg_href(const Settings& settings) {
-    if (!settings.site_url || settings.site_url->empty()) return SPI_SERVICE_FILE;
-    const std::string& site = *settings.site_url;
-    return site + (site.ends_with('/') ? "" : "/") + SPI_SERVICE_FILE;
+// `relative` ("images/x.png") in the folder, in the platform's notation.
+std::string relative_file(const std::string& folder, const std::string& relative) {
+    return path_text((to_path(folder) / to_path(relative)).make_preferred());
+}
+
+// The station's logo in the sizes RadioDNS readers expect, as files
+// images/_logo-{width}x{height}.{ext} added to `files`, when it was published
+// for the page and site_url gives the absolute addresses the service file
+// needs.
+std::vector<SpiLogo> spi_logos(const Settings& settings, const PublishedCards& cards, const PictureFiles& pictures,
+                               const std::string& folder, std::vector<FileContent>& files) {
+    std::vector<SpiLogo> logos;
+    if (!settings.logo || cards.station.logo.empty() || cards.station.site_url.empty()) return logos;
+    const auto picture = pictures.find(settings.logo->source);
+    if (picture == pictures.end() || !picture->second.problem.empty()) return logos;
+    try {
+        for (std::size_t i = 0; i < std::size(SPI_LOGO_SIZES); ++i) {
+            const auto [width, height] = SPI_LOGO_SIZES[i];
+            CroppedPicture logo =
+                cropped_picture(settings.logo->source, picture->second.bytes, width, height, i < SPI_PNG_LOGOS);
+            const std::string name = std::string(PICTURES_FOLDER) + "/" + LOGO_SLUG + "-" + std::to_string(width) +
+                                     "x" + std::to_string(height) + "." + picture_extension(logo.format);
+            logos.push_back({cards.address(name), logo.format == PictureFormat::png ? "image/png" : "image/jpeg",
+                             width, height});
+            files.push_back({relative_file(folder, name), std::move(logo.bytes)});
+        }
+    } catch (const Error&) {
+        // The page's logo came from the same bytes: not reached in practice.
+        logos.clear();
+    }
+    return logos;
 }
 
 // The RadioDNS files of the week's blocks, when the settings set RadioDNS.
+// Each programme links its program's page (the card's url) where it has one;
+// the service shows the station's logo (spi_logos).
 std::vector<FileContent> radiodns_files(const Settings& settings, const StationTexts& station,
                                         const std::vector<PublicProgramBlock>& blocks, const DateTime& monday,
-                                        const std::string& folder, const DateTime& created) {
+                                        const std::string& folder, const DateTime& created,
+                                        const PublishedCards& cards, const PictureFiles& pictures) {
     std::vector<FileContent> files;
     if (!settings.sets_radiodns()) return files;
-    for (SpiDocument& document : spi_documents(spi_service(settings, station), blocks, monday, created))
+    SpiService service = spi_service(settings, station);
+    for (const auto& [event_id, card] : cards.programs)
+        if (!card.url.empty()) service.program_links[event_id] = card.url;
+    service.logos = spi_logos(settings, cards, pictures, folder, files);
+    for (SpiDocument& document : spi_documents(service, blocks, monday, created))
         files.push_back({file_in(folder, document.path), std::move(document.content)});
     return files;
 }
@@ -101,7 +136,68 @@ void open_in_browser(DesktopOpener& opener, const std::string& file) {
     }
 }
 
+// The event ids of the blocks, each once, in block order.
+std::vector<std::string> published_event_ids(const std::vector<PublicProgramBlock>& blocks) {
+    std::vector<std::string> ids;
+    std::set<std::string> seen;
+    for (const PublicProgramBlock& block : blocks)
+        if (seen.insert(block.event_id).second) ids.push_back(block.event_id);
+    return ids;
+}
+
+bool holds_already(const FileContent& file) {
+    try {
+        return path_exists(file.path) && read_file(file.path) == file.content;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// The files of the publication but the pictures that their files hold
+// already.
+std::vector<FileContent> files_to_write(const Publication& publication) {
+    std::vector<FileContent> files;
+    for (const FileContent& file : publication.files)
+        if (!is_published_picture(publication, file) || !holds_already(file)) files.push_back(file);
+    return files;
+}
+
+// The folders below the publication's folder that its files go into and
+// that do not exist yet (each level of radiodns/spi/3.1/…), created; a write
+// that fails removes them again (forget_folders) so that a failed run leaves
+// nothing.
+std::vector<std::filesystem::path> made_folders(const Publication& publication) {
+    std::vector<std::filesystem::path> made;
+    const std::filesystem::path top = to_path(publication.page_file).parent_path();
+    for (const FileContent& file : publication.files) {
+        const std::filesystem::path parent = to_path(file.path).parent_path();
+        std::vector<std::filesystem::path> missing;  // deepest first
+        std::error_code error;
+        for (std::filesystem::path folder = parent; folder != top && !folder.empty() && folder != folder.parent_path() &&
+                                                    !std::filesystem::exists(folder, error);
+             folder = folder.parent_path())
+            missing.push_back(folder);
+        if (missing.empty()) continue;
+        create_folder(path_text(parent));
+        made.insert(made.end(), missing.rbegin(), missing.rend());
+    }
+    return made;
+}
+
+// The folders made_folders created, deepest last in its list: removed from
+// the end, each only when still empty.
+void forget_folders(const std::vector<std::filesystem::path>& folders) {
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        std::error_code error;
+        std::filesystem::remove(*folder, error);
+    }
+}
+
 }  // namespace
+
+bool is_published_picture(const Publication& publication, const FileContent& file) {
+    return to_path(file.path).parent_path() == to_path(relative_file(publication.folder, PICTURES_FOLDER));
+}
 
 bool PublicCalendarWebsiteGenerator::_is_visible(const PublicProgramBlock& block) {
     const std::int64_t minutes = block.duration_minutes();
@@ -157,7 +253,7 @@ std::string PublicCalendarWebsiteGenerator::_document(const StationTexts& statio
                                                       const std::vector<ProgramEntry>& programs,
                                                       const std::string& week_label, const PageWeek& week,
                                                       const PageTexts& texts, const std::string& radioepg_href) {
-    return build_page(station, programs, week_label, week, texts, radioepg_href);
+    return build_page(station, programs, week_label, week, texts, PublishedCards{}, radioepg_href);
 }
 
 std::string PublicCalendarWebsiteGenerator::generate(bool open_browser,
@@ -186,6 +282,7 @@ WrittenPublication PublicCalendarWebsiteGenerator::publish(bool open_browser,
         sources.following_runtimes = following.generate_day(controller.events, sources.week_start.add_days(7));
     }
     sources.selection.load(*surroundings_.warnings);
+    sources.pictures = read_picture_files(sources.selection, sources.settings);
     sources.host_time_zone = surroundings_.host_time_zone ? surroundings_.host_time_zone() : std::nullopt;
     if (const auto warning = time_zone_warning(sources.settings, sources.host_time_zone, sources.week_start,
                                                sources.week_end))
@@ -193,14 +290,19 @@ WrittenPublication PublicCalendarWebsiteGenerator::publish(bool open_browser,
     if (const auto warning = station_text_warning(sources.settings)) *surroundings_.warnings << *warning << std::endl;
     WrittenPublication written{build(sources), nullptr};
     const Publication& publication = written.publication;
+    for (const std::string& warning : publication.warnings) *surroundings_.warnings << warning << std::endl;
     create_folder(publication.folder);
     written.lock = std::make_unique<FolderLock>(publication.folder, surroundings_.lock_patience, surroundings_.warnings);
-    // The RadioDNS files' folders below it.
-    for (const FileContent& file : publication.files) create_folder(path_text(to_path(file.path).parent_path()));
     // Copies that a run stopped while writing left behind.
     for (const FileContent& file : publication.files) remove_stale_temporaries(file.path, kStaleTemporaryAge);
     // The feeds first: a run that fails on the way keeps the earlier page.
-    write_files_atomic(publication.files, AtLink::replace);
+    const std::vector<std::filesystem::path> folders = made_folders(publication);
+    try {
+        write_files_atomic(files_to_write(publication), AtLink::replace);
+    } catch (...) {
+        forget_folders(folders);
+        throw;
+    }
     if (open_browser) open_in_browser(*surroundings_.opener, publication.page_file);
     return written;
 }
@@ -225,26 +327,36 @@ Publication PublicCalendarWebsiteGenerator::build(const PublicationSources& sour
     const std::string calendar_file = file_in(publication.folder, CALENDAR_FEED_FILE);
     const std::string programs_file = file_in(publication.folder, PROGRAMS_FEED_FILE);
     const std::string now_file = file_in(publication.folder, NOW_PAGE_FILE);
-    const std::string calendar = build_calendar_feed({station.name, station.timezone_name,
-                                                      vtimezone_component(station.timezone_name, sources.week_start),
-                                                      surroundings_.utc_clock()},
-                                                     blocks);
+    const PublishedCards cards =
+        published_cards(sources.selection, published_event_ids(blocks), sources.settings, sources.pictures);
+    publication.warnings = cards.warnings;
+    const CalendarFeedHeader calendar_header{station.name, station.timezone_name,
+                                             vtimezone_component(station.timezone_name, sources.week_start),
+                                             surroundings_.utc_clock()};
+    const std::string calendar = build_calendar_feed(calendar_header, blocks, &cards);
     const std::string programs = build_programs_feed(
         {station.name, station.tagline, station.timezone_name, _week_label(blocks, monday), sources.week_start,
          sources.week_end},
-        entries, programs_file);
-    // The calendar keeps CR LF line ends on every platform, as its format asks.
-    publication.files = {{calendar_file, calendar},
-                         {programs_file, platform_line_ends(programs)},
-                         {now_file, platform_line_ends(build_now_page(station, entries, texts))}};
+        entries, programs_file, &cards);
+    for (const FileContent& picture : cards.pictures)
+        publication.files.push_back({relative_file(publication.folder, picture.path), picture.content});
+    // The calendars keep CR LF line ends on every platform, as their format asks.
+    for (FileContent& feed : build_program_feeds(calendar_header, blocks, cards))
+        publication.files.push_back({relative_file(publication.folder, feed.path), std::move(feed.content)});
+    publication.files.push_back({calendar_file, calendar});
+    publication.files.push_back({programs_file, platform_line_ends(programs)});
+    publication.files.push_back({now_file, platform_line_ends(build_now_page(station, entries, texts, cards))});
     // The XML files keep their "\n" line ends everywhere.
     for (FileContent& file : radiodns_files(sources.settings, station, blocks, monday, publication.folder,
-                                            surroundings_.utc_clock()))
+                                            surroundings_.utc_clock(), cards, sources.pictures))
         publication.files.push_back(std::move(file));
-    const std::string href = sources.settings.sets_radiodns() ? radioepg_href(sources.settings) : "";
+    // The page points RadioDNS readers at the service file: below site_url
+    // when set, else relative to the page.
+    const std::string href = sources.settings.sets_radiodns() ? cards.address(SPI_SERVICE_FILE) : "";
     publication.files.push_back({publication.page_file,
-                                 platform_line_ends(_document(station, entries, week_label,
-                                                              {monday, texts.week_label(monday)}, texts, href))});
+                                 platform_line_ends(build_page(station, entries, week_label,
+                                                               {monday, texts.week_label(monday)}, texts, cards,
+                                                               href))});
     return publication;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "public/program_cards.h"
 #include "public/public_calendar_engine.h"
 #include "public/website_page.h"
 #include "source/config.h"
@@ -64,6 +65,9 @@ struct PublicationSources {
     std::optional<std::string> output_directory;
     std::optional<std::string> host_time_zone;
     RunTimeList following_runtimes = {};
+    // The pictures of the selection and the station, by source path
+    // (read_picture_files).
+    PictureFiles pictures = {};
 };
 
 // The station's name, tagline and time zone: the settings', or the defaults
@@ -87,17 +91,22 @@ std::vector<PublicProgramBlock> page_blocks(const RunTimeList& week, const RunTi
                                             const DateTime& monday, const PublicCalendarConfig& selection);
 
 // The files of one run, ready to be written together, the page last: the
-// feeds and now.html, the RadioDNS files (radiodns/… below the folder, when
-// the settings set RadioDNS), then index.html, in the order they are
-// uploaded too.
+// pictures (images/), the programs' calendars (programs/), the feeds and
+// now.html, the RadioDNS files (radiodns/… below the folder, when the
+// settings set RadioDNS), then index.html, in the order they are uploaded
+// too.  The warnings say which pictures or addresses were not used.
 struct Publication {
     std::string folder;
     std::string page_file;
     std::vector<FileContent> files;
+    std::vector<std::string> warnings = {};
     // The entries the guide lists: none, and an upload would replace the
     // station's site with an empty guide.
     std::size_t program_count = 0;
 };
+
+// Whether `file` is one of the publication's pictures (in its images/ folder).
+bool is_published_picture(const Publication& publication, const FileContent& file);
 
 // Said instead of an upload of a guide without a program.
 inline constexpr const char* EMPTY_GUIDE_REFUSAL =
@@ -137,8 +146,11 @@ public:
     // reported on the warnings stream (time_zone_warning).  Opens the page
     // when asked; a browser that cannot be started is not reported.  Returns
     // the chosen folder joined with "index.html".  Nothing is written before
-    // every file has been read and all four texts built;
-    // then the four are written together (write_files_atomic), the page last.
+    // every file has been read and all texts built; then they are written
+    // together (write_files_atomic), the page last, the images/ and
+    // programs/ folders created when missing.  A picture whose file holds
+    // its bytes already is not written again; files of programs no longer
+    // published stay.
     // The desktop program's Generate Website and the stand-alone command both
     // publish through here.
     std::string generate(bool open_browser = true, const std::optional<std::string>& output_directory = {},

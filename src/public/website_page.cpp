@@ -14,6 +14,8 @@
 
 #include "public/clock_format.h"
 #include "public/page_assets.h"
+#include "public/program_slugs.h"
+#include "public/structured_data.h"
 #include "util/text.h"
 
 namespace tallomar {
@@ -151,6 +153,49 @@ std::vector<std::pair<std::string, std::string>> escaped_markup(const PageTexts&
     return out;
 }
 
+void set_when_given(nlohmann::ordered_json& object, const char* key, const std::string& value) {
+    if (!value.empty()) object[key] = value;
+}
+
+// Each program's details for the script, by event id: its calendar always,
+// hosts, pictures and links when it has them.
+std::string cards_json(const std::vector<ProgramEntry>& programs, const PublishedCards& cards, bool with_feed) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const ProgramEntry& entry : programs) {
+        if (object.contains(entry.event_id)) continue;
+        nlohmann::ordered_json card = nlohmann::ordered_json::object();
+        const PublishedCard* published = cards.find(entry.event_id);
+        if (with_feed)
+            card["feed"] = published ? published->feed
+                                     : std::string(PROGRAM_FEEDS_FOLDER) + "/" + program_slug(entry.event_id) + ".ics";
+        if (published) {
+            set_when_given(card, "hosts", published->hosts);
+            set_when_given(card, "image", published->image);
+            set_when_given(card, "small_image", published->small_image);
+            set_when_given(card, "url", published->url);
+            set_when_given(card, "listen_again_url", published->listen_again_url);
+        }
+        if (!card.empty()) object[entry.event_id] = std::move(card);
+    }
+    return with_less_than_escaped(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+// The pages' content policy: their own style and script, and with pictures
+// the pictures beside them; nothing from anywhere else.
+std::string content_policy(const PublishedCards& cards) {
+    std::string policy = "default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'";
+    bool pictures = !cards.station.logo.empty();
+    for (const auto& [id, card] : cards.programs) pictures = pictures || !card.image.empty();
+    return pictures ? policy + "; img-src 'self'" : policy;
+}
+
+std::string station_json(const PublishedCards& cards) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    set_when_given(object, "stream_url", cards.station.stream_url);
+    set_when_given(object, "logo", cards.station.small_logo);
+    return with_less_than_escaped(object.dump());
+}
+
 // The script lines of the 12-hour clock: its form in the page's language and
 // the functions that write it (`functions`); none for the 24-hour clock, which
 // the pages' scripts write themselves.
@@ -164,7 +209,7 @@ std::string clock_script(const StationTexts& station, const PageTexts& texts, st
 
 std::string build_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
                        const std::string& week_label, const PageWeek& week, const PageTexts& texts,
-                       const std::string& radioepg_href) {
+                       const PublishedCards& cards, const std::string& radioepg_href) {
     // A line of its own, or none at all.
     const std::string radioepg_link =
         radioepg_href.empty() ? "" : "<link rel=\"radioepg\" href=\"" + html_escaped(radioepg_href) + "\">";
@@ -180,6 +225,10 @@ std::string build_page(const StationTexts& station, const std::vector<ProgramEnt
                                {"label", week.label}}
             .dump());
     const std::string script_texts = texts_json(texts);
+    const std::string program_cards = cards_json(programs, cards, true);
+    const std::string station_links = station_json(cards);
+    const std::string structured = structured_data_json(station, programs, cards);
+    const std::string policy = content_policy(cards);
     const auto markup = escaped_markup(texts);
     // A heading of the station's own takes the place of the page's, and the
     // word above it goes.
@@ -200,6 +249,10 @@ std::string build_page(const StationTexts& station, const std::vector<ProgramEnt
                                                                          {"time_zone_json", zone_json},
                                                                          {"week_json", week_json},
                                                                          {"texts_json", script_texts},
+                                                                         {"cards_json", program_cards},
+                                                                         {"station_json", station_links},
+                                                                         {"structured_data", structured},
+                                                                         {"content_policy", policy},
                                                                          {"radioepg_link", radioepg_link},
                                                                          {"style", page::page_css},
                                                                          {"script", page::page_js},
@@ -214,8 +267,15 @@ std::string build_page(const StationTexts& station, const std::vector<ProgramEnt
 }
 
 std::string build_now_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
-                           const PageTexts& texts) {
+                           const PageTexts& texts, const PublishedCards& cards) {
     const std::string name = html_escaped(station.name);
+    std::string extras;
+    const std::string now_policy = content_policy(cards);
+    if (has_card_details(cards)) {
+        extras = "const CARDS = " + cards_json(programs, cards, false) + ";\nconst STATION = " + station_json(cards) +
+                 ";\nconst LISTEN_LIVE = " + with_less_than_escaped(json_string(texts.text("listen_live"), false)) +
+                 ";\n" + std::string(page::now_cards_js);
+    }
     const std::string entries = programs_json(programs);
     const std::string zone_json = json_string(station.timezone_name, true);
     const auto markup = escaped_markup(texts);
@@ -227,7 +287,9 @@ std::string build_now_page(const StationTexts& station, const std::vector<Progra
                                                                          {"style", page::now_css},
                                                                          {"script", page::now_js},
                                                                          {"clock_script", clock},
-                                                                         {"start_script", page::now_start_js}};
+                                                                         {"start_script", page::now_start_js},
+                                                                         {"card_script", extras},
+                                                                         {"content_policy", now_policy}};
     for (const auto& [key, value] : markup) values.emplace_back(key, value);
     return filled_template(page::now_html, values);
 }

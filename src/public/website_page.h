@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "public/page_texts.h"
+#include "public/program_cards.h"
 #include "util/date_time.h"
 
 namespace tallomar {
@@ -53,15 +54,21 @@ struct PageWeek {
 
 // The complete page text, with "\n" line breaks: the week's entries under the
 // heading `week_label` ("No programs selected" without entries), in the
-// language of `texts`.  With a `radioepg_href`, the head links the station's
-// RadioDNS service information there (<link rel="radioepg">).
+// language of `texts`, each program's details (hosts, picture, links and its
+// own calendar, programs/{slug}.ics) from `cards` (a program missing there
+// has its calendar alone), the station's structured data and its live
+// stream.  With a `radioepg_href`, the head links the station's RadioDNS
+// service information there (<link rel="radioepg">).
 std::string build_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
                        const std::string& week_label, const PageWeek& week, const PageTexts& texts,
-                       const std::string& radioepg_href = "");
+                       const PublishedCards& cards = PublishedCards{}, const std::string& radioepg_href = "");
 
 // The text of now.html, the small page of the program on air and the next
-// one for a frame on the station's own site, with "\n" line breaks.
+// one for a frame on the station's own site, with "\n" line breaks.  The
+// program's small picture, its hosts and a "Listen live" link come with
+// the cards when any card or the station has details (has_card_details);
+// without, the page is as it was before programs had them.
 std::string build_now_page(const StationTexts& station, const std::vector<ProgramEntry>& programs,
-                           const PageTexts& texts);
+                           const PageTexts& texts, const PublishedCards& cards = PublishedCards{});
 
 }  // namespace tallomar

@@ -123,6 +123,20 @@ std::optional<std::string> optional_text(const nlohmann::ordered_json& document,
     return it != document.end() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
 }
 
+// {"source": text, "sha256": text}, or nothing when absent.
+std::optional<PictureChoice> picture_choice(const nlohmann::ordered_json& document, const char* key) {
+    const auto it = document.find(key);
+    if (it == document.end()) return std::nullopt;
+    const auto text = [&](const char* name) {
+        const auto value = it->is_object() ? it->find(name) : it->end();
+        if (!it->is_object() || value == it->end() || !value->is_string())
+            throw ConfigurationError(std::string("the value of \"") + key +
+                                     "\" is not an object with the texts \"source\" and \"sha256\"");
+        return value->get<std::string>();
+    };
+    return PictureChoice{text("source"), text("sha256")};
+}
+
 std::string text_of(const nlohmann::ordered_json& document, const char* key, const char* fallback) {
     const auto it = document.find(key);
     return it != document.end() ? it->get<std::string>() : std::string(fallback);
@@ -163,6 +177,8 @@ nlohmann::ordered_json Settings::to_json() const {
     if (stream_bitrate) out["stream_bitrate"] = *stream_bitrate;
     else out.erase("stream_bitrate");
     optional_key("site_url", site_url);
+    if (logo) out["logo"] = nlohmann::ordered_json{{"source", logo->source}, {"sha256", logo->sha256}};
+    else out.erase("logo");
     optional_key("time_format", time_format);
     optional_key("page_heading", page_heading);
     return out;
@@ -266,6 +282,7 @@ Settings Settings::from_json(nlohmann::ordered_json document) {
     settings.stream_mime = optional_text(document, "stream_mime");
     settings.stream_bitrate = bitrate_of(document);
     settings.site_url = optional_text(document, "site_url");
+    settings.logo = picture_choice(document, "logo");
     check_radiodns(settings);
     settings.time_format = optional_text(document, "time_format");
     if (settings.time_format) check_time_format(*settings.time_format);

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "source/picture_choice.h"
+
 namespace tallomar {
 
 // The theme of a first start.
@@ -66,22 +68,26 @@ struct Settings {
     // folder): written when both the authoritative domain (a host name) and
     // the service identifier (1-16 of a-z0-9) are set; one without the other
     // is an error.  The service's shorter names (8 and 16 characters at most;
-    // station_name cut otherwise), the stream (an http(s) address, its MIME
-    // type and its bit rate in kbit/s, a JSON number) and the DAB / FM
-    // bearers (a JSON list of bearer addresses).  Never added by a load or a
-    // save.
+    // station_name cut otherwise), the stream's MIME type and its bit rate in
+    // kbit/s (a JSON number) and the DAB / FM bearers (a JSON list of bearer
+    // addresses).  Never added by a load or a save.
     std::optional<std::string> radiodns_fqdn;
     std::optional<std::string> radiodns_service_id;
     std::optional<std::vector<std::string>> radiodns_bearers;
     std::optional<std::string> station_short_name;
     std::optional<std::string> station_medium_name;
-    std::optional<std::string> stream_url;
     std::optional<std::string> stream_mime;
     std::optional<int> stream_bitrate;
-    // The address the export folder is published at ("https://radio.example.org/"),
-    // for the page's absolute links; absent or "" for relative ones.  Never
-    // added by a load or a save.
+    // The address the export folder is published at ("https://radio.example.org/",
+    // for the page's and the feeds' absolute links; absent or "" for relative
+    // ones), the station's live stream (the page's "Listen live" and the
+    // RadioDNS bearer) and its logo ({"source", "sha256"}).  An address that
+    // is not http(s) is refused by a load; one set in memory is not used by a
+    // publication (it says so).  Absent for none; never added by a load or a
+    // save.
     std::optional<std::string> site_url;
+    std::optional<std::string> stream_url;
+    std::optional<PictureChoice> logo;
     // The clock of the page's times: one of TIME_FORMATS; absent for "24h".
     // Never added by a load or a save.
     std::optional<std::string> time_format;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
+
+#include "util/text.h"
 
 namespace tallomar {
 namespace {
@@ -58,15 +61,21 @@ bool is_service_identifier(std::string_view text) {
 }
 
 bool is_web_address(std::string_view text) {
+    if (text.size() > MAX_WEB_ADDRESS_LENGTH) return false;
+    std::string lower;
+    for (const char c : text.substr(0, 8)) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     std::string_view rest;
-    if (text.starts_with("http://")) rest = text.substr(7);
-    else if (text.starts_with("https://")) rest = text.substr(8);
+    if (lower.starts_with("https://")) rest = text.substr(8);
+    else if (lower.starts_with("http://")) rest = text.substr(7);
     else return false;
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }))
-        return false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == '`')
+            return false;
+    }
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
     const std::string_view host = authority.substr(authority.rfind('@') + 1);
-    return !host.empty() && host.front() != ':';
+    return !host.empty() && host.front() != ':' && is_valid_utf8(text);
 }
 
 bool is_bearer_uri(std::string_view text) {

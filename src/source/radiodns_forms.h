@@ -1,7 +1,9 @@
 // The forms RadioDNS gives the names of a station's service: its
-// authoritative domain, its service identifier and its bearer addresses.
+// authoritative domain, its service identifier and its bearer addresses; and
+// the web addresses the settings and the programs' cards hold.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace tallomar {
@@ -20,7 +22,13 @@ bool is_service_identifier(std::string_view text);
 // with a host.  Letters of the hexadecimal parts in either case.
 bool is_bearer_uri(std::string_view text);
 
-// An "http://" or "https://" address with a host and no spaces or controls.
+// The longest web address a setting or a program's card keeps.
+inline constexpr std::size_t MAX_WEB_ADDRESS_LENGTH = 2000;
+
+// Whether `text` is an address a listener's browser may be sent to from the
+// page or a car radio from the programme information: "http://" or
+// "https://" (any case) and a host, no white space, control characters or
+// quotes, valid UTF-8, at most MAX_WEB_ADDRESS_LENGTH bytes.
 bool is_web_address(std::string_view text);
 
 }  // namespace tallomar

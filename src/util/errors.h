@@ -67,6 +67,14 @@ public:
     const char* kind() const noexcept override { return "Schedule error"; }
 };
 
+// A file chosen as a picture is not one that can be published: too large,
+// not a PNG or JPEG, or damaged; the message names the file.
+class PictureError : public Error {
+public:
+    using Error::Error;
+    const char* kind() const noexcept override { return "Picture error"; }
+};
+
 // A program's output could not be written (a full disk, a closed pipe).
 class OutputError : public Error {
 public:

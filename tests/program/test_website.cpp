@@ -635,10 +635,12 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
                                           .dump();
     const auto site_files = [](const fs::path& folder) {
         std::vector<std::pair<std::string, std::string>> files;
-        // The published files (not the publication's lock file).
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (!entry.path().filename().string().starts_with("."))
-                files.emplace_back(entry.path().filename().string(), testing::read_bytes(entry.path()));
+        // The published files, the programs' calendars in programs/ too (not
+        // the publication's lock file).
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && !entry.path().filename().string().starts_with("."))
+                files.emplace_back(entry.path().lexically_relative(folder).generic_string(),
+                                   testing::read_bytes(entry.path()));
         std::sort(files.begin(), files.end());
         return files;
     };
@@ -653,9 +655,9 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
     };
     const std::string generated = "Generated: site/index.html\n";
     const std::vector<Case> cases = {
-        {"sftp", sftp_settings, {"--no-open"}, "", 0, generated + "Uploaded: " + ssh.url() + " (4 files)\n", ""},
+        {"sftp", sftp_settings, {"--no-open"}, "", 0, generated + "Uploaded: " + ssh.url() + " (7 files)\n", ""},
         {"ftps", ftps_settings, {"--no-open", "--upload"}, kPassword, 0,
-         generated + "Uploaded: " + ftps.url() + " (4 files)\n", ""},
+         generated + "Uploaded: " + ftps.url() + " (7 files)\n", ""},
         {"not asked to", sftp_settings, {"--no-open", "--no-upload"}, "", 0, generated, ""},
         {"wrong password", ftps_settings, {"--no-open"}, "not-the-password", 4, generated,
          "Upload error: " + ftps.url() + ": the server refused the login of radio (user name or password)"},
@@ -670,8 +672,8 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
         EXPECT_TRUE(result.out.ends_with(c.out_end)) << result.out;
         EXPECT_TRUE(result.err.starts_with(c.err_start)) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.err_start.empty() ? 0 : 1) << result.err;
-        // The local files are there either way.
-        EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 4u);
+        // The local files are there either way: the four, and the calendars of the three programs of the week.
+        EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 7u);
         if (c.status == 0 && c.out_end != generated) {
             const fs::path server_site = std::string(c.name) == "sftp" ? ssh.site() : ftps.site();
             EXPECT_EQ(site_files(server_site), site_files(dir.path() / "work" / "site"));
@@ -698,7 +700,7 @@ TEST_F(WebsiteProgram, UploadsToTheStationsServerOrSaysWhyWithStatus4) {
     EXPECT_TRUE(stopped.err.starts_with("Upload error: " + ssh.url() + ": could not connect to 127.0.0.1:" +
                                         std::to_string(ssh.port()) + " (the connection was refused"))
         << stopped.err;
-    EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 4u);
+    EXPECT_EQ(site_files(dir.path() / "work" / "site").size(), 7u);
 }
 
 // A first run, with no more than a scheduler file and an upload address:
@@ -767,7 +769,7 @@ TEST_F(WebsiteProgram, TheUploadPasswordComesFromThePasswordStore) {
     extra_environment = {{"TALLOMAR_UPLOAD_PASSWORD", ""}};
     const ProcessResult stored = run_with({"--no-open"});
     EXPECT_EQ(stored.exit_status, 0) << stored.err;
-    EXPECT_TRUE(stored.out.ends_with("Uploaded: " + ftps.url() + " (4 files)\n")) << stored.out;
+    EXPECT_TRUE(stored.out.ends_with("Uploaded: " + ftps.url() + " (7 files)\n")) << stored.out;
     // The environment's password wins over the stored one.
     extra_environment = {{"TALLOMAR_UPLOAD_PASSWORD", "wrong"}};
     EXPECT_EQ(run_with({"--no-open"}).exit_status, 4);

@@ -145,7 +145,11 @@ TEST_F(WebsiteRadioDns, ThePagesBlocksDayByDayAsWellFormedProgrammeInformation) 
     std::vector<std::string> names;
     for (const auto& [path, bytes] : files) names.push_back(path);
     const std::string day = "radiodns/spi/3.1/id/radio.example.org/zelmora/202612";
-    EXPECT_EQ(names, (std::vector<std::string>{"index.html", "now.html", "programs.json", "radiodns/spi/3.1/SI.xml",
+    // Beside the programs' own calendars (programs/{slug}.ics).
+    EXPECT_EQ(names, (std::vector<std::string>{"index.html", "now.html", "programs.json", "programs/201.ics",
+                                               "programs/202.ics", "programs/203.ics", "programs/204.ics",
+                                               "programs/205.ics", "programs/206.ics", "programs/207.ics",
+                                               "programs/209.ics", "radiodns/spi/3.1/SI.xml",
                                                day + "14_PI.xml", day + "15_PI.xml", day + "16_PI.xml",
                                                day + "17_PI.xml", day + "18_PI.xml", day + "19_PI.xml",
                                                day + "20_PI.xml", "schedule.ics"}));
@@ -238,9 +242,9 @@ TEST_F(WebsiteRadioDns, TheUploadCarriesTheTreeToTheServer) {
     settings(json);
     const ProcessResult result = run("2026-12-16 14:40:00", {"--no-open"});
     ASSERT_EQ(result.exit_status, 0) << result.err;
-    EXPECT_TRUE(result.out.ends_with("Uploaded: " + ssh.url() + " (12 files)\n")) << result.out;
+    EXPECT_TRUE(result.out.ends_with("Uploaded: " + ssh.url() + " (20 files)\n")) << result.out;
     EXPECT_EQ(tree(ssh.site()), tree(dir.path() / "export"));
-    EXPECT_EQ(tree(ssh.site()).size(), 12u);
+    EXPECT_EQ(tree(ssh.site()).size(), 20u);
 }
 
 }  // namespace

@@ -681,3 +681,119 @@ TEST(PublicCalendarLimits, TheTabStoresNoLongerTexts) {
 
 }  // namespace
 }  // namespace tallomar
+
+// ---- programme cards -------------------------------------------------------
+
+namespace tallomar {
+namespace {
+
+TEST(ProgramCardKeys, AreReadKeptWithTheUnknownKeysAndWrittenBackWhenSet) {
+    TempDir dir;
+    std::ostringstream warnings;
+    PublicCalendarConfig config(dir.write("public_calendar.json", R"({"programs": [
+        {"event_id": "7", "public_name": "Night", "hosts": " Мария Петрова & Иван Иванов ", "future": [1],
+         "url": "https://radio.example/night", "listen_again_url": "HTTP://radio.example/podcast?a=1&b=2",
+         "image": {"source": "/pictures/night.png", "sha256": "ab12"}},
+        {"event_id": "8", "public_name": "Plain"}]})"));
+    config.load(warnings);
+    EXPECT_EQ(warnings.str(), "");
+    const ProgramCard expected{"Мария Петрова & Иван Иванов", "https://radio.example/night",
+                               "HTTP://radio.example/podcast?a=1&b=2", {"/pictures/night.png", "ab12"}};
+    EXPECT_EQ(config.get_entry("7")->card, expected);
+    EXPECT_TRUE(config.get_entry("8")->card.empty());
+    const std::string text = public_calendar_text(config);
+    EXPECT_NE(text.find(R"(    "enabled": true,
+      "hosts": "Мария Петрова & Иван Иванов",
+      "url": "https://radio.example/night",
+      "listen_again_url": "HTTP://radio.example/podcast?a=1&b=2",
+      "image": {
+        "source": "/pictures/night.png",
+        "sha256": "ab12"
+      },
+      "future": [
+        1
+      ]
+    })"), std::string::npos) << text;
+    // An entry without a card writes none of its keys.
+    EXPECT_NE(text.find("\"public_name\": \"Plain\",\n      \"description\": \"\",\n      \"color\": \"#4EA3FF\",\n"
+                        "      \"enabled\": true\n    }"),
+              std::string::npos) << text;
+}
+
+TEST(ProgramCardKeys, AddressesThatAreNotHttpAreLeftOutWithOneWarningAndKeptInTheFile) {
+    struct Case {
+        const char* value;  // JSON
+        bool used;
+    };
+    const std::vector<Case> cases = {
+        {R"("https://radio.example/a?b=1#c")", true}, {R"("http://radio.example")", true},
+        {R"("HtTpS://radio.example/")", true},        {"\"javascript:alert(1)\"", false},
+        {R"("data:text/html,<b>")", false},           {R"("ftp://radio.example/")", false},
+        {R"("//radio.example/")", false},             {R"("https://")", false},
+        {R"("https:///path")", false},                {R"("https://radio.example/a b")", false},
+        {R"("https://radio.example/\"onclick=\"x")", false}, {R"("https://a.example/\u0000")", false},
+        {R"(42)", false},                             {R"({"href": "https://radio.example/"})", false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::ostringstream warnings;
+        PublicCalendarConfig config(dir.write("public_calendar.json", std::string(R"({"programs": [{"event_id": "7", )") +
+                                                                          R"("url": )" + c.value +
+                                                                          R"(, "listen_again_url": )" + c.value + "}]}"));
+        config.load(warnings);
+        const ProgramCard& card = config.get_entry("7")->card;
+        if (c.used) {
+            EXPECT_EQ(warnings.str(), "");
+            EXPECT_EQ(card.url, nlohmann::json::parse(c.value).get<std::string>());
+            continue;
+        }
+        EXPECT_TRUE(card.url.empty());
+        EXPECT_TRUE(card.listen_again_url.empty());
+        // In the file's order of keys as read (by name).
+        EXPECT_EQ(warnings.str(), "Warning: " + config.filename + ": entry \"7\": listen_again_url is not an http:// "
+                                  "or https:// address and is not used, url is not an http:// or https:// address "
+                                  "and is not used.\n");
+        // Nothing of the file is lost on a save.
+        const nlohmann::json written = nlohmann::json::parse(public_calendar_text(config));
+        EXPECT_EQ(written["programs"][0]["url"], nlohmann::json::parse(c.value));
+        EXPECT_EQ(written["programs"][0]["listen_again_url"], nlohmann::json::parse(c.value));
+    }
+}
+
+TEST(ProgramCardKeys, LongHostsAreCutAndAPictureNotAnObjectIsLeftOut) {
+    TempDir dir;
+    std::ostringstream warnings;
+    const std::string hosts(150, 'a');
+    PublicCalendarConfig config(dir.write("public_calendar.json",
+                                          R"({"programs": [{"event_id": "7", "hosts": ")" + hosts + "\u00e9" + hosts +
+                                              R"(", "image": "night.png"}]})"));
+    config.load(warnings);
+    const ProgramCard& card = config.get_entry("7")->card;
+    EXPECT_EQ(card.hosts, hosts + "\u00e9" + std::string(49, 'a'));
+    EXPECT_TRUE(card.image.empty());
+    EXPECT_EQ(warnings.str(), "Warning: " + config.filename + ": entry \"7\": hosts cut to 200 characters, image is "
+                              "not an object with the texts \"source\" and \"sha256\" and is not used.\n");
+    EXPECT_EQ(nlohmann::json::parse(public_calendar_text(config))["programs"][0]["image"], "night.png");
+}
+
+TEST(ProgramCardKeys, ASaveOfTheTabKeepsTheSavedCardOfARowThatDidNotEditIt) {
+    PublicEntryMap saved;
+    PublicCalendarEntry night{"n", "Night"};
+    night.card = {"Host", "https://radio.example/", "", {"/p/n.png", "ff"}};
+    saved.set(night);
+    SelectionRow untouched{"n", "Night", true, "Night", "", DEFAULT_PUBLIC_COLOR};
+    EXPECT_EQ(merged_selection(saved, {untouched}).find("n")->card, night.card);
+    SelectionRow edited = untouched;
+    edited.card = ProgramCard{"  New host  ", "javascript:x", "https://radio.example/again", {}};
+    const ProgramCard expected{"New host", "", "https://radio.example/again", {}};
+    EXPECT_EQ(merged_selection(saved, {edited}).find("n")->card, expected);
+    // An unticked row of an event without entry but with a card is kept.
+    SelectionRow hosted{"h", "Hosted", false, "Hosted", "", DEFAULT_PUBLIC_COLOR};
+    hosted.card = ProgramCard{"Host"};
+    EXPECT_NE(merged_selection({}, {hosted}).find("h"), nullptr);
+    EXPECT_EQ(merged_selection({}, {SelectionRow{"h", "Hosted", false, "Hosted", "", DEFAULT_PUBLIC_COLOR}}).find("h"), nullptr);
+}
+
+}  // namespace
+}  // namespace tallomar

@@ -151,6 +151,45 @@ TEST(SiteUpload, SendsTheFilesByteForByteAndReplacesAnEarlierSite) {
     }
 }
 
+// The programmes' calendars and pictures go into folders of their own on the
+// server, made when missing and used as they are the next time, before the
+// page; a file of a programme no longer published stays there.
+TEST(SiteUpload, FilesInFoldersBelowThePageGoIntoFoldersOfTheSameNames) {
+    for (Server server : {sftp_server(), ftp_server(true), ftp_server(false)}) {
+        SCOPED_TRACE(server.name);
+        for (const char* week : {"2026-12-14", "2026-12-21"}) {
+            TempDir dir;
+            std::vector<FileContent> files;
+            std::vector<std::string> order;
+            for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+                     {"programs/night.ics", std::string("BEGIN:VCALENDAR ") + week},
+                     {"images/night.png", std::string("\x89PNG ") + week},
+                     {"images/night-small.png", std::string("small ") + week},
+                     {"schedule.ics", week},
+                     {"index.html", std::string("<title>") + week}}) {
+                fs::create_directories((dir.path() / name).parent_path());
+                files.push_back({dir.write(name, bytes), bytes});
+            }
+            if (std::string(week) == "2026-12-21") files.erase(files.begin());  // no longer published
+            std::vector<std::pair<std::size_t, std::size_t>> progress;
+            UploadOptions options = server.options();
+            options.local_folder = dir.path().string();
+            upload_files(options, files, [&](std::size_t done, std::size_t total) {
+                progress.emplace_back(done, total);
+            });
+            ASSERT_EQ(progress.back(), (std::pair<std::size_t, std::size_t>{files.size(), files.size()}));
+            for (std::size_t i = 0; i + 1 < progress.size(); ++i) EXPECT_EQ(progress[i].first, i);
+            EXPECT_EQ(read_bytes(server.site() / "images" / "night.png"), std::string("\x89PNG ") + week);
+            EXPECT_EQ(read_bytes(server.site() / "images" / "night-small.png"), std::string("small ") + week);
+            EXPECT_EQ(read_bytes(server.site() / "index.html"), std::string("<title>") + week);
+            EXPECT_EQ(read_bytes(server.site() / "programs" / "night.ics"), "BEGIN:VCALENDAR 2026-12-14");
+            // Nothing but the published files, no temporary copy in any folder.
+            EXPECT_EQ(folder_files(server.site() / "images").size(), 2u);
+            EXPECT_EQ(folder_files(server.site() / "programs").size(), 1u);
+        }
+    }
+}
+
 // Each refusal names the address and why; the site is left as it was and no
 // temporary file stays behind.
 TEST(SiteUpload, RefusalsSayWhyAndLeaveTheSiteAsItWas) {

@@ -166,6 +166,28 @@ TEST(SpiDocuments, EachDayHoldsTheBlocksThatStartThatDayInOrderWithTheirTimes) {
     EXPECT_STREQ(scope.attribute("stopTime").value(), "2025-03-31T00:30:00+03:00");
 }
 
+// A program with a page of its own links it from each of its airings, last
+// as the format's order asks; the others have no link.
+TEST(SpiDocuments, AProgramsPageIsTheLinkOfEachOfItsAirings) {
+    SpiService linked = service();
+    linked.program_links = {{"201", "https://radio.example.org/coffee?a=1&b=2"}, {"203", ""}};
+    const std::vector<SpiDocument> documents = spi_documents(linked, week_blocks(), kMonday, kCreated);
+    std::vector<std::string> links;  // "event id: uri" of every programme
+    for (std::size_t i = 1; i < documents.size(); ++i) {
+        const pugi::xml_document document = parsed(documents[i].content);
+        for (const pugi::xml_node& programme : document.document_element().child("schedule").children("programme")) {
+            const std::string group = programme.child("memberOf").attribute("id").value();
+            const pugi::xml_node link = programme.child("link");
+            links.push_back(group.substr(group.rfind('/') + 1) + ": " + link.attribute("uri").value());
+            if (link) {
+                EXPECT_EQ(programme.last_child(), link);
+            }
+        }
+    }
+    EXPECT_EQ(links, (std::vector<std::string>{"201: https://radio.example.org/coffee?a=1&b=2", "202: ", "203: ",
+                                               "201: https://radio.example.org/coffee?a=1&b=2", "204: "}));
+}
+
 TEST(SpiDocuments, TextsAreEscapedByTheLibraryAndCutByCharacters) {
     std::vector<PublicProgramBlock> blocks = {
         block("a&b/1", "Нощен джаз и приятели до късно", at(24, 6), at(24, 7), std::string(200, 'x') + "\x01 & <"),

@@ -10,8 +10,12 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <stb_image_write.h>
+
+#include "public/program_pictures.h"
 #include "schedule/scheduler_controller.h"
 #include "source/database.h"
 #include "support/platform_text.h"
@@ -254,11 +258,13 @@ TEST_F(Generate, BuildsTheFilesFromItsSourcesWithoutTouchingTheDisk) {
     const Publication publication = generator().build(sources);
     EXPECT_EQ(publication.folder, testing::native_path("elsewhere"));
     EXPECT_EQ(publication.page_file, testing::native_path("elsewhere/index.html"));
-    ASSERT_EQ(publication.files.size(), 4u);
-    EXPECT_EQ(publication.files[0].path, testing::native_path("elsewhere/schedule.ics"));
-    EXPECT_EQ(publication.files[1].path, testing::native_path("elsewhere/programs.json"));
-    EXPECT_EQ(publication.files[2].path, testing::native_path("elsewhere/now.html"));
-    EXPECT_NE(publication.files[2].content.find("Nachtjazz"), std::string::npos);
+    // The one program's own calendar first, then the feeds, now.html and the page.
+    ASSERT_EQ(publication.files.size(), 5u);
+    EXPECT_EQ(publication.files[0].path, testing::native_path("elsewhere/programs/night.ics"));
+    EXPECT_EQ(publication.files[1].path, testing::native_path("elsewhere/schedule.ics"));
+    EXPECT_EQ(publication.files[2].path, testing::native_path("elsewhere/programs.json"));
+    EXPECT_EQ(publication.files[3].path, testing::native_path("elsewhere/now.html"));
+    EXPECT_NE(publication.files[3].content.find("Nachtjazz"), std::string::npos);
     EXPECT_EQ(publication.files.back().path, publication.page_file);  // the page last
     EXPECT_NE(publication.files.back().content.find("Nachtjazz"), std::string::npos);
     EXPECT_EQ(publication.files.back().content.find("Cool &amp; calm"), std::string::npos);
@@ -725,6 +731,219 @@ TEST_F(Generate, AFileInTheWayOfTheFolderIsAFileError) {
         EXPECT_EQ(std::string(error.what()).rfind("taken/sub: ", 0), 0u) << error.what();
     }
     EXPECT_EQ(dir.read("taken"), "a file");
+}
+
+}  // namespace
+}  // namespace tallomar
+
+// ---- programme cards ---------------------------------------------------------
+
+namespace tallomar {
+namespace {
+
+void append_bytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+// A PNG of one colour.
+std::string png_picture(int width, int height, unsigned char shade) {
+    const std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3, shade);
+    std::string out;
+    stbi_write_png_to_func(append_bytes, &out, width, height, 3, pixels.data(), width * 3);
+    return out;
+}
+
+// A JPEG of one colour.
+std::string jpeg_picture(int width, int height) {
+    const std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3, 140);
+    std::string out;
+    stbi_write_jpg_to_func(append_bytes, &out, width, height, 3, pixels.data(), 90);
+    return out;
+}
+
+class GenerateCards : public Generate {
+public:
+    GenerateCards() {
+        dir.write("night.png", png_picture(800, 400, 90));
+        select("night");
+        dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site",
+            "site_url": "https://radio.example/guide", "stream_url": "https://stream.radio.example/live"})");
+    }
+    // The fixture's selection with `with_card`'s card.
+    void select(const std::string& with_card, const std::string& sha256 = "") {
+        nlohmann::json selection = nlohmann::json::parse(kSelection);
+        for (auto& program : selection["programs"]) {
+            if (program["event_id"] != with_card) continue;
+            program["hosts"] = "Мария & Иван";
+            program["url"] = "https://radio.example/night";
+            program["image"] = {{"source", "night.png"}, {"sha256", sha256}};
+        }
+        dir.write("public_calendar.json", selection.dump());
+    }
+    std::filesystem::file_time_type written_at(const char* name) {
+        return std::filesystem::last_write_time(dir.path() / "site" / name);
+    }
+};
+
+TEST_F(GenerateCards, APictureIsPublishedScaledIntoImagesAndAnUnchangedOneIsNotWrittenAgain) {
+    generator().generate();
+    EXPECT_EQ(warnings.str(), "");
+    const std::string picture = dir.read("site/images/night.png");
+    EXPECT_EQ(check_picture("p", picture).width, 600);
+    EXPECT_EQ(check_picture("p", dir.read("site/images/night-small.png")).width, 128);
+    const std::string programs = dir.read("site/programs.json");
+    EXPECT_NE(programs.find("\"image\": \"https://radio.example/guide/images/night.png\""), std::string::npos);
+    EXPECT_NE(dir.read("site/index.html").find("\"image\":\"images/night.png\""), std::string::npos);
+    EXPECT_NE(dir.read("site/now.html").find("\"small_image\":\"images/night-small.png\""), std::string::npos);
+
+    // Published again unchanged: the picture files are left as they are.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"images/night.png", "images/night-small.png", "index.html"})
+        std::filesystem::last_write_time(dir.path() / "site" / name, old);
+    generator().generate();
+    EXPECT_EQ(written_at("images/night.png"), old);
+    EXPECT_EQ(written_at("images/night-small.png"), old);
+    EXPECT_NE(written_at("index.html"), old);
+
+    // Another picture in the same file: written, and said to differ from the one chosen.
+    select("night", sha256_hex(dir.read("night.png")));
+    dir.write("night.png", png_picture(300, 300, 200));
+    generator().generate();
+    EXPECT_NE(written_at("images/night.png"), old);
+    EXPECT_EQ(dir.read("site/images/night.png"), dir.read("night.png"));
+    EXPECT_EQ(warnings.str(), "Warning: night.png: the picture of \"Нощен джаз </script>\" has changed since it was "
+                              "chosen; published as it is now\n");
+}
+
+TEST_F(GenerateCards, APictureThatCannotBePublishedLeavesItsProgramWithoutOneAndSaysSo) {
+    for (const char* content : {"", "not a picture"}) {
+        SCOPED_TRACE(content);
+        warnings.str("");
+        std::filesystem::remove_all(dir.path() / "site");
+        std::filesystem::remove(dir.path() / "night.png");
+        if (*content) dir.write("night.png", content);
+        generator().generate();
+        const std::string problem = *content ? "night.png: not a PNG or JPEG picture"
+                                             : std::string("night.png: No such file or directory");
+        EXPECT_EQ(warnings.str(), "Warning: " + problem + "; \"Нощен джаз </script>\" is published without picture\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "site" / "images"));
+        EXPECT_EQ(dir.read("site/programs.json").find("\"image\""), std::string::npos);
+        // The rest of the card is there.
+        EXPECT_NE(dir.read("site/programs.json").find("\"hosts\": \"Мария & Иван\""), std::string::npos);
+    }
+}
+
+TEST_F(GenerateCards, TheFilesOfAProgramNoLongerPublishedStay) {
+    generator().generate();
+    const std::string feed = dir.read("site/programs/night.ics");
+    EXPECT_NE(feed.find("SUMMARY:Нощен джаз </script>"), std::string::npos);
+    EXPECT_NE(feed.find("URL:https://radio.example/night\r\n"), std::string::npos);
+    EXPECT_NE(feed.find("IMAGE;VALUE=URI;DISPLAY=BADGE:https://radio.example/guide/images/night.png\r\n"),
+              std::string::npos);
+    dir.write("public_calendar.json", R"({"programs": [{"event_id": "always", "public_name": "Rotation"}]})");
+    generator().generate();
+    EXPECT_EQ(dir.read("site/programs.json").find("night"), std::string::npos);
+    EXPECT_EQ(dir.read("site/programs/night.ics"), feed);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "site" / "images" / "night.png"));
+}
+
+// The RadioDNS programme information links a program's page from its card.
+TEST_F(GenerateCards, TheProgrammeInformationLinksTheProgramsPage) {
+    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site",
+        "site_url": "https://radio.example/guide", "radiodns_fqdn": "radio.example",
+        "radiodns_service_id": "zelmora"})");
+    generator().generate();
+    std::string linked;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "site" / "radiodns"))
+        if (entry.path().filename().string().ends_with("_PI.xml"))
+            linked += dir.read(std::filesystem::relative(entry.path(), dir.path()).string());
+    EXPECT_NE(linked.find("<link uri=\"https://radio.example/night\""), std::string::npos) << linked;
+    EXPECT_NE(dir.read("site/index.html").find("href=\"https://radio.example/guide/radiodns/spi/3.1/SI.xml\""),
+              std::string::npos);
+}
+
+// With a logo and site_url, the service shows the logo in the five sizes
+// readers expect, the two small ones as PNG, each a file below images/.
+TEST_F(GenerateCards, TheServiceInformationShowsTheLogoInItsSizes) {
+    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site",
+        "site_url": "https://radio.example/guide", "radiodns_fqdn": "radio.example",
+        "radiodns_service_id": "zelmora", "logo": {"source": "night.png", "sha256": ""}})");
+    const std::string jpeg = jpeg_picture(640, 480);
+    dir.write("logo.jpg", jpeg);
+    for (const char* source : {"night.png", "logo.jpg"}) {
+        SCOPED_TRACE(source);
+        nlohmann::json json = nlohmann::json::parse(dir.read("settings.json"));
+        json["logo"]["source"] = source;
+        dir.write("settings.json", json.dump());
+        generator().generate();
+        EXPECT_EQ(warnings.str(), "");
+        const std::string service = dir.read("site/radiodns/spi/3.1/SI.xml");
+        const bool png = std::string(source).ends_with(".png");
+        for (const auto& [width, height, is_png] : std::vector<std::tuple<int, int, bool>>{
+                 {32, 32, true}, {112, 32, true}, {128, 128, png}, {320, 240, png}, {600, 600, png}}) {
+            const std::string name = "images/_logo-" + std::to_string(width) + "x" + std::to_string(height) +
+                                     (is_png ? ".png" : ".jpg");
+            const std::string element = "<multimedia url=\"https://radio.example/guide/" + name + "\" mimeValue=\"" +
+                                        (is_png ? "image/png" : "image/jpeg") + "\" width=\"" +
+                                        std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
+            EXPECT_NE(service.find(element), std::string::npos) << element << "\n" << service;
+            const PictureFacts facts = check_picture(name, dir.read("site/" + name));
+            EXPECT_EQ(facts.width, width);
+            EXPECT_EQ(facts.height, height);
+            EXPECT_EQ(facts.format, is_png ? PictureFormat::png : PictureFormat::jpeg);
+        }
+    }
+    // Without site_url the service has no address to give them.
+    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site",
+        "radiodns_fqdn": "radio.example", "radiodns_service_id": "zelmora",
+        "logo": {"source": "night.png", "sha256": ""}})");
+    generator().generate();
+    EXPECT_EQ(dir.read("site/radiodns/spi/3.1/SI.xml").find("multimedia"), std::string::npos);
+}
+
+// A settings.json whose addresses are not http(s) is refused as it is read,
+// and nothing is written; settings held otherwise (in memory) are published
+// without them, each with a warning.
+TEST_F(GenerateCards, AddressesOfTheSettingsThatAreNotHttpAreNotUsed) {
+    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site",
+        "site_url": "file:///srv/guide", "stream_url": "https://stream.radio.example/live"})");
+    try {
+        generator().generate();
+        ADD_FAILURE() << "the settings were taken";
+    } catch (const ConfigurationError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "settings.json: site_url: \"file:///srv/guide\" is not an http:// or https:// address");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "site"));
+
+    dir.write("settings.json", R"({"admin_sdl": "Admin.sdl", "export_directory": "site"})");
+    SchedulerController controller(Database("Admin.sdl").load_events(), [] { return DateTime::of(2025, 1, 8, 12); },
+                                   report, warnings);
+    PublicationSources sources{load_settings(), controller.refresh(), DateTime::of(2025, 1, 6),
+                               DateTime::of(2025, 1, 12, 23, 59, 59), PublicCalendarConfig("public_calendar.json"),
+                               std::nullopt, std::nullopt};
+    sources.settings.site_url = "file:///srv/guide";
+    sources.settings.stream_url = "javascript:play";
+    sources.selection.load(warnings);
+    sources.pictures = read_picture_files(sources.selection, sources.settings);
+    warnings.str("");
+    const Publication publication = generator().build(sources);
+    EXPECT_EQ(publication.warnings,
+              (std::vector<std::string>{
+                  "Warning: settings: site_url is not an http:// or https:// address and is not used",
+                  "Warning: settings: stream_url is not an http:// or https:// address and is not used"}));
+    const auto content = [&](const char* name) {
+        for (const FileContent& file : publication.files)
+            if (file.path == testing::native_path(std::string("site/") + name)) return file.content;
+        ADD_FAILURE() << name << " not published";
+        return std::string();
+    };
+    const std::string programs = content("programs.json");
+    EXPECT_EQ(programs.find("site_url"), std::string::npos);
+    // Without site_url the picture's address is the page's relative one, and the calendar has none.
+    EXPECT_NE(programs.find("\"image\": \"images/night.png\""), std::string::npos);
+    EXPECT_EQ(content("schedule.ics").find("IMAGE"), std::string::npos);
+    EXPECT_EQ(content("index.html").find("javascript:play"), std::string::npos);
 }
 
 }  // namespace

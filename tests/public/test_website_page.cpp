@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "public/program_slugs.h"
 #include "public/website_generator.h"
 
 namespace tallomar {
@@ -79,14 +80,16 @@ TEST(WebsitePage, JsonStringsEscapeQuotesBackslashesControlsAndEveryLessThan) {
 TEST(WebsitePage, HostileTitlesLeaveTheScriptElementWhole) {
     const std::string page = document({entry("</script><script>alert(1)</script>", "<!--<script>"),
                                        entry("<!--", "</SCRIPT >"), entry("<script>", "-->")});
-    EXPECT_EQ(count(page, "<script"), 1u);
-    EXPECT_EQ(count(page, "</script"), 1u);
+    // The structured data's element and the script's.
+    EXPECT_EQ(count(page, "<script"), 2u);
+    EXPECT_EQ(count(page, "</script"), 2u);
     EXPECT_EQ(count(page, "<!--"), 0u);
     const std::string programs = line_starting(page, "const PROGRAMS = ");
     EXPECT_EQ(programs.find('<'), std::string::npos) << programs;
     // The page's own script closes only at its end.
-    EXPECT_LT(page.find("const PROGRAMS"), page.find("</script>"));
-    EXPECT_LT(page.find("setInterval(updateLiveState, 30000);"), page.find("</script>"));
+    EXPECT_LT(page.find("const PROGRAMS"), page.rfind("</script>"));
+    EXPECT_LT(page.find("setInterval(updateLiveState, 30000);"), page.rfind("</script>"));
+    EXPECT_LT(page.find("</script>"), page.find("<script>"));
 }
 
 TEST(WebsitePage, StationTextsAreHtmlEscapedWhereverTheyStand) {
@@ -136,6 +139,8 @@ TEST(WebsitePage, MarkupIsExactlyTheFixedSkeleton) {
     // indentation between elements carry no meaning.
     page.replace(page.find("<style>") + 7, between(page, "<style>", "</style>").size(), "STYLE");
     page.replace(page.find("<script>") + 8, between(page, "<script>", "</script>").size(), "SCRIPT");
+    const std::string data_open = "<script type=\"application/ld+json\">";
+    page.replace(page.find(data_open) + data_open.size(), between(page, data_open, "</script>").size(), "DATA");
     page = std::regex_replace(page, std::regex(">\n *<"), "><");
     EXPECT_EQ(page,
               "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"UTF-8\">"
@@ -144,17 +149,19 @@ TEST(WebsitePage, MarkupIsExactlyTheFixedSkeleton) {
               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
               "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
               "<title>Radio Zelmora \u2013 Weekly Music Program</title>"
-              "<link rel=\"alternate\" type=\"text/calendar\" href=\"schedule.ics\"><style>STYLE</style></head>"
+              "<link rel=\"alternate\" type=\"text/calendar\" href=\"schedule.ics\">"
+              "<script type=\"application/ld+json\">DATA</script><style>STYLE</style></head>"
               "<body><main class=\"app\">"
               "<header class=\"topbar\"><div class=\"brand\">"
               "<div class=\"brand-icon\" aria-hidden=\"true\">\U0001F4FB</div>"
               "<div><h1>Radio Zelmora</h1><p>Your Station</p></div></div>"
-              "<div class=\"week-label\">Jan 6 \u2013 Jan 12, 2025</div></header>"
+              "<div class=\"topbar-side\"><a id=\"listen-live\" class=\"action listen-live\" hidden>Listen live</a>"
+              "<div class=\"week-label\">Jan 6 \u2013 Jan 12, 2025</div></div></header>"
               "<section class=\"toolbar\"><div><div class=\"eyebrow\">Public Calendar</div>"
               "<h2>Weekly Music Program</h2></div><div class=\"toolbar-side\">"
               "<div id=\"now-playing\" class=\"now-playing\" hidden><span class=\"live-dot\"></span>"
               "<div><small>LIVE NOW</small><strong id=\"now-title\"></strong><span id=\"now-time\"></span></div>"
-              "</div><div class=\"actions\">"
+              "<a id=\"now-listen\" class=\"action listen-live\" hidden>Listen live</a></div><div class=\"actions\">"
               "<a id=\"calendar-link\" class=\"action\" href=\"schedule.ics\">Add to your calendar</a>"
               "<a id=\"subscribe-link\" class=\"action\" hidden>Subscribe</a>"
               "<button id=\"time-toggle\" class=\"action\" type=\"button\" hidden></button></div></div></section>"
@@ -163,6 +170,7 @@ TEST(WebsitePage, MarkupIsExactlyTheFixedSkeleton) {
               "<nav id=\"day-nav\" class=\"day-nav\" aria-label=\"Days of the week\"></nav>"
               "<section id=\"week-view\" class=\"week-grid\" aria-label=\"Weekly music program\" tabindex=\"0\">"
               "</section><div id=\"print-view\" class=\"print-view\"></div>"
+              "<dialog id=\"details\" class=\"details\" aria-labelledby=\"details-title\"></dialog>"
               "<footer><div id=\"zone-note\">All times shown in Europe/Sofia</div>"
               "<div>Schedule subject to change.</div></footer>"
               "</main><script>SCRIPT</script></body></html>\n");
@@ -328,6 +336,27 @@ TEST(WebsitePage, StyleSheetHoldsExactlyTheRulesInOrder) {
         // A shown box is a flex box; one carrying `hidden` is not displayed.
         {".now-playing[hidden]", "display:none;"},
         {".now-playing.is-next .live-dot", "display:none;"},
+        // The live stream's links, the hosts on a card and the program's details.
+        {".brand-icon img", "width:100%; height:100%; border-radius:50%; object-fit:cover;"},
+        {".topbar-side", "display:flex; flex-wrap:wrap; align-items:center; gap:12px;"},
+        {".listen-live", "border-color:#ff8a00; background:#3a1d08; color:#ffe2c2;"},
+        {".program-open", "position:absolute; inset:0; width:100%; padding:0; border:0; border-radius:inherit; "
+                          "background:transparent; cursor:pointer;"},
+        {".program-hosts", "margin-top:3px; font-size:.74rem; font-style:italic; line-height:1.32; overflow:hidden; "
+                           "overflow-wrap:anywhere; -webkit-box-orient:vertical;"},
+        {".details", "width:min(560px,calc(100% - 28px)); max-height:calc(100vh - 40px); padding:20px; "
+                     "border:1px solid var(--border); border-radius:12px; background:var(--panel); "
+                     "color:var(--text);"},
+        {".details::backdrop", "background:rgb(0 0 0 / 60%);"},
+        {".details-head", "display:flex; align-items:center; gap:14px;"},
+        {".details-head h3", "margin:0; font-size:1.25rem;"},
+        {".details-image", "width:128px; height:128px; border-radius:10px; object-fit:cover;"},
+        {".details-hosts", "margin:6px 0 0; color:var(--muted); font-style:italic;"},
+        {".details-times", "margin:14px 0; padding-left:20px; line-height:1.5;"},
+        {".details-description", "line-height:1.5; overflow-wrap:anywhere;"},
+        {".details-links", "display:flex; flex-wrap:wrap; gap:8px; margin:14px 0;"},
+        {".details form", "margin:0; text-align:right;"},
+        {"@media print", ".details,.listen-live,.program-open{display:none !important}"},
         {"(after the last rule)", ""},
     };
     const std::vector<std::pair<std::string, std::string>> rules =
@@ -354,7 +383,8 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
                   "escapeHtml(v)", "contrastColor(h)", "stationClock(instant)", "stationNow()", "stationInstant(w)",
                   "listenerClock(instant)", "listenerDiffers()", "readView()", "storeView(view)", "shownNow()",
                   "fill(text, values)", "dayAndMonth(w)", "weekLabel(first, last)", "viewColumns()", "stationCards()",
-                  "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "fitCardText(card)",
+                  "listenerCards(columns)", "createTimeColumn()", "createProgramCard(c)", "detailsElement(tag, className, text)",
+                  "detailsLink(text, address)", "openDetails(p, card)", "fitCardText(card)",
                   "fitCardTexts()", "placeSideBySide(cards)",
                   "printedMinutes(c, hourHeight)", "printHours(cards)", "buildPrintView(columns, cards)", "buildWeekView()", "showColumn(column)", "isStale(stationTime)", "todaysColumn(now)", "nextCard(now)",
                   "updateLiveState()", "updateCurrentTimeLine(now)", "showToday()",
@@ -378,6 +408,29 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
               "      updateLiveState();\n"
               "      showToday();\n"
               "    });\n"
+              "    // The station's logo in place of the radio sign.\n"
+              "    if (STATION.logo) {\n"
+              "      const logo = document.createElement(\"img\");\n"
+              "      logo.src = STATION.logo;\n"
+              "      logo.alt = \"\";\n"
+              "      document.querySelector(\".brand-icon\").replaceChildren(logo);\n"
+              "    }\n"
+              "    // The live stream, from the header and from the live box.\n"
+              "    if (STATION.stream_url) {\n"
+              "      for (const id of [\"listen-live\", \"now-listen\"]) {\n"
+              "        const link = document.getElementById(id);\n"
+              "        link.href = STATION.stream_url;\n"
+              "        link.target = \"_blank\";\n"
+              "        link.rel = \"noopener\";\n"
+              "        link.hidden = false;\n"
+              "      }\n"
+              "    }\n"
+              "    // Closed, the details give the focus back to the card they came from\n"
+              "    // (a card built again since gives it to the week).\n"
+              "    document.getElementById(\"details\").addEventListener(\"close\", (event) => {\n"
+              "      const card = event.target.returnFocusTo;\n"
+              "      (card && card.isConnected ? card : document.getElementById(\"week-view\")).focus();\n"
+              "    });\n"
               "    // A page served from a web site also offers the feed to subscribe to.\n"
               "    if (/^https?:$/.test(location.protocol)) {\n"
               "      const link = document.getElementById(\"subscribe-link\");\n"
@@ -396,8 +449,13 @@ TEST(WebsitePage, ScriptDefinesItsConstantsAndFunctionsRunsOnceAndFetchesNothing
               "    });\n"
               "  ");
 
+    // The structured data names its vocabulary by address; nothing loads it.
+    const std::string data = "{\"@context\":\"https://schema.org\",";
+    ASSERT_EQ(count(page, data), 1u);
+    std::string own = page;
+    own.erase(own.find(data), data.size());
     for (const char* outside : {"src=", "url(", "@import", "http:", "https:", "fetch(", "XMLHttpRequest"})
-        EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+        EXPECT_EQ(own.find(outside), std::string::npos) << outside;
     // The only address in the page: the calendar feed beside it.
     EXPECT_EQ(count(page, "href="), 2u);
     EXPECT_EQ(count(page, "href=\"schedule.ics\""), 2u);
@@ -500,6 +558,69 @@ TEST(WebsitePage, TheTwelveHourClockGoesBetweenTheDeclarationsAndTheStart) {
     const std::size_t from = twelve.find("\n    const CLOCK");
     const std::size_t to = twelve.find("\n    if (PROGRAMS.length === 0)");
     EXPECT_EQ(std::string(twelve).erase(from, to - from), usual);
+}
+
+}  // namespace
+}  // namespace tallomar
+
+// ---- programme cards ---------------------------------------------------------
+
+namespace tallomar {
+namespace {
+
+PublishedCards hosted_cards() {
+    PublishedCards cards;
+    PublishedCard card;
+    card.slug = "7";
+    card.feed = "programs/7.ics";
+    card.hosts = "</script> Тom & 'Jerry'";
+    card.url = "https://radio.example/night";
+    card.image = "images/7.png";
+    card.small_image = "images/7-small.png";
+    cards.programs.emplace("7", card);
+    cards.station.stream_url = "https://stream.radio.example/live";
+    return cards;
+}
+
+TEST(WebsitePage, EachProgramsCardAndTheStreamReachTheScriptEscaped) {
+    const StationTexts station{"Radio Zelmora", "Your Station", "Europe/Sofia"};
+    const PageWeek week{DateTime::of(2025, 1, 6), "Jan 6 \u2013 Jan 12, 2025"};
+    ProgramEntry odd = entry("Odd");
+    odd.event_id = "{odd id}";
+    const std::vector<ProgramEntry> programs = {entry("Night"), odd};
+    const std::string page = build_page(station, programs, "Jan 6", week, page_texts("en"), hosted_cards());
+    EXPECT_EQ(line_starting(page, "const CARDS = "),
+              "const CARDS = {\"7\":{\"feed\":\"programs/7.ics\",\"hosts\":\"\\u003c/script> Тom & 'Jerry'\","
+              "\"image\":\"images/7.png\",\"small_image\":\"images/7-small.png\","
+              "\"url\":\"https://radio.example/night\"},"
+              "\"{odd id}\":{\"feed\":\"programs/" + program_slug("{odd id}") + ".ics\"}};");
+    EXPECT_EQ(line_starting(page, "const STATION = "),
+              "const STATION = {\"stream_url\":\"https://stream.radio.example/live\"};");
+    EXPECT_EQ(count(page, "</script"), 2u);
+    // Without cards every program still has its own calendar, and the station no stream.
+    const std::string plain = document(programs);
+    EXPECT_EQ(line_starting(plain, "const CARDS = "),
+              "const CARDS = {\"7\":{\"feed\":\"programs/7.ics\"},\"{odd id}\":{\"feed\":\"programs/" +
+                  program_slug("{odd id}") + ".ics\"}};");
+    EXPECT_EQ(line_starting(plain, "const STATION = "), "const STATION = {};");
+}
+
+TEST(NowPage, ThePictureHostsAndStreamComeOnlyWithCards) {
+    const StationTexts station{"Radio Zelmora", "Tagline", "Europe/Sofia"};
+    const std::vector<ProgramEntry> programs = {entry("Night")};
+    const std::string plain = build_now_page(station, programs, page_texts("en"));
+    EXPECT_EQ(plain.find("CARDS"), std::string::npos);
+    EXPECT_EQ(plain.find("showCard"), std::string::npos);
+    // The plain page ends its script right after the page's own.
+    EXPECT_NE(plain.find("}, MINUTE - Date.now() % MINUTE + 50);\n  </script>"), std::string::npos);
+    const std::string carded = build_now_page(station, programs, page_texts("bg"), hosted_cards());
+    EXPECT_EQ(line_starting(carded, "const CARDS = "),
+              "const CARDS = {\"7\":{\"hosts\":\"\\u003c/script> Тom & 'Jerry'\",\"image\":\"images/7.png\","
+              "\"small_image\":\"images/7-small.png\",\"url\":\"https://radio.example/night\"}};");
+    EXPECT_EQ(line_starting(carded, "const LISTEN_LIVE = "), "const LISTEN_LIVE = \"Слушайте на живо\";");
+    EXPECT_NE(carded.find("function showCard()"), std::string::npos);
+    EXPECT_EQ(count(carded, "</script"), 1u);
+    EXPECT_EQ(carded.find("href="), std::string::npos);
 }
 
 }  // namespace

@@ -473,3 +473,31 @@ TEST(DefaultExportDirectory, IsBelowTheHomeFoldersDocuments) {
 
 }  // namespace
 }  // namespace tallomar
+
+namespace tallomar {
+namespace {
+
+TEST_F(ConfigTest, TheSitesAddressStreamAndLogoAreKeptWhenGivenAndNeverAdded) {
+    dir.write("settings.json", R"({"site_url": "https://radio.example/guide/", "admin_sdl": "a",
+        "logo": {"source": "/pictures/logo.png", "sha256": "ab"}, "stream_url": "https://stream.example/live"})");
+    const Settings settings = load_settings();
+    EXPECT_EQ(settings.site_url, "https://radio.example/guide/");
+    EXPECT_EQ(settings.stream_url, "https://stream.example/live");
+    EXPECT_EQ(settings.logo, (PictureChoice{"/pictures/logo.png", "ab"}));
+    save_settings(settings);
+    EXPECT_EQ(keys(load_settings()), "site_url;admin_sdl;logo;stream_url;theme;export_directory;");
+    EXPECT_EQ(load_settings(), settings);
+    dir.write("settings.json", R"({"admin_sdl": "a"})");
+    const Settings none = load_settings();
+    EXPECT_FALSE(none.site_url || none.stream_url || none.logo);
+    save_settings(none);
+    EXPECT_EQ(keys(load_settings()), "admin_sdl;theme;export_directory;");
+    for (const char* bad : {R"({"logo": "logo.png"})", R"({"logo": {"source": "a"}})", R"({"site_url": 1})"}) {
+        SCOPED_TRACE(bad);
+        dir.write("settings.json", bad);
+        EXPECT_THROW(load_settings(), ConfigurationError);
+    }
+}
+
+}  // namespace
+}  // namespace tallomar

@@ -448,7 +448,8 @@ describe('the public page', () => {
       assert.equal(view.ran, false);
       assert.deepEqual(seen.dialogs, []);
       assert.deepEqual(seen.errors, []);
-      assert.equal(await page.locator('script').count(), 1);
+      // The page's script and its structured data.
+      assert.equal(await page.locator('script').count(), 2);
       assert.equal(await page.locator('.program-title b').count(), 0);
       assert.deepEqual(view.lines.map((line) => [line.column, line.top]), [['Sunday', '1710px']]);
     } finally {

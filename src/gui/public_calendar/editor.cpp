@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "public/program_pictures.h"
 #include "public/public_colors.h"
+#include "util/errors.h"
+#include "util/file_io.h"
+#include "util/sha256.h"
 #include "util/text.h"
 
 namespace tallomar {
@@ -11,6 +15,23 @@ namespace {
 using namespace public_tab;
 
 constexpr const char* kColorDialogTitle = "Choose Public Calendar Color";
+
+// Base64 with its "=" padding, as Tk's photo images read -data.
+std::string base64(std::string_view bytes) {
+    std::string text = base64_unpadded(bytes);
+    while (text.size() % 4 != 0) text += '=';
+    return text;
+}
+
+// The link as stored, or `before` (and the link named in `refused`) when it
+// is not a web address.
+std::string checked_link(const std::string& typed, const std::string& before, const char* what,
+                         std::vector<std::string>& refused) {
+    const std::string link = trim(typed);
+    if (link.empty() || is_web_address(link)) return link;
+    refused.push_back(std::string(what) + " \"" + one_line(link) + "\"");
+    return before;
+}
 
 }  // namespace
 
@@ -22,15 +43,32 @@ ProgramEditor::ProgramEditor(TabLife& life, const tk::Widget& pane, tk::Callback
       color_var_(interp_, DEFAULT_PUBLIC_COLOR),
       length_var_(interp_, LENGTH_AUTOMATIC),
       minutes_var_(interp_, "60"),
+      hosts_var_(interp_),
+      url_var_(interp_),
+      listen_again_var_(interp_),
       editor_(child(pane, "editor")),
       name_entry_(child(editor_, "name")),
       description_text_(child(editor_, "description")),
       color_button_(child(child(editor_, "color_frame"), "color")),
       contrast_label_(child(editor_, "contrast")),
       length_box_(child(child(editor_, "length_frame"), "length")),
-      minutes_box_(child(child(editor_, "length_frame"), "minutes")) {}
+      minutes_box_(child(child(editor_, "length_frame"), "minutes")),
+      hosts_entry_(child(editor_, "hosts")),
+      url_entry_(child(editor_, "url")),
+      listen_again_entry_(child(editor_, "listen_again")),
+      picture_label_(child(child(editor_, "picture_frame"), "thumbnail")),
+      choose_picture_button_(child(child(editor_, "picture_frame"), "choose")),
+      remove_picture_button_(child(child(editor_, "picture_frame"), "remove")) {}
 
-ProgramEditor::~ProgramEditor() { _cancel_delayed_apply(); }
+ProgramEditor::~ProgramEditor() {
+    _cancel_delayed_apply();
+    if (thumbnail_.empty()) return;
+    try {
+        interp_.call({"image", "delete", thumbnail_});
+    } catch (const std::exception&) {
+        // The interpreter went first, and the image with it.
+    }
+}
 
 void ProgramEditor::build(tk::Dialogs& dialogs) {
     dialogs_ = &dialogs;
@@ -65,6 +103,7 @@ void ProgramEditor::build(tk::Dialogs& dialogs) {
     make(contrast_label_, "ttk::label", {{"-text", contrast_note(DEFAULT_PUBLIC_COLOR)}});
     grid(contrast_label_, {{"-row", 3}, {"-column", 1}, {"-sticky", "w"}, {"-padx", 8}, {"-pady", pad(0, 8)}});
     _build_length();
+    _build_card();
 
     // Tab and Shift+Tab move on from the description, as from any field,
     // instead of typing a tab: the widget's own binding moves the focus, and
@@ -112,6 +151,75 @@ void ProgramEditor::_build_length() {
                      }));
 }
 
+// Hosts, the show's page, its past episodes and its picture, under the length.
+void ProgramEditor::_build_card() {
+    const auto field = [&](const char* name, const char* text, int row, const tk::Widget& entry,
+                           const tk::StringVar& var) {
+        grid(make(child(editor_, name), "ttk::label", {{"-text", text}}),
+             {{"-row", row}, {"-column", 0}, {"-sticky", "w"}, {"-padx", 8}, {"-pady", pad(0, 6)}});
+        make(entry, "ttk::entry", {{"-textvariable", var.name()}});
+        grid(entry, {{"-row", row}, {"-column", 1}, {"-sticky", "ew"}, {"-padx", 8}, {"-pady", pad(0, 6)}});
+    };
+    field("hosts_label", "Hosts:", 5, hosts_entry_, hosts_var_);
+    field("url_label", "Programme page:", 6, url_entry_, url_var_);
+    field("listen_again_label", "Listen again:", 7, listen_again_entry_, listen_again_var_);
+    grid(make(child(editor_, "picture_label"), "ttk::label", {{"-text", "Picture:"}}),
+         {{"-row", 8}, {"-column", 0}, {"-sticky", "nw"}, {"-padx", 8}, {"-pady", pad(0, 8)}});
+    const tk::Widget& frame = make(child(editor_, "picture_frame"), "ttk::frame");
+    grid(frame, {{"-row", 8}, {"-column", 1}, {"-sticky", "w"}, {"-padx", 8}, {"-pady", pad(0, 8)}});
+    thumbnail_ = interp_.call({"image", "create", "photo"}).text();
+    make(picture_label_, "ttk::label", {{"-text", NO_PICTURE}, {"-compound", "left"}})
+        .pack({{"-side", "left"}, {"-padx", pad(0, 8)}});
+    make(choose_picture_button_, "ttk::button",
+         {{"-text", "Choose Picture\u2026"}, {"-command", life_.command(editor_, [this] { choose_picture_file(); })}})
+        .pack({{"-side", "left"}});
+    make(remove_picture_button_, "ttk::button",
+         {{"-text", "Remove Picture"}, {"-command", life_.command(editor_, [this] { remove_picture(); })}})
+        .pack({{"-side", "left"}, {"-padx", pad(8, 0)}});
+}
+
+void ProgramEditor::_show_picture(const PictureChoice& picture) {
+    interp_.call({thumbnail_, "blank"});
+    interp_.call({thumbnail_, "configure", "-width", 0, "-height", 0});
+    if (picture.empty()) {
+        picture_label_.configure({{"-image", ""}, {"-text", NO_PICTURE}});
+        return;
+    }
+    try {
+        const std::string png = thumbnail_png(picture.source, read_picture_file(picture.source), THUMBNAIL_SIDE);
+        interp_.call({thumbnail_, "configure", "-format", "png", "-data", base64(png)});
+        picture_label_.configure({{"-image", thumbnail_}, {"-text", ""}});
+    } catch (const Error& error) {
+        picture_label_.configure({{"-image", ""}, {"-text", one_line(error.what())}});
+    }
+}
+
+void ProgramEditor::choose_picture_file() {
+    if (!current_row_ || !dialogs_) return;
+    const std::string before = current_row_->card.image.source;
+    const std::string folder = before.empty() ? path_text(home_directory()) : path_text(to_path(before).parent_path());
+    const std::optional<std::string> file =
+        dialogs_->choose_file(folder, PICTURE_TITLE,
+                              {{"Pictures", {"*.png", "*.jpg", "*.jpeg", "*.PNG", "*.JPG", "*.JPEG"}},
+                               {"All files", {"*"}}});
+    if (!file || !current_row_) return;
+    try {
+        current_row_->card.image = choose_picture(*file);
+    } catch (const Error& error) {
+        dialogs_->show_error("Picture", one_line(error.what()));
+        return;
+    }
+    _show_picture(current_row_->card.image);
+    apply_editor(true);
+}
+
+void ProgramEditor::remove_picture() {
+    if (!current_row_) return;
+    current_row_->card.image = {};
+    _show_picture({});
+    apply_editor(true);
+}
+
 void ProgramEditor::_update_minutes_state() {
     const bool typing = editing_enabled_ && length_var_.get() == LENGTH_MINUTES;
     minutes_box_.configure({{"-state", typing ? "normal" : "disabled"}});
@@ -151,7 +259,8 @@ void ProgramEditor::apply_theme(const Theme& theme) {
 
 void ProgramEditor::_set_editor_state(bool enabled) {
     const char* state = enabled ? "normal" : "disabled";
-    for (const tk::Widget* widget : {&name_entry_, &description_text_, &color_button_})
+    for (const tk::Widget* widget : {&name_entry_, &description_text_, &color_button_, &hosts_entry_, &url_entry_,
+                                     &listen_again_entry_, &choose_picture_button_, &remove_picture_button_})
         widget->configure({{"-state", state}});
     editing_enabled_ = enabled;
     length_box_.configure({{"-state", enabled ? "readonly" : "disabled"}});
@@ -176,15 +285,28 @@ void ProgramEditor::show_current_row() {
     _apply_button_color(color_button_, row.color);
     contrast_label_.configure({{"-text", contrast_note(ascii_upper(row.color))}});
     _show_length(row.length);
+    hosts_var_.set(row.card.hosts);
+    url_var_.set(row.card.url);
+    listen_again_var_.set(row.card.listen_again_url);
+    last_refused_.clear();
+    _show_picture(row.card.image);
 }
 
 ProgramEditor::Stored ProgramEditor::_stored() const {
     const CandidateRow& row = *current_row_;
     const std::string name = limited_text(name_var_.get(), MAX_PUBLIC_NAME_CHARACTERS);
     const std::string color = trim(color_var_.get());
-    return {name.empty() ? limited_text(row.internal_name, MAX_PUBLIC_NAME_CHARACTERS) : name,
-            limited_text(description_text_.call({"get", "1.0", "end-1c"}).text(), MAX_DESCRIPTION_CHARACTERS),
-            color.empty() ? DEFAULT_PUBLIC_COLOR : color, _chosen_length(row.length)};
+    Stored stored{name.empty() ? limited_text(row.internal_name, MAX_PUBLIC_NAME_CHARACTERS) : name,
+                  limited_text(description_text_.call({"get", "1.0", "end-1c"}).text(), MAX_DESCRIPTION_CHARACTERS),
+                  color.empty() ? DEFAULT_PUBLIC_COLOR : color,
+                  _chosen_length(row.length),
+                  row.card,
+                  {}};
+    stored.card.hosts = limited_text(hosts_var_.get(), MAX_HOSTS_CHARACTERS);
+    stored.card.url = checked_link(url_var_.get(), row.card.url, "Programme page", stored.refused);
+    stored.card.listen_again_url =
+        checked_link(listen_again_var_.get(), row.card.listen_again_url, "Listen again", stored.refused);
+    return stored;
 }
 
 void ProgramEditor::apply_editor(bool refresh) {
@@ -195,6 +317,13 @@ void ProgramEditor::apply_editor(bool refresh) {
     row.description = std::move(stored.description);
     row.color = std::move(stored.color);
     row.length = stored.length;
+    row.card = std::move(stored.card);
+    if (!stored.refused.empty() && stored.refused != last_refused_ && dialogs_) {
+        std::string message = "Only http:// and https:// addresses can be links of a program: ";
+        for (std::size_t i = 0; i < stored.refused.size(); ++i) message += (i ? ", " : "") + stored.refused[i];
+        dialogs_->show_error("Links", message + " not used.");
+    }
+    last_refused_ = std::move(stored.refused);
     if (refresh) applied_();
 }
 
@@ -205,6 +334,7 @@ SelectionRow ProgramEditor::as_applied(SelectionRow row) const {
     row.description = std::move(stored.description);
     row.color = std::move(stored.color);
     row.length = stored.length;
+    row.card = std::move(stored.card);
     return row;
 }
 

@@ -73,7 +73,7 @@ void CandidateRow::set_public_name(std::string name) {
 
 SelectionRow selection_row(const CandidateRow& row) {
     return {row.event_id,  row.internal_name, row.selected_var.get(), row.public_name,
-            row.description, row.color,         row.length};
+            row.description, row.color,         row.length,           row.card};
 }
 
 PublicCalendarEntry entry_of(const CandidateRow& row) { return ticked_entry(selection_row(row)); }
@@ -265,7 +265,7 @@ std::unique_ptr<CandidateRow> ProgramList::_new_row(const EventCandidate& candid
     auto row = std::make_unique<CandidateRow>(CandidateRow{frame, candidate.event_id, candidate.internal_name,
                                                            candidate.group_name, tk::BooleanVar(interp_, candidate.selected),
                                                            "", candidate.description, candidate.color,
-                                                           child(frame, "button"), candidate.length, Obj(), -1, -1,
+                                                           child(frame, "button"), candidate.length, candidate.card, Obj(), -1, -1,
                                                            0, ""});
     row->set_public_name(candidate.public_name);
     row->ticked_before = had_entry;

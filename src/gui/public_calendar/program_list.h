@@ -36,6 +36,8 @@ struct CandidateRow {
     tk::Widget button;
     // How long the program's blocks last; changed by the editor.
     ProgramLength length = {};
+    // The hosts, links and picture of the program's card; changed by the editor.
+    ProgramCard card = {};
 
     // The canvas item showing `frame`.
     tk::Obj item;

@@ -4,11 +4,14 @@
 #include <iterator>
 #include <utility>
 
+#include "public/program_pictures.h"
+#include "public/public_calendar_config.h"
 #include "public/clock_format.h"
 #include "public/page_texts.h"
 #include "public/website_generator.h"
 #include "source/radiodns_forms.h"
 #include "util/errors.h"
+#include "util/file_io.h"
 #include "util/text.h"
 #include "util/time_zones.h"
 
@@ -18,6 +21,7 @@ namespace {
 using namespace public_tab;
 
 constexpr const char* kProblemColor = "#C62828";
+constexpr const char* kNoLogo = "No logo";
 // The page languages as the list shows them, in PAGE_LANGUAGES' order.
 constexpr const char* kLanguageNames[] = {"English (en)", "Bulgarian (bg)"};
 static_assert(std::size(kLanguageNames) == std::size(PAGE_LANGUAGES));
@@ -59,6 +63,9 @@ StationDialog::StationDialog(TabLife& life, const tk::Widget& toolbar, SettingsS
       name_var_(life.interp),
       tagline_var_(life.interp),
       zone_var_(life.interp),
+      site_url_var_(life.interp),
+      stream_url_var_(life.interp),
+      logo_var_(life.interp, kNoLogo),
       fqdn_var_(life.interp),
       service_id_var_(life.interp),
       heading_var_(life.interp),
@@ -104,6 +111,10 @@ void StationDialog::open(std::function<void()> after_save) {
         name_var_.set(settings.station_name_or_default());
         tagline_var_.set(settings.station_tagline_or_default());
         zone_var_.set(settings.time_zone.value_or(""));
+        site_url_var_.set(settings.site_url.value_or(""));
+        stream_url_var_.set(settings.stream_url.value_or(""));
+        logo_ = settings.logo;
+        logo_var_.set(logo_ && !logo_->empty() ? logo_->source : kNoLogo);
         fqdn_var_.set(settings.radiodns_fqdn.value_or(""));
         service_id_var_.set(settings.radiodns_service_id.value_or(""));
         heading_var_.set(settings.page_heading.value_or(""));
@@ -149,6 +160,20 @@ void StationDialog::_build_window() {
     grid(make(child(body, "zone_hint"), "ttk::label",
               {{"-text", "Leave the time zone empty for this computer's own (" + host + ")."}}),
          {{"-row", row++}, {"-column", 1}, {"-sticky", "w"}});
+    field("site_url", "Guide address:",
+          make(child(body, "site_url"), "ttk::entry", {{"-textvariable", site_url_var_.name()}, {"-width", 40}}));
+    field("stream_url", "Live stream:",
+          make(child(body, "stream_url"), "ttk::entry", {{"-textvariable", stream_url_var_.name()}, {"-width", 40}}));
+    const tk::Widget logo = make(child(body, "logo"), "ttk::frame");
+    make(child(logo, "file"), "ttk::label", {{"-textvariable", logo_var_.name()}, {"-width", 28}})
+        .pack({{"-side", "left"}});
+    make(child(logo, "choose"), "ttk::button",
+         {{"-text", "Choose\u2026"}, {"-command", life_.command(window_, [this] { choose_logo(); })}})
+        .pack({{"-side", "left"}, {"-padx", pad(8, 0)}});
+    make(child(logo, "remove"), "ttk::button",
+         {{"-text", "Remove"}, {"-command", life_.command(window_, [this] { remove_logo(); })}})
+        .pack({{"-side", "left"}, {"-padx", pad(8, 0)}});
+    field("logo", "Logo:", logo);
     field("language", "Page language:",
           make(language_combo_, "ttk::combobox",
                {{"-textvariable", language_var_.name()},
@@ -215,6 +240,27 @@ std::optional<std::string> StationDialog::_known_zone(const std::string& typed) 
     return std::nullopt;
 }
 
+void StationDialog::choose_logo() {
+    const std::string before = logo_ && !logo_->empty() ? logo_->source : "";
+    const std::string folder = before.empty() ? path_text(home_directory()) : path_text(to_path(before).parent_path());
+    const std::optional<std::string> file = dialogs_.choose_file(
+        folder, "Choose Station Logo", {{"Pictures", {"*.png", "*.jpg", "*.jpeg", "*.PNG", "*.JPG", "*.JPEG"}},
+                                        {"All files", {"*"}}});
+    if (!file) return;
+    try {
+        logo_ = choose_picture(*file);
+    } catch (const Error& error) {
+        dialogs_.show_error("Logo", one_line(error.what()));
+        return;
+    }
+    logo_var_.set(logo_->source);
+}
+
+void StationDialog::remove_logo() {
+    logo_ = PictureChoice{};
+    logo_var_.set(kNoLogo);
+}
+
 std::optional<std::string> StationDialog::_radiodns_problem(const std::string& fqdn,
                                                             const std::string& service_id) const {
     if (fqdn.empty() != service_id.empty())
@@ -246,6 +292,14 @@ bool StationDialog::save() {
         }
         zone = *known;
     }
+    const std::string site_url = trim(site_url_var_.get());
+    const std::string stream_url = trim(stream_url_var_.get());
+    for (const auto& [what, address] : {std::pair{"guide address", site_url}, std::pair{"live stream", stream_url}}) {
+        if (!address.empty() && !is_web_address(address)) {
+            _show_problem(std::string("The ") + what + " must be an http:// or https:// address.");
+            return false;
+        }
+    }
     const std::string fqdn = trim(fqdn_var_.get());
     const std::string service_id = trim(service_id_var_.get());
     if (const auto problem = _radiodns_problem(fqdn, service_id)) {
@@ -257,6 +311,10 @@ bool StationDialog::save() {
             set_unless_same(settings.station_name, settings.station_name_or_default(), name);
             set_unless_same(settings.station_tagline, settings.station_tagline_or_default(), tagline);
             set_unless_same(settings.time_zone, settings.time_zone.value_or(""), zone);
+            set_unless_same(settings.site_url, settings.site_url.value_or(""), site_url);
+            set_unless_same(settings.stream_url, settings.stream_url.value_or(""), stream_url);
+            if (logo_ && !logo_->empty()) settings.logo = logo_;
+            else if (logo_) settings.logo.reset();
             set_unless_same(settings.radiodns_fqdn, settings.radiodns_fqdn.value_or(""), fqdn);
             set_unless_same(settings.radiodns_service_id, settings.radiodns_service_id.value_or(""), service_id);
             set_unless_same(settings.page_heading, settings.page_heading.value_or(""), heading);

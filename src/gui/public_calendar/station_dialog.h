@@ -1,9 +1,9 @@
 // The station as the published page, its feeds and the preview name it: a
 // small window opened from the Public Calendar tab's toolbar ("Station…")
 // with the station's name, tagline, time zone, the page's own heading, the
-// clock of its times, the language of its fixed texts and the station's
-// RadioDNS domain and service identifier, saved to settings.json with the
-// other settings.
+// clock of its times, the language of its fixed texts, the guide's
+// address, the live stream, the logo and the station's RadioDNS domain and
+// service identifier, saved to settings.json with the other settings.
 #pragma once
 
 #include <functional>
@@ -47,9 +47,10 @@ public:
     // Checks the fields and saves them: a name is needed, a time zone
     // is empty (the computer's) or one ICU knows (a name from the list in
     // another case is taken as the listed name); an empty heading is the
-    // page's own; the RadioDNS domain and service identifier are both empty
-    // or both given, each of its form.  A field that still says
-    // what the settings give leaves its key as it is.  True when saved (the
+    // page's own; the guide's address and the stream are empty or http:// or
+    // https:// addresses; the RadioDNS domain and service identifier are both
+    // empty or both given, each of its form.  A field that still says what
+    // the settings give leaves its key as it is.  True when saved (the
     // window closes); otherwise the problem is said in the window, or a
     // failed write in an error box, and nothing changes.
     bool save();
@@ -65,6 +66,14 @@ public:
     const tk::StringVar& name_var() const { return name_var_; }
     const tk::StringVar& tagline_var() const { return tagline_var_; }
     const tk::StringVar& zone_var() const { return zone_var_; }
+    const tk::StringVar& site_url_var() const { return site_url_var_; }
+    const tk::StringVar& stream_url_var() const { return stream_url_var_; }
+    // The logo's file as the window shows it ("No logo" without one).
+    const tk::StringVar& logo_var() const { return logo_var_; }
+    // A logo chosen in a file chooser and checked as a program's picture is
+    // (refused in an error box otherwise); saved with the window.
+    void choose_logo();
+    void remove_logo();
     const tk::StringVar& fqdn_var() const { return fqdn_var_; }
     const tk::StringVar& service_id_var() const { return service_id_var_; }
     const tk::StringVar& heading_var() const { return heading_var_; }
@@ -98,6 +107,11 @@ private:
     tk::StringVar name_var_;
     tk::StringVar tagline_var_;
     tk::StringVar zone_var_;
+    tk::StringVar site_url_var_;
+    tk::StringVar stream_url_var_;
+    tk::StringVar logo_var_;
+    // The logo as the window holds it: the settings' until one is chosen or removed.
+    std::optional<PictureChoice> logo_;
     tk::StringVar fqdn_var_;
     tk::StringVar service_id_var_;
     tk::StringVar heading_var_;

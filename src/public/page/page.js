@@ -253,6 +253,7 @@ function createProgramCard(c) {
   card.dataset.from = String(c.from ?? c.start);
   card.dataset.to = String(c.to ?? c.end);
   card.dataset.title = p.title;
+  card.dataset.eventId = p.event_id;
   if (p.description) card.dataset.description = p.description;
   if (c.continued) card.classList.add("is-continued");
   card.style.top = (minutesSinceMidnight(s) / 60 * HOUR_HEIGHT) + "px";
@@ -265,12 +266,88 @@ function createProgramCard(c) {
   if (c.continued) content += ' <span class="program-continued">(' + escapeHtml(TEXTS.continued) + ")</span>";
   content += "</div>";
   content += '<div class="program-title">' + escapeHtml(p.title) + "</div>";
+  const details = CARDS[p.event_id] ?? {};
+  if (details.hosts) content += '<div class="program-hosts">' + escapeHtml(details.hosts) + "</div>";
   if (p.description) {
     content += '<div class="program-description">' + escapeHtml(p.description) + "</div>";
   }
   content += '<div class="program-progress" hidden><span></span></div>';
   card.innerHTML = content;
+  // A card opens its program's details: a button over the whole card, for
+  // the mouse and the keyboard alike.
+  const open = document.createElement("button");
+  open.type = "button";
+  open.className = "program-open";
+  open.setAttribute("aria-haspopup", "dialog");
+  open.setAttribute("aria-label", p.title + ", " + c.text);
+  open.addEventListener("click", () => openDetails(p, open));
+  card.appendChild(open);
   return card;
+}
+
+// An element of the details with its class and text.
+function detailsElement(tag, className, text) {
+  const element = document.createElement(tag);
+  if (className) element.className = className;
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
+
+// A link of the details, or nothing without an address.
+function detailsLink(text, address) {
+  if (!address) return null;
+  const link = detailsElement("a", "action", text);
+  link.href = address;
+  return link;
+}
+
+// The program's details in the page's dialog: picture, name, hosts, its
+// airings this week as the grid shows them, description and links.
+function openDetails(p, card) {
+  const details = CARDS[p.event_id] ?? {};
+  const dialog = document.getElementById("details");
+  const head = detailsElement("div", "details-head");
+  if (details.image) {
+    const image = detailsElement("img", "details-image");
+    image.src = details.image;
+    image.alt = "";
+    head.appendChild(image);
+  }
+  const names = detailsElement("div");
+  const title = detailsElement("h3", "", p.title);
+  title.id = "details-title";
+  names.appendChild(title);
+  if (details.hosts) names.appendChild(detailsElement("p", "details-hosts", details.hosts));
+  head.appendChild(names);
+  const headings = new Map([...document.querySelectorAll("#week-view .day-column")].map((column, i) =>
+    [column, document.querySelectorAll("#week-view .day-heading")[i].textContent]));
+  const times = detailsElement("ul", "details-times");
+  times.setAttribute("aria-label", TEXTS.details_times);
+  for (const other of document.querySelectorAll("#week-view .program")) {
+    if (other.dataset.eventId !== p.event_id || other.classList.contains("is-continued")) continue;
+    times.appendChild(detailsElement("li", "",
+      headings.get(other.parentElement) + ": " + other.querySelector(".program-time").textContent));
+  }
+  // Served from a web site, the calendar opens in the listener's calendar app.
+  const feed = details.feed && /^https?:$/.test(location.protocol)
+    ? new URL(details.feed, location.href).href.replace(/^https?:/, "webcal:") : details.feed;
+  const links = detailsElement("div", "details-links");
+  for (const link of [detailsLink(TEXTS.programme_page, details.url),
+    detailsLink(TEXTS.listen_again, details.listen_again_url), detailsLink(TEXTS.add_programme, feed)]) {
+    if (link) links.appendChild(link);
+  }
+  const form = detailsElement("form");
+  form.method = "dialog";
+  const closeButton = detailsElement("button", "action", TEXTS.close);
+  closeButton.type = "submit";
+  closeButton.id = "details-close";
+  form.appendChild(closeButton);
+  dialog.replaceChildren(head, times);
+  if (p.description) dialog.appendChild(detailsElement("p", "details-description", p.description));
+  dialog.append(links, form);
+  dialog.returnFocusTo = card;
+  dialog.showModal();
+  closeButton.focus();
 }
 
 // A card's title and description cut to the lines that fit into it, each
@@ -278,7 +355,8 @@ function createProgramCard(c) {
 // its tooltip and accessible name.  The title keeps one line at least; a
 // description without room for a line is left out.
 function fitCardText(card) {
-  const texts = [card.querySelector(".program-title"), card.querySelector(".program-description")].filter(Boolean);
+  const texts = [card.querySelector(".program-title"), card.querySelector(".program-hosts"),
+    card.querySelector(".program-description")].filter(Boolean);
   for (const el of texts) {
     el.style.removeProperty("display");
     el.style.removeProperty("-webkit-line-clamp");
@@ -574,4 +652,3 @@ function markTodaysButton(now, stale) {
     else button.removeAttribute("aria-current");
   });
 }
-

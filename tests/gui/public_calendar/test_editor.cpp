@@ -8,6 +8,10 @@
 #include "gui/public_calendar/public_tab_fixture.h"
 #include "public/public_colors.h"
 
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
 namespace tallomar::testing {
 namespace {
 
@@ -272,6 +276,76 @@ TEST_F(EditorLengthTest, LengthChoiceReachesTheRowThePreviewAndTheFile) {
     click("Evening");
     EXPECT_EQ(tab.editor().length_var().get(), ProgramEditor::LENGTH_MINUTES);
     EXPECT_EQ(tab.editor().minutes_var().get(), "45");
+    EXPECT_EQ(errors_.str(), "");
+}
+
+// The card of a program: hosts and links typed, a link that is not a web
+// address refused with a clear message, a picture chosen with its thumbnail
+// and removed, all of it in the saved file and back in the editor.
+TEST_F(EditorTest, HostsLinksAndAPictureWithItsThumbnail) {
+    PublicCalendarTab& tab = open_station();
+    tick("Evening");
+    ProgramEditor& editor = tab.editor();
+    const auto apply = [&] { interp_.call({".tab.content.panes.right.editor.color_frame.apply", "invoke"}); };
+    interp_.call({"set", editor.hosts_var().name(), "  Мария & Иван  "});
+    interp_.call({"set", editor.url_var().name(), "javascript:alert(1)"});
+    interp_.call({"set", editor.listen_again_var().name(), "https://radio.example/again"});
+    apply();
+    EXPECT_EQ(row("Evening").card.hosts, "Мария & Иван");
+    EXPECT_EQ(row("Evening").card.url, "");
+    EXPECT_EQ(row("Evening").card.listen_again_url, "https://radio.example/again");
+    ASSERT_EQ(dialogs_.calls.size(), 1u);
+    EXPECT_EQ(dialogs_.calls.back(),
+              (tk::RecordingDialogs::Call{"error", "Links",
+                                          "Only http:// and https:// addresses can be links of a program: Programme "
+                                          "page \"javascript:alert(1)\" not used."}));
+    apply();  // the same text is not refused twice
+    EXPECT_EQ(dialogs_.calls.size(), 1u);
+    interp_.call({"set", editor.url_var().name(), "https://radio.example/evening"});
+    apply();
+    EXPECT_EQ(row("Evening").card.url, "https://radio.example/evening");
+
+    // A file that only claims to be a picture is refused; a PNG (written by Tk) is taken.
+    const std::string fake = dir_.write("fake.png", "not a picture at all");
+    const tk::Obj drawn = interp_.call({"image", "create", "photo", "-width", 200, "-height", 100});
+    interp_.call({drawn.text(), "put", "#336699", "-to", 0, 0, 200, 100});
+    const std::string picture = (dir_.path() / "evening.png").string();
+    interp_.call({drawn.text(), "write", picture, "-format", "png"});
+    dialogs_.answers = {fake, picture};
+    interp_.call({editor.choose_picture_button().path(), "invoke"});
+    EXPECT_EQ(dialogs_.calls.at(1).kind, "file");
+    EXPECT_EQ(dialogs_.calls.at(1).title, ProgramEditor::PICTURE_TITLE);
+    EXPECT_EQ(dialogs_.calls.back(),
+              (tk::RecordingDialogs::Call{"error", "Picture", fake + ": not a PNG or JPEG picture"}));
+    EXPECT_TRUE(row("Evening").card.image.empty());
+    EXPECT_EQ(cget(editor.picture_label().path(), "-text"), ProgramEditor::NO_PICTURE);
+    interp_.call({editor.choose_picture_button().path(), "invoke"});
+    EXPECT_EQ(row("Evening").card.image.source, picture);
+    EXPECT_EQ(row("Evening").card.image.sha256.size(), 64u);
+    EXPECT_EQ(cget(editor.picture_label().path(), "-image"), editor.thumbnail_image());
+    EXPECT_EQ(interp_.call({"image", "width", editor.thumbnail_image()}).text(), "64");
+    EXPECT_EQ(interp_.call({"image", "height", editor.thumbnail_image()}).text(), "32");
+
+    press("save");
+    const nlohmann::json saved = nlohmann::json::parse(dir_.read("public_calendar.json"));
+    const auto evening = std::find_if(saved["programs"].begin(), saved["programs"].end(),
+                                      [](const nlohmann::json& p) { return p["public_name"] == "Evening"; });
+    ASSERT_NE(evening, saved["programs"].end());
+    EXPECT_EQ((*evening)["hosts"], "Мария & Иван");
+    EXPECT_EQ((*evening)["url"], "https://radio.example/evening");
+    EXPECT_EQ((*evening)["image"]["source"], picture);
+
+    // Another row shows its own card; coming back shows this one again.
+    click("Morning");
+    EXPECT_EQ(editor.hosts_var().get(), "");
+    EXPECT_EQ(cget(editor.picture_label().path(), "-text"), ProgramEditor::NO_PICTURE);
+    click("Evening");
+    EXPECT_EQ(editor.url_var().get(), "https://radio.example/evening");
+    EXPECT_EQ(cget(editor.picture_label().path(), "-image"), editor.thumbnail_image());
+
+    interp_.call({editor.remove_picture_button().path(), "invoke"});
+    EXPECT_TRUE(row("Evening").card.image.empty());
+    EXPECT_EQ(cget(editor.picture_label().path(), "-text"), ProgramEditor::NO_PICTURE);
     EXPECT_EQ(errors_.str(), "");
 }
 

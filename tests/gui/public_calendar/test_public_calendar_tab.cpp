@@ -125,7 +125,8 @@ TEST_F(PublicTabTest, Layout) {
 
 // In the room a 1024x600 screen leaves the tab, every toolbar button shows
 // whole (they wrap to more rows), and the Live Preview keeps 200 pixels of
-// height beside the editor; a tall tab has it below the editor again.
+// height beside the editor; a tall tab (one with room for the program's
+// card fields and 200 pixels below them) has it below the editor again.
 TEST_F(PublicTabTest, ASmallWindowShowsEveryButtonWholeAndAPreviewOfTwoHundredPixels) {
     open_station();
     const auto number = [&](const std::string& path, const char* what) {
@@ -134,7 +135,7 @@ TEST_F(PublicTabTest, ASmallWindowShowsEveryButtonWholeAndAPreviewOfTwoHundredPi
     const std::vector<const char*> buttons = {"select_visible", "clear_visible", "station",   "save",
                                               "choose_folder",  "open_folder",   "generate",  "test_upload",
                                               "upload_password"};
-    for (const char* geometry : {"1010x412", "800x412", "1200x700"}) {
+    for (const char* geometry : {"1010x412", "800x412", "1200x900"}) {
         SCOPED_TRACE(geometry);
         interp_.call({"wm", "geometry", ".", geometry});
         const std::string size = geometry;
@@ -155,7 +156,7 @@ TEST_F(PublicTabTest, ASmallWindowShowsEveryButtonWholeAndAPreviewOfTwoHundredPi
         EXPECT_GE(number(preview, "height"), 200);
         EXPECT_GE(number(preview, "width"), 200);
         EXPECT_EQ(tab_->preview_beside_editor(), size.ends_with("x412"));
-        EXPECT_EQ(interp_.call({"winfo", "ismapped", ".tab.content.instruction"}).to_bool(), size == "1200x700");
+        EXPECT_EQ(interp_.call({"winfo", "ismapped", ".tab.content.instruction"}).to_bool(), size == "1200x900");
     }
 }
 

@@ -308,5 +308,51 @@ TEST_F(StationDialogTest, TypingNarrowsTheZoneList) {
     EXPECT_EQ(texts({combo, "cget", "-values"}), (std::vector<std::string>{"Europe/Lisbon"}));
 }
 
+// The guide's address and the stream must be web addresses; the logo is
+// chosen as a program's picture is, and all three reach settings.json.
+TEST_F(StationDialogTest, TheGuidesAddressTheStreamAndTheLogo) {
+    dir_.write("settings.json", R"({"admin_sdl": "Admin.sdl"})");
+    settings_ = load_settings();
+    open_station();
+    press("station");
+    StationDialog& dialog = tab_->station_dialog();
+    EXPECT_EQ(dialog.logo_var().get(), "No logo");
+    dialog.site_url_var().set("ftp://radio.example/guide/");
+    EXPECT_FALSE(dialog.save());
+    EXPECT_EQ(dialog.problem(), "The guide address must be an http:// or https:// address.");
+    dialog.site_url_var().set("https://radio.example/guide/");
+    dialog.stream_url_var().set("javascript:play()");
+    EXPECT_FALSE(dialog.save());
+    EXPECT_EQ(dialog.problem(), "The live stream must be an http:// or https:// address.");
+    dialog.stream_url_var().set(" https://stream.radio.example/live ");
+
+    const std::string fake = dir_.write("logo.txt", "GIF89a");
+    const tk::Obj drawn = interp_.call({"image", "create", "photo", "-width", 40, "-height", 40});
+    interp_.call({drawn.text(), "put", "#aa3300", "-to", 0, 0, 40, 40});
+    const std::string logo = (dir_.path() / "logo.png").string();
+    interp_.call({drawn.text(), "write", logo, "-format", "png"});
+    dialogs_.answers = {fake, logo};
+    interp_.call({".station.body.logo.choose", "invoke"});
+    EXPECT_EQ(dialogs_.calls.back(), (tk::RecordingDialogs::Call{"error", "Logo", fake + ": not a PNG or JPEG picture"}));
+    EXPECT_EQ(dialog.logo_var().get(), "No logo");
+    interp_.call({".station.body.logo.choose", "invoke"});
+    EXPECT_EQ(dialog.logo_var().get(), logo);
+    EXPECT_TRUE(dialog.save());
+    const Settings saved = load_settings();
+    EXPECT_EQ(saved.site_url, "https://radio.example/guide/");
+    EXPECT_EQ(saved.stream_url, "https://stream.radio.example/live");
+    ASSERT_TRUE(saved.logo);
+    EXPECT_EQ(saved.logo->source, logo);
+    EXPECT_EQ(saved.logo->sha256.size(), 64u);
+
+    press("station");
+    EXPECT_EQ(dialog.logo_var().get(), logo);
+    interp_.call({".station.body.logo.remove", "invoke"});
+    EXPECT_TRUE(dialog.save());
+    EXPECT_FALSE(load_settings().logo);
+    EXPECT_EQ(errors_.str(), "");
+}
+
 }  // namespace
 }  // namespace tallomar::testing
+

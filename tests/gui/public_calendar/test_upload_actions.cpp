@@ -45,7 +45,10 @@ bool same_bytes(const fs::path& one, const fs::path& other, const std::vector<st
                        [&](const std::string& name) { return read_bytes(one / name) == read_bytes(other / name); });
 }
 
-const std::vector<std::string> kPublished = {"index.html", "now.html", "programs.json", "schedule.ics"};
+// The files of the export folder's top, and all files with the program's own calendar.
+const std::vector<std::string> kPublished = {"index.html", "now.html", "programs", "programs.json", "schedule.ics"};
+const std::vector<std::string> kPublishedFiles = {"index.html", "now.html", "programs/e.ics", "programs.json",
+                                                  "schedule.ics"};
 
 // A server with the settings that reach it and the password the tab finds.
 struct Server {
@@ -104,6 +107,9 @@ TEST_F(UploadActionsTest, GenerateUploadsThePublishedFilesAndTheStatusBarFollows
         SCOPED_TRACE(server.name);
         statuses_.clear();
         dialogs_.calls.clear();
+        // Each server gets Evening ticked anew, and a folder of its own publication.
+        fs::remove(dir_.path() / PUBLIC_CALENDAR_FILE);
+        fs::remove_all(dir_.path() / "export");
         open_for(server);
         press("generate");
         EXPECT_EQ(dialogs_.calls.back().title, "Generate Website");
@@ -114,11 +120,13 @@ TEST_F(UploadActionsTest, GenerateUploadsThePublishedFilesAndTheStatusBarFollows
         EXPECT_EQ(state("generate"), "disabled");
         EXPECT_EQ(state("test_upload"), "disabled");
         ASSERT_TRUE(wait_for_the_end());
-        EXPECT_EQ(statuses_, (std::vector<std::string>{"Uploading 1 of 4\u2026", "Uploading 2 of 4\u2026",
-                                                       "Uploading 3 of 4\u2026", "Uploading 4 of 4\u2026",
-                                                       "Uploaded: " + server.url + " (4 files)"}));
+        EXPECT_EQ(statuses_, (std::vector<std::string>{"Uploading 1 of 5\u2026", "Uploading 2 of 5\u2026",
+                                                       "Uploading 3 of 5\u2026", "Uploading 4 of 5\u2026",
+                                                       "Uploading 5 of 5\u2026",
+                                                       "Uploaded: " + server.url + " (5 files)"}));
         EXPECT_EQ(folder_files(server.site), kPublished);
-        EXPECT_TRUE(same_bytes(server.site, dir_.path() / "export", kPublished));
+        EXPECT_EQ(folder_files(server.site / "programs"), std::vector<std::string>{"e.ics"});
+        EXPECT_TRUE(same_bytes(server.site, dir_.path() / "export", kPublishedFiles));
         EXPECT_EQ(state("generate"), "normal");
         EXPECT_EQ(state("test_upload"), "normal");
         EXPECT_EQ(dialogs_.calls.size(), 1u);
@@ -137,7 +145,11 @@ TEST_F(UploadActionsTest, TheUploadSendsTheFilesAsWrittenHoldingTheFolder) {
     std::vector<std::pair<std::string, std::string>> sent;
     uploads_.upload = [&](const UploadOptions&, const std::vector<FileContent>& files, const UploadProgress&) {
         EXPECT_TRUE(poll_until([&] { return other_run_done.load(); }));
-        for (const FileContent& file : files) sent.emplace_back(fs::path(file.path).filename().string(), file.content);
+        for (const FileContent& file : files) {
+            const fs::path path(file.path);
+            const bool own = path.parent_path().filename() == "programs";
+            sent.emplace_back((own ? "programs/" : "") + path.filename().string(), file.content);
+        }
     };
     open_for(server);
     bool uploading_while_shown = false;
@@ -145,7 +157,7 @@ TEST_F(UploadActionsTest, TheUploadSendsTheFilesAsWrittenHoldingTheFolder) {
     press("generate");
     EXPECT_TRUE(uploading_while_shown);
     std::vector<std::pair<std::string, std::string>> written;
-    for (const char* name : {"schedule.ics", "programs.json", "now.html", "index.html"})
+    for (const char* name : {"programs/e.ics", "schedule.ics", "programs.json", "now.html", "index.html"})
         written.emplace_back(name, read_bytes(dir_.path() / "export" / name));
 
     // The scheduled run of another week, while the upload runs.
@@ -186,7 +198,7 @@ TEST_F(UploadActionsTest, TheWindowStaysResponsiveDuringTheUpload) {
     press("test_upload");
     ASSERT_TRUE(wait_for_the_end());
     EXPECT_TRUE(timer_ran_during_upload);
-    EXPECT_EQ(statuses_.back(), "Uploaded: " + server.url + " (4 files)");
+    EXPECT_EQ(statuses_.back(), "Uploaded: " + server.url + " (5 files)");
     EXPECT_EQ(dialogs_.calls.size(), 1u);  // the generated box only
 }
 
@@ -242,14 +254,15 @@ TEST_F(UploadActionsTest, AFailedUploadShowsWhyAndKeepsTheLocalFiles) {
         SCOPED_TRACE(c.server.name + c.reason);
         statuses_.clear();
         dialogs_.calls.clear();
+        fs::remove(dir_.path() / PUBLIC_CALENDAR_FILE);
         fs::remove_all(dir_.path() / "export");
         open_for(c.server);
         press("generate");
         ASSERT_TRUE(wait_for_the_end());
-        EXPECT_TRUE(same_bytes(dir_.path() / "export", dir_.path() / "export", kPublished));  // all there
+        EXPECT_TRUE(same_bytes(dir_.path() / "export", dir_.path() / "export", kPublishedFiles));  // all there
         EXPECT_EQ(state("generate"), "normal");
         if (c.reason.empty()) {
-            EXPECT_EQ(statuses_.back(), "Uploaded: " + c.server.url + " (4 files)");
+            EXPECT_EQ(statuses_.back(), "Uploaded: " + c.server.url + " (5 files)");
             EXPECT_EQ(dialogs_.calls.size(), 1u);
         } else {
             ASSERT_EQ(dialogs_.calls.size(), 2u);
@@ -404,10 +417,14 @@ TEST_F(UploadWindowTest, TheStatusBarFollowsTheUpload) {
         return !window_->public_calendar().upload_actions().busy();
     }, 30s));
     if (seen.back() != note()) seen.push_back(note());
-    EXPECT_EQ(seen.back(), "Uploaded: " + server_.url() + " (4 files)");
+    // The four files and the calendars of the demo's eight programs of the week.
+    constexpr int kFiles = 12;
+    EXPECT_EQ(seen.back(), "Uploaded: " + server_.url() + " (" + std::to_string(kFiles) + " files)");
+    EXPECT_EQ(std::distance(fs::directory_iterator(server_.site() / "programs"), {}), kFiles - 4);
     // What was seen on the way is the progress, in order.
-    const std::vector<std::string> progress = {"", "Uploading 1 of 4\u2026", "Uploading 2 of 4\u2026",
-                                               "Uploading 3 of 4\u2026", "Uploading 4 of 4\u2026"};
+    std::vector<std::string> progress = {""};
+    for (int i = 1; i <= kFiles; ++i)
+        progress.push_back("Uploading " + std::to_string(i) + " of " + std::to_string(kFiles) + "\u2026");
     auto next = progress.begin();
     for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
         next = std::find(next, progress.end(), seen[i]);
