@@ -7,6 +7,8 @@
 // box that offers another, and only there.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -90,7 +92,20 @@ TEST(WindowExe, OpensOnTheDemoAndReportsAndSavesAsTheLinuxProgramWithCrLf) {
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, crlf(linux_result.out));
-    EXPECT_EQ(dir.read("windows/settings.json"), crlf(dir.read("linux/settings.json")));
+    // The same file with CR LF, but for the window's size: Windows draws a
+    // frame of its own (Xvfb has no window manager for the Linux program),
+    // and the window is made as much narrower as the frame needs to fit.
+    const std::regex geometry("\"window_geometry\": \"([0-9]+)x([0-9]+)\\+");
+    const std::string on_windows = dir.read("windows/settings.json");
+    const std::string on_linux = crlf(dir.read("linux/settings.json"));
+    std::smatch windows_size;
+    std::smatch linux_size;
+    ASSERT_TRUE(std::regex_search(on_windows, windows_size, geometry)) << on_windows;
+    ASSERT_TRUE(std::regex_search(on_linux, linux_size, geometry)) << on_linux;
+    EXPECT_LE(std::stoi(windows_size[1]), std::stoi(linux_size[1]));
+    EXPECT_GE(std::stoi(windows_size[1]), std::stoi(linux_size[1]) - 40);
+    const std::regex value("\"window_geometry\": \"[^\"]*\"");
+    EXPECT_EQ(std::regex_replace(on_windows, value, "GEOMETRY"), std::regex_replace(on_linux, value, "GEOMETRY"));
 }
 
 // --report, --version and a bad option: the Linux program's output and exit
