@@ -131,7 +131,7 @@ TEST(TkDialogs, AMessageIsShownWholeWrappedScrollingAndCopyable) {
                 interp.call({window + ".buttons.copy", "invoke"});
                 whole = interp.call({"clipboard", "get"}).text();
                 interp.call({text, "tag", "add", "sel", "1.0 + 7 chars", "1.0 + 15 chars"});
-                EXPECT_TRUE(send_key_when_focused(interp, window + ".buttons.ok", "<Control-c>"));
+                EXPECT_TRUE(testing::send_key_when_focused(interp, window + ".buttons.ok", "<Control-c>"));
                 part = interp.call({"clipboard", "get"}).text();
                 interp.call({window + ".buttons.ok", "invoke"});
             },
@@ -276,14 +276,16 @@ TEST(TkDialogs, QuestionNamesItsButtonsAndGivesThePressedOne) {
     EXPECT_EQ(with_dialog(
                   interp,
                   [&] {
-                      EXPECT_TRUE(send_key_when_focused(interp, ".__tallomar_question.buttons.button0", "<Escape>"));
+                      EXPECT_TRUE(testing::send_key_when_focused(interp, ".__tallomar_question.buttons.button0",
+                                                                 "<Escape>"));
                   },
                   [&] { return dialogs.ask("Public Calendar", "Save?", buttons); }),
               std::nullopt);
     EXPECT_EQ(with_dialog(
                   interp,
                   [&] {
-                      EXPECT_TRUE(send_key_when_focused(interp, ".__tallomar_question.buttons.button0", "<Return>"));
+                      EXPECT_TRUE(testing::send_key_when_focused(interp, ".__tallomar_question.buttons.button0",
+                                                                 "<Return>"));
                   },
                   [&] { return dialogs.ask("Public Calendar", "Save?", buttons); }),
               std::optional<std::string>("Save"));
