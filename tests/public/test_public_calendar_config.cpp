@@ -555,7 +555,13 @@ TEST(PublicCalendarLength, TextsAndRowsCarryIt) {
     EXPECT_EQ(ProgramLength::fixed(5000), ProgramLength::fixed(1079));
 
     PublicEntryMap saved;
-    PublicCalendarEntry kept{"a", "A", "", "#4EA3FF", true, ProgramLength::fixed(30), {{"rating", "4"}}};
+    PublicCalendarEntry kept{.event_id = "a",
+                             .public_name = "A",
+                             .description = "",
+                             .color = "#4EA3FF",
+                             .enabled = true,
+                             .length = ProgramLength::fixed(30),
+                             .other_keys = {{"rating", "4"}}};
     saved.set(kept);
     SelectionRow ticked{"a", "a", true, "A", "", "#4EA3FF", ProgramLength::until_next()};
     SelectionRow unticked{"b", "b", false, "b", "", "#4EA3FF", ProgramLength::fixed(60)};

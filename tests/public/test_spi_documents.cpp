@@ -82,7 +82,8 @@ TEST(SpiDocuments, AreTheServiceAndSevenDaysAtTheirPlaces) {
     for (const SpiDocument& document : documents) {
         EXPECT_TRUE(document.content.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")) << document.path;
         EXPECT_EQ(document.content.find('\r'), std::string::npos);
-        const pugi::xml_node root = parsed(document.content).document_element();
+        const pugi::xml_document xml = parsed(document.content);
+        const pugi::xml_node root = xml.document_element();
         EXPECT_STREQ(root.attribute("xmlns").value(), "http://www.worlddab.org/schemas/spi/31");
         EXPECT_STREQ(root.attribute("xml:lang").value(), "bg");
     }
