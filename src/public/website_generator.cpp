@@ -196,7 +196,13 @@ void forget_folders(const std::vector<std::filesystem::path>& folders) {
 }  // namespace
 
 bool is_published_picture(const Publication& publication, const FileContent& file) {
-    return to_path(file.path).parent_path() == to_path(relative_file(publication.folder, PICTURES_FOLDER));
+    // Compared part by part below the folder, so that either separator (and
+    // a folder written with a trailing one) names the same place.
+    const std::filesystem::path below =
+        to_path(file.path).lexically_normal().lexically_relative(to_path(publication.folder).lexically_normal());
+    auto part = below.begin();
+    if (part == below.end() || *part != to_path(PICTURES_FOLDER)) return false;
+    return ++part != below.end() && ++part == below.end();
 }
 
 bool PublicCalendarWebsiteGenerator::_is_visible(const PublicProgramBlock& block) {
