@@ -797,9 +797,13 @@ TEST_F(GenerateCards, APictureIsPublishedScaledIntoImagesAndAnUnchangedOneIsNotW
     EXPECT_NE(dir.read("site/now.html").find("\"small_image\":\"images/night-small.png\""), std::string::npos);
 
     // Published again unchanged: the picture files are left as they are.
-    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    // A whole second: Windows keeps file times in steps of 100 ns.
+    using FileTime = std::filesystem::file_time_type;
+    const FileTime old = std::chrono::time_point_cast<FileTime::duration>(
+        std::chrono::floor<std::chrono::seconds>(FileTime::clock::now() - std::chrono::hours(1)));
     for (const char* name : {"images/night.png", "images/night-small.png", "index.html"})
         std::filesystem::last_write_time(dir.path() / "site" / name, old);
+    ASSERT_EQ(written_at("images/night.png"), old);
     generator().generate();
     EXPECT_EQ(written_at("images/night.png"), old);
     EXPECT_EQ(written_at("images/night-small.png"), old);
