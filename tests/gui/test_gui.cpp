@@ -1174,11 +1174,15 @@ TEST_F(ReloadTest, TheNoteNeverCoversTheWeek) {
     };
     const std::int64_t narrowest =
         std::max<std::int64_t>(640, interp().call({"wm", "minsize", "."}).elements()[0].to_int());
-    for (const std::int64_t width : {std::int64_t{1800}, narrowest}) {
+    // The widest a window can be on this screen with a frame (Windows keeps a
+    // window within the screen).
+    const std::int64_t widest =
+        std::min<std::int64_t>(1800, interp().call({"winfo", "screenwidth", "."}).to_int() - 80);
+    for (const std::int64_t width : {widest, narrowest}) {
         SCOPED_TRACE(width);
         interp().call({"wm", "geometry", ".", std::to_string(width) + "x700"});
         // In the narrow window a long note: the reason the file could not be read.
-        if (width != 1800) dir_.write("Admin.sdl", std::string("\xFF\xFE\0\0[\0\0\0", 8));
+        if (width != widest) dir_.write("Admin.sdl", std::string("\xFF\xFE\0\0[\0\0\0", 8));
         window_->refresh_gui();
         ASSERT_TRUE(wait_until(interp(), "the window's new width",
                                [&] { return interp().call({"winfo", "width", "."}).to_int() == width; }));
@@ -1198,7 +1202,7 @@ TEST_F(ReloadTest, TheNoteNeverCoversTheWeek) {
         EXPECT_GE(placed.x, 0);
         const std::int64_t bar = interp().call({"winfo", "width", ".status"}).to_int();
         EXPECT_EQ(placed.y >= line, counts.width + placed.width + 32 > bar);
-        if (width == 1800) {
+        if (width == widest) {
             EXPECT_LT(placed.y, line);
         } else {
             EXPECT_GE(placed.y, line);  // the narrow window's counts leave no room beside them
