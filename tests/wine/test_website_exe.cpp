@@ -353,7 +353,8 @@ TEST_F(WebsiteExe, UploadsOverSftpAndFtpsToTheLinuxServers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& entry : fs::directory_iterator(c.server_site)) fs::remove_all(entry.path());
-        nlohmann::json settings = {{"admin_sdl", "Admin.sdl"}, {"export_directory", "site"}};
+        nlohmann::json settings = {
+            {"admin_sdl", "Admin.sdl"}, {"export_directory", "site"}, {"station_name", "Radio Zelmora"}};
         settings.update(c.upload);
         dir.write("windows/settings.json", settings.dump());
         auto environment = this->environment();
@@ -367,7 +368,8 @@ TEST_F(WebsiteExe, UploadsOverSftpAndFtpsToTheLinuxServers) {
             EXPECT_NE(result.out.find(c.said), std::string::npos) << result.out;
             EXPECT_TRUE(result.out.ends_with(" files)\r\n")) << result.out;
             EXPECT_EQ(folder_names(c.server_site),
-                      (std::vector<std::string>{"index.html", "now.html", "programs", "programs.json", "schedule.ics"}));
+                      (std::vector<std::string>{"index.html", "now.html", "programs", "programs.json",
+                                                "schedule.ics"}));
             for (const char* name : {"index.html", "now.html", "programs.json", "schedule.ics"})
                 EXPECT_TRUE(read_bytes(c.server_site / name) == dir.read(std::string("windows/site/") + name)) << name;
         } else {
