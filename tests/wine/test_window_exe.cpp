@@ -147,13 +147,20 @@ TEST(WindowExe, StartUpErrorGoesToTheStreamsItWasGiven) {
     X11Display& display = x11();
     TempDir dir;
     dir.write("work/settings.json", kBadSettings);
-    const ProcessResult result =
-        run_under_wine({(windows_build_dir() / "tallomar.exe").string()}, {dir.path() / "work", {}});
+    // The settings file that cannot be read is said in a box first; closing
+    // it quits, with the error on the streams.
+    ChildProcess program(wine_command({(windows_build_dir() / "tallomar.exe").string()}),
+                         {dir.path() / "work", wine_environment()});
+    const auto box = display.wait_for_mapped_window("Tallomar", 60s);
+    ASSERT_TRUE(box) << "no box appeared";
+    display.close_window(*box);
+    const ProcessResult result = program.wait(60s);
+    EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out, crlf("=============================================\n Tallomar v4.5.0\n"
                                "=============================================\n"));
     EXPECT_EQ(result.err, "Configuration error: settings.json: time_zone: unknown time zone: Mars/Base\r\n");
-    EXPECT_FALSE(display.find_mapped_window("Tallomar")) << "a message box although the error was printed";
+    EXPECT_FALSE(display.find_mapped_window("Tallomar")) << "a second box although the error was printed";
 }
 
 // Started as from the desktop (no standard streams: Wine's "start" gives it
