@@ -4,21 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+
+#include "support/hex_digest.h"
 
 namespace tallomar {
 namespace {
 
-std::string hex(const std::array<std::uint8_t, 32>& digest) {
-    std::string out;
-    char byte[3];
-    for (const std::uint8_t b : digest) {
-        std::snprintf(byte, sizeof(byte), "%02x", b);
-        out += byte;
-    }
-    return out;
-}
+using testing::hex;
 
 TEST(Sha256, GivesTheStandardDigests) {
     const struct {
